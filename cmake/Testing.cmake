@@ -1,0 +1,10 @@
+include(GoogleTest)
+# golf_test(NAME SOURCES... [LIBS libs...]): one GoogleTest executable, its cases registered with CTest.
+function(golf_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  golf_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;GOLF_TEST_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;GOLF_GENERATED_RESOURCES=${GOLF_GENERATED_RESOURCES}")
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+// Platform log: levels, to stderr and to a log file in the data folder.
+#include <cstdarg>
+#include <string>
+
+namespace eng {
+
+enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3 };
+
+class Log {
+public:
+    // Opens (appends to) the log file; an empty path logs to stderr only.
+    static void setFile(const std::string& path);
+    static void setLevel(LogLevel level);
+    static LogLevel level();
+    // Mirror to stderr (on by default; tests may switch it off to keep output short).
+    static void setEchoToStderr(bool on);
+    static void write(LogLevel level, const char* tag, const std::string& message);
+    static void writef(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    // The most recent lines, newest last (for tests and the headless driver).
+    static std::string recent(size_t maxLines = 200);
+    static void clearRecent();
+};
+
+}  // namespace eng
+
+#define ENG_LOGD(tag, ...) ::eng::Log::writef(::eng::LogLevel::Debug, tag, __VA_ARGS__)
+#define ENG_LOGI(tag, ...) ::eng::Log::writef(::eng::LogLevel::Info, tag, __VA_ARGS__)
+#define ENG_LOGW(tag, ...) ::eng::Log::writef(::eng::LogLevel::Warn, tag, __VA_ARGS__)
+#define ENG_LOGE(tag, ...) ::eng::Log::writef(::eng::LogLevel::Error, tag, __VA_ARGS__)
