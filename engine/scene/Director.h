@@ -1,0 +1,98 @@
+#pragma once
+// Runs the scene: one frame = main-thread queue, actions, timers, scene change, drawing,
+// release of objects no longer referenced.
+#include <string>
+
+#include "base/Types.h"
+
+namespace eng {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+
+enum class ResolutionPolicy {
+    FixedWidth,   // design width fixed, visible height follows the window's aspect ratio
+    FixedHeight,  // design height fixed, visible width follows
+    ShowAll       // whole design size visible, letterboxed
+};
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // Window size in pixels (what the platform gives).
+    void setFrameSize(float w, float h);
+    Size getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The window size in design units.
+    Size getWinSize() const { return winSize_; }
+    Size getVisibleSize() const { return winSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // Window pixel (origin top-left) to design point (origin bottom-left).
+    Vec2 convertToGL(const Vec2& framePoint) const;
+
+    void runWithScene(Scene* scene);
+    // Takes effect at the end of the current frame.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_; }
+    Scene* getNextScene() const { return next_; }
+
+    // One frame of dt seconds (real time in the window, 1/60 in headless runs).
+    void mainLoop(float dt);
+    // Draws the running scene with the renderer (does not touch timers).
+    void drawScene(Renderer& renderer);
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    void setClearColor(const Color4B& c) { clear_ = c; }
+
+    // Seconds of game time run so far, and frames run.
+    double getTotalTime() const { return totalTime_; }
+    unsigned long getTotalFrames() const { return frames_; }
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return dispatcher_; }
+
+    // Asks the platform loop to finish; it calls purge() before leaving.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+    // Tears down the scene and every pending object (clean exit, and between tests).
+    void purge();
+
+private:
+    Director();
+    void updateWinSize();
+    void setNextScene();
+    Scheduler* scheduler_;
+    ActionManager* actionManager_;
+    EventDispatcher* dispatcher_;
+    Renderer* renderer_ = nullptr;
+    Scene* running_ = nullptr;  // retained
+    Scene* next_ = nullptr;     // retained
+    Size frameSize_{1280, 720};
+    Size designSize_{1280, 720};
+    Size winSize_{1280, 720};
+    ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
+    bool animating_ = true;
+    bool displayStats_ = false;
+    bool ending_ = false;
+    double interval_ = 1.0 / 60.0;
+    double totalTime_ = 0;
+    unsigned long frames_ = 0;
+    Color4B clear_{0, 0, 0, 255};
+};
+
+}  // namespace eng
