@@ -12,6 +12,7 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class GLView;
 
 enum class ResolutionPolicy {
     FixedWidth,   // design width fixed, visible height follows the window's aspect ratio
@@ -46,8 +47,13 @@ public:
     void mainLoop(float dt);
     // Draws the running scene with the renderer (does not touch timers).
     void drawScene(Renderer& renderer);
+    // The view that shows frames (window or off-screen); owned by the director once set. Its
+    // renderer draws every frame; setting a view also sets the frame size from it.
+    void setGLView(GLView* view);
+    GLView* getGLView() const { return glview_; }
+    // Renderer used by mainLoop when there is no view (tests may set one directly; not owned).
     void setRenderer(Renderer* r) { renderer_ = r; }
-    Renderer* getRenderer() const { return renderer_; }
+    Renderer* getRenderer() const;
 
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -80,6 +86,7 @@ private:
     ActionManager* actionManager_;
     EventDispatcher* dispatcher_;
     Renderer* renderer_ = nullptr;
+    GLView* glview_ = nullptr;
     Scene* running_ = nullptr;  // retained
     Scene* next_ = nullptr;     // retained
     Size frameSize_{1280, 720};
