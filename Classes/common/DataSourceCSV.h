@@ -4,6 +4,7 @@
 //
 // Main thread only; nothing here is locked.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +51,12 @@ private:
 
     struct PoolHash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        // FNV-1a: cells are short, and an inline hash beats a library call on them.
+        size_t operator()(std::string_view s) const {
+            uint64_t h = 14695981039346656037ull;
+            for (char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
     };
     std::unordered_map<std::string, std::unique_ptr<DataTableCSV>> tables_;
     // Nodes of an unordered_set never move, so the texts' addresses are stable.

@@ -24,11 +24,15 @@ public:
     bool next(std::string_view& line) {
         if (p_ >= end_) return false;
         const char* start = p_;
-        while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
-        line = std::string_view(start, static_cast<size_t>(p_ - start));
-        if (p_ < end_) {
-            if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
-            ++p_;
+        const char* lf = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+        const char* stop = lf != nullptr ? lf : end_;
+        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', static_cast<size_t>(stop - p_)));
+        if (cr != nullptr) {
+            line = std::string_view(start, static_cast<size_t>(cr - start));
+            p_ = cr + 1 < end_ && cr[1] == '\n' ? cr + 2 : cr + 1;
+        } else {
+            line = std::string_view(start, static_cast<size_t>(stop - start));
+            p_ = lf != nullptr ? lf + 1 : end_;
         }
         return true;
     }
@@ -43,27 +47,25 @@ private:
 // quote up to the next comma is ignored; a quote that never closes runs to the end of the line.
 template <class Fn>
 void forEachCell(std::string_view line, size_t maxCells, Fn&& fn) {
-    const size_t n = line.size();
-    size_t i = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
     for (size_t index = 0; index < maxCells; ++index) {
-        std::string_view cell;
-        size_t next;  // position of the comma after the cell, or n
-        if (i < n && line[i] == '"') {
-            size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                cell = line.substr(i + 1);
-                next = n;
-            } else {
-                cell = line.substr(i + 1, close - i - 1);
-                next = std::min(line.find(',', close + 1), n);
-            }
+        const char* start;
+        const char* stop;
+        if (p < end && *p == '"') {
+            start = p + 1;
+            stop = start;
+            while (stop < end && *stop != '"') ++stop;
+            p = stop < end ? stop + 1 : end;
+            while (p < end && *p != ',') ++p;
         } else {
-            next = std::min(line.find(',', i), n);
-            cell = line.substr(i, next - i);
+            start = p;
+            while (p < end && *p != ',') ++p;
+            stop = p;
         }
-        fn(cell, index);
-        if (next >= n) return;
-        i = next + 1;
+        fn(std::string_view(start, static_cast<size_t>(stop - start)), index);
+        if (p >= end) return;
+        ++p;  // the comma
     }
 }
 
@@ -123,6 +125,40 @@ double parseFloat(std::string_view s, size_t* bad) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     if (i < s.size() && s[i] == '+') ++i;
     if (i >= s.size()) return 0.0;
+
+    // Plain decimals of up to 15 digits are exact as an integer over a power of ten, and one
+    // division of two exact doubles rounds correctly; everything else goes the general way.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t j = i;
+    bool negative = false;
+    if (j < s.size() && s[j] == '-') {
+        negative = true;
+        ++j;
+    }
+    int64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool dot = false;
+    for (; j < s.size(); ++j) {
+        char ch = s[j];
+        if (ch >= '0' && ch <= '9') {
+            mantissa = mantissa * 10 + (ch - '0');
+            ++digits;
+            if (dot) ++fraction;
+            if (digits > 15) break;
+        } else if (ch == '.' && !dot) {
+            dot = true;
+        } else {
+            break;
+        }
+    }
+    bool exponent = j < s.size() && (s[j] == 'e' || s[j] == 'E');
+    if (digits > 0 && digits <= 15 && !exponent && !(j < s.size() && s[j] >= '0' && s[j] <= '9')) {
+        double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+        return negative ? -v : v;
+    }
+
     double v = 0.0;
     auto result = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
@@ -158,6 +194,8 @@ void DataTableCSV::clear() {
     keyColumn_ = -1;
     keys_.clear();
     rows_.clear();
+    slots_.clear();
+    slotShift_ = 64;
     pairs_.clear();
 }
 
@@ -210,8 +248,15 @@ void DataTableCSV::parseTyped(std::string_view text, DataSourceCSV* source) {
     if (columns == 0) return;
     const bool firstIsInt = columnTypes_[0] == CSVType::Int;
 
+    // Texts repeat down a column (type letters, "0" glares): the last one interned per column is
+    // reused without a pool look-up.
+    std::vector<std::string_view> lastText(columns);
+    std::vector<const char*> lastInterned(columns, DataSourceCSV::getEmptyString());
     size_t clamped = 0;
     size_t badFloats = 0;
+    const size_t lineEstimate = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    keys_.reserve(lineEstimate);
+    rows_.reserve(lineEstimate);
     bool ascending = true;
     size_t lineNumber = 3;
     while (lines.next(line)) {
@@ -247,7 +292,11 @@ void DataTableCSV::parseTyped(std::string_view text, DataSourceCSV* source) {
     if (clamped > 0) ENG_LOGW(kTag, "%zu integer cells outside the 32-bit range were clamped", clamped);
     if (badFloats > 0) ENG_LOGW(kTag, "%zu float cells out of range read as 0", badFloats);
 
-    if (ascending) return;
+    if (!ascending) sortKeepingFirst();
+    buildIndex();
+}
+
+void DataTableCSV::sortKeepingFirst() {
     // Sort by key; among rows of equal key the first in the file wins.
     std::vector<size_t> order(keys_.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -270,6 +319,31 @@ void DataTableCSV::parseTyped(std::string_view text, DataSourceCSV* source) {
     rows_ = std::move(rows);
 }
 
+namespace {
+size_t slotOf(uint64_t key, int shift) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+}  // namespace
+
+void DataTableCSV::buildIndex() {
+    if (keys_.empty() || keys_.size() >= std::numeric_limits<uint32_t>::max()) return;
+    // At most half of the slots are used, so probe runs stay short.
+    size_t capacity = 16;
+    int bits = 4;
+    while (capacity < keys_.size() * 2) {
+        capacity *= 2;
+        ++bits;
+    }
+    slotShift_ = 64 - bits;
+    slots_.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        size_t slot = slotOf(keys_[i], slotShift_);
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
 void DataTableCSV::parseSimple(std::string_view text) {
     LineReader lines(text);
     std::string_view line;
@@ -286,9 +360,18 @@ void DataTableCSV::parseSimple(std::string_view text) {
 }
 
 const CSVRow& DataTableCSV::getDataRow(uint64_t key) const {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() || *it != key) return emptyRow();
-    return rows_[static_cast<size_t>(it - keys_.begin())];
+    if (slots_.empty()) {
+        // no index (an empty table, or one too large to index): search the sorted keys
+        auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (it == keys_.end() || *it != key) return emptyRow();
+        return rows_[static_cast<size_t>(it - keys_.begin())];
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = slotOf(key, slotShift_);; slot = (slot + 1) & mask) {
+        uint32_t entry = slots_[slot];
+        if (entry == 0) return emptyRow();
+        if (keys_[entry - 1] == key) return rows_[entry - 1];
+    }
 }
 
 const std::string& DataTableCSV::getStringForForKey(const std::string& key) const {

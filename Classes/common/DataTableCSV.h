@@ -51,6 +51,8 @@ public:
 private:
     void parseTyped(std::string_view text, DataSourceCSV* source);
     void parseSimple(std::string_view text);
+    void sortKeepingFirst();
+    void buildIndex();
 
     bool isSimple_ = false;
     std::vector<std::string> columnNames_;
@@ -60,5 +62,8 @@ private:
     // Rows sorted by key: keys_[i] is the key of rows_[i].
     std::vector<uint64_t> keys_;
     std::vector<CSVRow> rows_;
+    // Open-addressing index over keys_ for look-ups: slot -> row index + 1 (0 = free).
+    std::vector<uint32_t> slots_;
+    int slotShift_ = 64;
     std::unordered_map<std::string, std::string> pairs_;
 };
