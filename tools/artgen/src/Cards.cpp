@@ -146,6 +146,11 @@ void drawRankGlyph(cairo_t* cr, Font font, const std::string& text, const Rgba& 
     double size = 100 * h / th;
     setFont(cr, font, size);
     textInkSize(cr, text, &tw, &th);
+    if (th > h) {  // a letter with a descender (J, Q) shrinks to stay inside the box
+        size *= h / th;
+        tw *= h / th;
+        setFont(cr, font, size);
+    }
     cairo_save(cr);
     setColor(cr, c);
     double squeeze = tw > w ? w / tw : 1.0;
