@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/Log.h"
+#include "render/SoftwareRaster.h"
 #include "render/Texture.h"
 
 namespace eng {
@@ -52,15 +53,8 @@ Renderer* Renderer::createSoftware(int width, int height) {
         ENG_LOGE("render", "cannot make a %dx%d drawing surface: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    if (!sdl) {
-        ENG_LOGE("render", "cannot make a software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    auto* r = new Renderer(sdl, width, height);
+    auto* r = new Renderer(nullptr, width, height);
     r->ownSurface_ = surface;
-    r->ownsRenderer_ = true;
     return r;
 }
 
@@ -70,7 +64,6 @@ Renderer::~Renderer() {
     for (auto& [tex, up] : uploads_) SDL_DestroyTexture(up.tex);
     uploads_.clear();
     if (white_) SDL_DestroyTexture(white_);
-    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (ownSurface_) SDL_FreeSurface(ownSurface_);
 }
 
@@ -92,6 +85,13 @@ void Renderer::setDesignViewport(float designW, float designH) {
 }
 
 void Renderer::setOutputSize(int w, int h) {
+    if (ownSurface_ && (w != ownSurface_->w || h != ownSurface_->h)) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_FreeSurface(ownSurface_);
+        ownSurface_ = surface;
+    }
     outW_ = std::max(w, 1);
     outH_ = std::max(h, 1);
     box_ = Letterbox::fit(designW_, designH_, outW_, outH_);
@@ -101,6 +101,14 @@ void Renderer::beginFrame(const Color4B& clear) {
     clips_.clear();
     clipEmpty_ = false;
     quads_ = 0;
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = outW_;
+    clipY1_ = outH_;
+    if (ownSurface_) {
+        SDL_FillRect(ownSurface_, nullptr,
+                     SDL_MapRGBA(ownSurface_->format, clear.r, clear.g, clear.b, clear.a));
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -139,6 +147,14 @@ SDL_Texture* Renderer::whiteTexture() {
 void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], const Color4B& tint,
                         BlendMode blend) {
     if (clipEmpty_ || tint.a == 0) return;
+    if (ownSurface_) {
+        Vec2 px[4];
+        for (int i = 0; i < 4; ++i) px[i] = box_.designToPixel(corners[i]);
+        raster::drawQuad(ownSurface_, raster::PixelRect{clipX0_, clipY0_, clipX1_, clipY1_},
+                         tex ? tex->getSurface() : nullptr, src, px, tint, blend);
+        ++quads_;
+        return;
+    }
     SDL_Texture* gpu = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (tex) {
@@ -198,8 +214,11 @@ void Renderer::popClip() {
 
 void Renderer::applyClip() {
     clipEmpty_ = false;
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = outW_;
+    clipY1_ = outH_;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     const Rect& c = clips_.back();
@@ -213,8 +232,12 @@ void Renderer::applyClip() {
         clipEmpty_ = true;  // nothing inside: skip drawing rather than rely on an empty clip
         return;
     }
+    clipX0_ = std::max(x0, 0);
+    clipY0_ = std::max(y0, 0);
+    clipX1_ = std::min(x1, outW_);
+    clipY1_ = std::min(y1, outH_);
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    if (renderer_) SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void Renderer::endFrame() {
@@ -223,10 +246,11 @@ void Renderer::endFrame() {
         clips_.clear();
         applyClip();
     }
-    SDL_RenderFlush(renderer_);
+    if (renderer_) SDL_RenderFlush(renderer_);
 }
 
 SDL_Surface* Renderer::readPixels() const {
+    if (ownSurface_) return SDL_ConvertSurfaceFormat(ownSurface_, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {

@@ -41,7 +41,8 @@ public:
     // Draws onto an existing SDL renderer (not owned), whose output is outputW x outputH pixels.
     Renderer(SDL_Renderer* target, int outputW, int outputH);
     // A software renderer on its own RGBA surface of the given size (works with no display).
-    // Null (and a log line) when it cannot be made.
+    // It draws into the surface itself (no SDL renderer: sdlRenderer() is null). Null (and a
+    // log line) when it cannot be made.
     static Renderer* createSoftware(int width, int height);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -76,12 +77,14 @@ public:
     SDL_Surface* readPixels() const;
     // Writes the output as a PNG file; false (and a log line) on failure.
     bool savePNG(const std::string& path) const;
+    // The SDL renderer drawn on; null for the software renderer.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
-    // The surface a software renderer draws on (null for a window's renderer).
+    // The surface a software renderer draws on (null for an SDL renderer).
     SDL_Surface* surface() const { return ownSurface_; }
     // Number of quads drawn since beginFrame (for tests and benchmarks).
     size_t quadCount() const { return quads_; }
-    // Pictures uploaded to this renderer and still alive.
+    // Pictures uploaded to this renderer and still alive (always 0 for the software renderer,
+    // which reads pictures where they are).
     size_t uploadedCount() const { return uploads_.size(); }
 
     // Called by a texture as it is destroyed: every live renderer frees its upload of it.
@@ -95,11 +98,11 @@ private:
     void applyClip();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* ownSurface_ = nullptr;
-    bool ownsRenderer_ = false;
     int outW_ = 0, outH_ = 0;
     float designW_ = 0, designH_ = 0;
     Letterbox box_;
-    std::vector<Rect> clips_;  // intersected, in design units
+    std::vector<Rect> clips_;                                // intersected, in design units
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // pixels, for the software renderer
     bool clipEmpty_ = false;
     size_t quads_ = 0;
     struct Uploaded {

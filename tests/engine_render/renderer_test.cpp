@@ -11,11 +11,39 @@ namespace {
 constexpr Px kClear{0, 0, 0, 255};
 constexpr Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
-std::unique_ptr<Renderer> software(int w, int h, float designW, float designH) {
-    std::unique_ptr<Renderer> r(Renderer::createSoftware(w, h));
-    r->setDesignViewport(designW, designH);
-    r->beginFrame(Color4B(0, 0, 0, 255));
-    return r;
+// Every drawing test runs on both paths: the software renderer's own rasteriser, and an SDL
+// renderer (what the window uses), here SDL's software one on a surface.
+enum class Backend { Raster, Sdl };
+constexpr Backend kBackends[] = {Backend::Raster, Backend::Sdl};
+const char* name(Backend b) {
+    return b == Backend::Raster ? "raster" : "sdl";
+}
+
+struct Target {
+    std::unique_ptr<Renderer> r;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    ~Target() {
+        r.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Renderer* operator->() const { return r.get(); }
+    Renderer& operator*() const { return *r; }
+};
+
+std::unique_ptr<Target> target(Backend b, int w, int h, float designW, float designH) {
+    auto t = std::make_unique<Target>();
+    if (b == Backend::Raster) {
+        t->r.reset(Renderer::createSoftware(w, h));
+    } else {
+        t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        t->sdl = SDL_CreateSoftwareRenderer(t->surface);
+        t->r = std::make_unique<Renderer>(t->sdl, w, h);
+    }
+    t->r->setDesignViewport(designW, designH);
+    t->r->beginFrame(Color4B(0, 0, 0, 255));
+    return t;
 }
 
 void fill(Renderer& r, const Rect& rc, const Color4B& c, BlendMode blend = BlendMode::Alpha,
@@ -45,17 +73,21 @@ protected:
 }  // namespace
 
 TEST_F(RendererTest, SolidQuadCoversItsPixelsOnlyWithDesignYUp) {
-    auto r = software(100, 100, 100, 100);
-    fill(*r, Rect(10, 10, 20, 20), Color4B(255, 0, 0, 255));
-    r->endFrame();
-    EXPECT_EQ(r->quadCount(), 1u);
-    rt::Frame f(*r);
-    // Design y 10..30 is pixel rows 70..90 counted from the top.
-    EXPECT_TRUE(rt::near(f.at(20, 80), kRed)) << rt::str(f.at(20, 80));
-    EXPECT_TRUE(rt::near(f.at(10, 70), kRed));
-    EXPECT_TRUE(rt::near(f.at(29, 89), kRed));
-    for (auto [x, y] : {std::pair{20, 20}, {9, 80}, {31, 80}, {20, 68}, {20, 91}}) {
-        EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y << " " << rt::str(f.at(x, y));
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        fill(*r, Rect(10, 10, 20, 20), Color4B(255, 0, 0, 255));
+        r->endFrame();
+        EXPECT_EQ(r->quadCount(), 1u);
+        rt::Frame f(*r);
+        // Design y 10..30 is pixel rows 70..90 counted from the top.
+        EXPECT_TRUE(rt::near(f.at(20, 80), kRed)) << rt::str(f.at(20, 80));
+        EXPECT_TRUE(rt::near(f.at(10, 70), kRed));
+        EXPECT_TRUE(rt::near(f.at(29, 89), kRed));
+        for (auto [x, y] : {std::pair{20, 20}, {9, 80}, {31, 80}, {20, 68}, {20, 91}}) {
+            EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y << " " << rt::str(f.at(x, y));
+        }
     }
 }
 
@@ -78,16 +110,22 @@ TEST_P(TransformedQuad, PictureLandsTurnedAndScaled) {
                                                                          return x < 10 ? kBlue : kWhite;
                                                                      }),
                                                      "quarters");
-    auto r = software(100, 100, 100, 100);
-    const AffineTransform t = AffineTransform::translate(50, 50) * AffineTransform::rotate(c.rotation) *
-                              AffineTransform::scale(c.scaleX, c.scaleY);
-    const Vec2 corners[4] = {t.apply({-20, -20}), t.apply({20, -20}), t.apply({20, 20}), t.apply({-20, 20})};
-    r->drawQuad(tex.get(), Rect(0, 0, 20, 20), corners, Color4B(255, 255, 255, 255));
-    r->endFrame();
-    rt::Frame f(*r);
-    for (const auto& [at, want] : c.probes) {
-        EXPECT_TRUE(rt::near(f.at(at.first, at.second), want))
-            << c.name << " at " << at.first << "," << at.second << ": " << rt::str(f.at(at.first, at.second));
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        const AffineTransform t = AffineTransform::translate(50, 50) * AffineTransform::rotate(c.rotation) *
+                                  AffineTransform::scale(c.scaleX, c.scaleY);
+        const Vec2 corners[4] = {t.apply({-20, -20}), t.apply({20, -20}), t.apply({20, 20}),
+                                 t.apply({-20, 20})};
+        r->drawQuad(tex.get(), Rect(0, 0, 20, 20), corners, Color4B(255, 255, 255, 255));
+        r->endFrame();
+        rt::Frame f(*r);
+        for (const auto& [at, want] : c.probes) {
+            EXPECT_TRUE(rt::near(f.at(at.first, at.second), want))
+                << c.name << " at " << at.first << "," << at.second << ": "
+                << rt::str(f.at(at.first, at.second));
+        }
     }
 }
 
@@ -151,30 +189,34 @@ class Letterboxed : public RendererTest, public ::testing::WithParamInterface<Le
 
 TEST_P(Letterboxed, DesignAreaFitsCentredAndTouchesMapBack) {
     const LetterboxCase& c = GetParam();
-    auto r = software(c.w, c.h, 1280, 720);
-    fill(*r, Rect(0, 0, 1280, 720), Color4B(255, 0, 0, 255));
-    r->endFrame();
-    rt::Frame f(*r);
-    for (auto [x, y] : c.inside) EXPECT_TRUE(rt::near(f.at(x, y), kRed)) << x << "," << y;
-    for (auto [x, y] : c.outside) EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y;
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, c.w, c.h, 1280, 720);
+        Renderer* r = holder->r.get();
+        fill(*r, Rect(0, 0, 1280, 720), Color4B(255, 0, 0, 255));
+        r->endFrame();
+        rt::Frame f(*r);
+        for (auto [x, y] : c.inside) EXPECT_TRUE(rt::near(f.at(x, y), kRed)) << x << "," << y;
+        for (auto [x, y] : c.outside) EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y;
 
-    // The director's pixel-to-design mapping (used for touches) agrees with what was drawn.
-    auto* d = Director::getInstance();
-    d->setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
-    d->setFrameSize(static_cast<float>(c.w), static_cast<float>(c.h));
-    for (Vec2 p : {Vec2(0, 0), Vec2(1280, 720), Vec2(100, 600), Vec2(640, 360)}) {
-        const Vec2 px = r->designToPixel(p);
-        const Vec2 back = d->convertToGL(px);
-        EXPECT_NEAR(back.x, p.x, 1e-2) << c.w << "x" << c.h;
-        EXPECT_NEAR(back.y, p.y, 1e-2) << c.w << "x" << c.h;
-        EXPECT_NEAR(r->pixelToDesign(px).x, p.x, 1e-3);
-        EXPECT_NEAR(r->pixelToDesign(px).y, p.y, 1e-3);
+        // The director's pixel-to-design mapping (used for touches) agrees with what was drawn.
+        auto* d = Director::getInstance();
+        d->setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
+        d->setFrameSize(static_cast<float>(c.w), static_cast<float>(c.h));
+        for (Vec2 p : {Vec2(0, 0), Vec2(1280, 720), Vec2(100, 600), Vec2(640, 360)}) {
+            const Vec2 px = r->designToPixel(p);
+            const Vec2 back = d->convertToGL(px);
+            EXPECT_NEAR(back.x, p.x, 1e-2) << c.w << "x" << c.h;
+            EXPECT_NEAR(back.y, p.y, 1e-2) << c.w << "x" << c.h;
+            EXPECT_NEAR(r->pixelToDesign(px).x, p.x, 1e-3);
+            EXPECT_NEAR(r->pixelToDesign(px).y, p.y, 1e-3);
+        }
+        // The top-left design corner is the bar's inner corner.
+        const Vec2 tl = r->designToPixel(Vec2(0, 720));
+        EXPECT_GE(tl.x, 0.f);
+        EXPECT_GE(tl.y, 0.f);
+        d->setDesignResolutionSize(1280, 720, ResolutionPolicy::FixedWidth);
     }
-    // The top-left design corner is the bar's inner corner.
-    const Vec2 tl = r->designToPixel(Vec2(0, 720));
-    EXPECT_GE(tl.x, 0.f);
-    EXPECT_GE(tl.y, 0.f);
-    d->setDesignResolutionSize(1280, 720, ResolutionPolicy::FixedWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,42 +234,50 @@ INSTANTIATE_TEST_SUITE_P(
         LetterboxCase{2000, 720, {{360, 0}, {1639, 719}}, {{359, 360}, {1640, 360}, {10, 10}}}));
 
 TEST_F(RendererTest, NestedClipsIntersectAndUnwind) {
-    auto r = software(100, 100, 100, 100);
-    r->pushClip(Rect(0, 0, 50, 100));
-    r->pushClip(Rect(25, 0, 50, 100));
-    fill(*r, Rect(0, 0, 100, 100), Color4B(255, 0, 0, 255));  // only columns 25..50
-    r->popClip();
-    fill(*r, Rect(0, 0, 100, 50), Color4B(0, 255, 0, 255));  // columns 0..50, lower half
-    r->popClip();
-    fill(*r, Rect(80, 0, 20, 100), Color4B(0, 0, 255, 255));  // unclipped
-    r->pushClip(Rect(0, 0, 10, 10));
-    r->pushClip(Rect(50, 50, 10, 10));  // disjoint: nothing may be drawn
-    fill(*r, Rect(0, 0, 100, 100), Color4B(255, 255, 255, 255));
-    r->popClip();
-    r->popClip();
-    EXPECT_EQ(r->clipDepth(), 0u);
-    r->endFrame();
-    rt::Frame f(*r);
-    EXPECT_TRUE(rt::near(f.at(10, 20), kClear));
-    EXPECT_TRUE(rt::near(f.at(30, 20), kRed));
-    EXPECT_TRUE(rt::near(f.at(60, 20), kClear));
-    EXPECT_TRUE(rt::near(f.at(10, 80), kGreen));
-    EXPECT_TRUE(rt::near(f.at(30, 80), kGreen));
-    EXPECT_TRUE(rt::near(f.at(60, 80), kClear));
-    EXPECT_TRUE(rt::near(f.at(90, 20), kBlue));
-    EXPECT_TRUE(rt::near(f.at(5, 95), kGreen));  // inside the first disjoint clip, but nothing drawn
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        r->pushClip(Rect(0, 0, 50, 100));
+        r->pushClip(Rect(25, 0, 50, 100));
+        fill(*r, Rect(0, 0, 100, 100), Color4B(255, 0, 0, 255));  // only columns 25..50
+        r->popClip();
+        fill(*r, Rect(0, 0, 100, 50), Color4B(0, 255, 0, 255));  // columns 0..50, lower half
+        r->popClip();
+        fill(*r, Rect(80, 0, 20, 100), Color4B(0, 0, 255, 255));  // unclipped
+        r->pushClip(Rect(0, 0, 10, 10));
+        r->pushClip(Rect(50, 50, 10, 10));  // disjoint: nothing may be drawn
+        fill(*r, Rect(0, 0, 100, 100), Color4B(255, 255, 255, 255));
+        r->popClip();
+        r->popClip();
+        EXPECT_EQ(r->clipDepth(), 0u);
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(10, 20), kClear));
+        EXPECT_TRUE(rt::near(f.at(30, 20), kRed));
+        EXPECT_TRUE(rt::near(f.at(60, 20), kClear));
+        EXPECT_TRUE(rt::near(f.at(10, 80), kGreen));
+        EXPECT_TRUE(rt::near(f.at(30, 80), kGreen));
+        EXPECT_TRUE(rt::near(f.at(60, 80), kClear));
+        EXPECT_TRUE(rt::near(f.at(90, 20), kBlue));
+        EXPECT_TRUE(rt::near(f.at(5, 95), kGreen));  // inside the first disjoint clip, but nothing drawn
+    }
 }
 
 TEST_F(RendererTest, ClipFollowsTheLetterbox) {
-    auto r = software(200, 200, 100, 50);  // scale 2, bars of 50 rows above and below
-    r->pushClip(Rect(0, 0, 50, 50));
-    fill(*r, Rect(0, 0, 100, 50), Color4B(255, 0, 0, 255));
-    r->popClip();
-    r->endFrame();
-    rt::Frame f(*r);
-    EXPECT_TRUE(rt::near(f.at(50, 100), kRed));
-    EXPECT_TRUE(rt::near(f.at(150, 100), kClear));
-    EXPECT_TRUE(rt::near(f.at(50, 40), kClear));
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 200, 200, 100, 50);  // scale 2, bars of 50 rows above and below
+        Renderer* r = holder->r.get();
+        r->pushClip(Rect(0, 0, 50, 50));
+        fill(*r, Rect(0, 0, 100, 50), Color4B(255, 0, 0, 255));
+        r->popClip();
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(50, 100), kRed));
+        EXPECT_TRUE(rt::near(f.at(150, 100), kClear));
+        EXPECT_TRUE(rt::near(f.at(50, 40), kClear));
+    }
 }
 
 // Tint, alpha and blending, each drawn over black.
@@ -240,12 +290,16 @@ struct BlendCase {
 class Blending : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(Blending, MixesAsExpected) {
-    auto r = software(20, 20, 20, 20);
-    GetParam().draw(*r);
-    r->endFrame();
-    rt::Frame f(*r);
-    EXPECT_TRUE(rt::near(f.at(10, 10), GetParam().want, 4))
-        << GetParam().name << ": " << rt::str(f.at(10, 10));
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 20, 20, 20, 20);
+        Renderer* r = holder->r.get();
+        GetParam().draw(*r);
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(10, 10), GetParam().want, 4))
+            << GetParam().name << ": " << rt::str(f.at(10, 10));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndDeadPicturesFreed) {
-    auto r = software(10, 10, 10, 10);
+    // Only an SDL renderer uploads pictures.
+    auto holder = target(Backend::Sdl, 10, 10, 10, 10);
+    Renderer* r = holder->r.get();
     RefPtr<Texture> tex = solidTexture(kRed);
     fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
     r->endFrame();
@@ -319,7 +375,8 @@ TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndDeadPicturesFreed) {
     EXPECT_EQ(r->uploadedCount(), 1u);
 
     // A second renderer holds its own upload; both go when the picture dies.
-    auto other = software(10, 10, 10, 10);
+    auto otherHolder = target(Backend::Sdl, 10, 10, 10, 10);
+    Renderer* other = otherHolder->r.get();
     fill(*other, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
     EXPECT_EQ(other->uploadedCount(), 1u);
     tex.reset();
@@ -330,7 +387,7 @@ TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndDeadPicturesFreed) {
     // A renderer that dies first leaves the picture intact.
     RefPtr<Texture> kept = solidTexture(kGreen);
     fill(*other, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, kept.get());
-    other.reset();
+    otherHolder.reset();
     fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, kept.get());
     r->endFrame();
     EXPECT_TRUE(rt::near(rt::Frame(*r).at(5, 5), kGreen));
