@@ -7,6 +7,7 @@
 //  - When the last reference goes, the object is not destroyed at once: it is destroyed when
 //    the pool is drained at the end of the frame. A node that removes itself (or its board, or
 //    replaces the scene) from inside its own callback therefore stays valid until the frame ends.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,0 +1,163 @@
+#include "scene/Director.h"
+
+#include <algorithm>
+
+#include "action/ActionManager.h"
+#include "base/MainThreadQueue.h"
+#include "base/Ref.h"
+#include "event/EventDispatcher.h"
+#include "render/GLView.h"
+#include "render/Renderer.h"
+#include "scene/Scene.h"
+#include "scene/Scheduler.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director* d = new Director();
+    return d;
+}
+
+Director::Director()
+    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), dispatcher_(new EventDispatcher()) {}
+
+void Director::setFrameSize(float w, float h) {
+    frameSize_ = Size(w, h);
+    updateWinSize();
+}
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    designSize_ = Size(w, h);
+    policy_ = policy;
+    updateWinSize();
+}
+
+void Director::updateWinSize() {
+    if (frameSize_.width <= 0 || frameSize_.height <= 0) {
+        winSize_ = designSize_;
+        return;
+    }
+    switch (policy_) {
+        case ResolutionPolicy::FixedWidth:
+            winSize_ = Size(designSize_.width, designSize_.width * frameSize_.height / frameSize_.width);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            winSize_ = Size(designSize_.height * frameSize_.width / frameSize_.height, designSize_.height);
+            break;
+        case ResolutionPolicy::ShowAll:
+            winSize_ = designSize_;
+            break;
+    }
+    if (Renderer* r = getRenderer()) r->setDesignViewport(winSize_.width, winSize_.height);
+}
+
+Vec2 Director::convertToGL(const Vec2& p) const {
+    // The renderer letterboxes winSize_ into the frame keeping aspect.
+    if (frameSize_.width <= 0 || frameSize_.height <= 0) return p;
+    float scale = std::min(frameSize_.width / winSize_.width, frameSize_.height / winSize_.height);
+    float offX = (frameSize_.width - winSize_.width * scale) * 0.5f;
+    float offY = (frameSize_.height - winSize_.height * scale) * 0.5f;
+    return Vec2((p.x - offX) / scale, winSize_.height - (p.y - offY) / scale);
+}
+
+void Director::setGLView(GLView* view) {
+    if (glview_ == view) return;
+    delete glview_;
+    glview_ = view;
+    if (view) {
+        Size s = view->getFrameSize();
+        setFrameSize(s.width, s.height);
+    }
+}
+
+Renderer* Director::getRenderer() const {
+    if (glview_) return glview_->getRenderer();
+    return renderer_;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+void Director::setNextScene() {
+    if (!next_) return;
+    Scene* old = running_;
+    running_ = next_;
+    next_ = nullptr;
+    dispatcher_->cancelAllTouches();
+    if (old) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    MainThreadQueue::instance().drain();
+    actionManager_->update(dt * scheduler_->getTimeScale());
+    scheduler_->update(dt);
+    setNextScene();
+    totalTime_ += dt;
+    ++frames_;
+    if (Renderer* r = getRenderer()) {
+        drawScene(*r);
+        if (glview_) glview_->present();
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene(Renderer& renderer) {
+    renderer.beginFrame(clear_);
+    if (running_) running_->visit(renderer, DrawState{});
+    renderer.endFrame();
+}
+
+void Director::purge() {
+    dispatcher_->cancelAllTouches();
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+        running_->release();
+        running_ = nullptr;
+    }
+    AutoreleasePool::instance().drain();
+    actionManager_->removeAll();
+    scheduler_->unscheduleAll();
+    scheduler_->update(0);
+    AutoreleasePool::instance().drain();
+    ending_ = false;
+    animating_ = true;
+    totalTime_ = 0;
+    frames_ = 0;
+}
+
+}  // namespace eng

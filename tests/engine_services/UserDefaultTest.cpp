@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TempDir.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "base/UserDefault.h"
+
+using eng::UserDefault;
+namespace fs = std::filesystem;
+
+namespace {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Reads a value straight from the file with a connection of its own (nullopt when absent).
+std::optional<std::string> valueOnDisk(const std::string& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<std::string> movedAside(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind("store.sqlite.broken-", 0) == 0)
+            out.push_back(e.path().string());
+    }
+    return out;
+}
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        eng::Log::clearRecent();
+        file = tmp.file("store.sqlite");
+        ASSERT_TRUE(store->open(file));
+    }
+    void TearDown() override {
+        store->close();
+        eng::Paths::setDataDir("");
+    }
+    TempDir tmp;
+    std::string file;
+    UserDefault* store = UserDefault::getInstance();
+};
+}  // namespace
+
+TEST_F(UserDefaultTest, EachTypeRoundTripsAndMissingKeysGiveTheDefault) {
+    EXPECT_TRUE(store->getBoolForKey("b", true));
+    EXPECT_EQ(store->getIntegerForKey("i", 100), 100);
+    EXPECT_FLOAT_EQ(store->getFloatForKey("f", 0.5f), 0.5f);
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("d", 2.5), 2.5);
+    EXPECT_EQ(store->getStringForKey("s", "0"), "0");
+    EXPECT_FALSE(store->hasKey("s"));
+
+    EXPECT_TRUE(store->setBoolForKey("b", false));
+    EXPECT_TRUE(store->setIntegerForKey("i", -2147483647 - 1));
+    EXPECT_TRUE(store->setFloatForKey("f", 0.1f));
+    EXPECT_TRUE(store->setDoubleForKey("d", 0.1 + 0.2));
+    EXPECT_TRUE(store->setStringForKey("s", std::string("gold\0=MjAwMDA=", 14)));
+    EXPECT_FALSE(store->getBoolForKey("b", true));
+    EXPECT_EQ(store->getIntegerForKey("i"), -2147483647 - 1);
+    EXPECT_EQ(store->getFloatForKey("f"), 0.1f);
+    EXPECT_EQ(store->getDoubleForKey("d"), 0.1 + 0.2);  // exact, not merely close
+    EXPECT_EQ(store->getStringForKey("s"), std::string("gold\0=MjAwMDA=", 14));
+
+    EXPECT_TRUE(store->deleteValueForKey("s"));
+    EXPECT_FALSE(store->hasKey("s"));
+    EXPECT_EQ(store->getStringForKey("s", "gone"), "gone");
+}
+
+TEST_F(UserDefaultTest, TextThatDoesNotReadAsTheTypeGivesTheDefault) {
+    struct Case {
+        const char* text;
+        int asInt;        // default 7
+        bool asBool;      // default true
+        double asDouble;  // default 9
+    } cases[] = {
+        {"3.000000", 3, true, 3.0}, {"12", 12, true, 12.0}, {"abc", 7, true, 9.0},
+        {"", 7, true, 9.0},         {"0", 0, false, 0.0},   {"99999999999", 7, true, 99999999999.0},
+        {"false", 7, false, 9.0},   {"4x", 7, true, 9.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(store->setStringForKey("k", c.text));
+        EXPECT_EQ(store->getIntegerForKey("k", 7), c.asInt);
+        EXPECT_EQ(store->getBoolForKey("k", true), c.asBool);
+        EXPECT_EQ(store->getDoubleForKey("k", 9.0), c.asDouble);
+    }
+}
+
+TEST_F(UserDefaultTest, ValuesAreOnDiskWhenTheSetterReturnsAndSurviveARestart) {
+    ASSERT_TRUE(store->setStringForKey("localSaveNum", "3.000000"));
+    ASSERT_TRUE(store->setIntegerForKey("strgVolume", 40));
+    EXPECT_EQ(valueOnDisk(file, "localSaveNum"), "3.000000");  // a second connection already sees it
+    ASSERT_TRUE(store->setIntegerForKey("strgVolume", 55));
+    ASSERT_TRUE(store->deleteValueForKey("localSaveNum"));
+    EXPECT_TRUE(store->flush());
+
+    store->close();
+    ASSERT_TRUE(store->open(file));
+    EXPECT_EQ(store->getIntegerForKey("strgVolume"), 55);
+    EXPECT_FALSE(store->hasKey("localSaveNum"));
+    EXPECT_TRUE(movedAside(tmp.path()).empty());
+}
+
+TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    // Enough rows for the table to span several pages, so that one damaged page is a real fault.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(store->setStringForKey("key" + std::to_string(i), std::string(60, 'v')));
+    store->close();
+    const std::string healthy = readFile(file);
+
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"not a database", "this is the old text store, not SQLite\n"},
+        {"a damaged page", healthy.substr(0, 4096) + std::string(4096, '\x5a') + healthy.substr(8192)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : movedAside(tmp.path())) fs::remove(old);
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content; }
+        eng::Log::clearRecent();
+
+        EXPECT_TRUE(store->open(file));
+        auto aside = movedAside(tmp.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), c.content);  // kept byte for byte, not overwritten
+        EXPECT_NE(eng::Log::recent().find("moved to " + aside[0]), std::string::npos) << eng::Log::recent();
+        EXPECT_FALSE(store->hasKey("key1"));
+        EXPECT_TRUE(store->setIntegerForKey("fresh", 1));
+        store->close();
+        ASSERT_TRUE(store->open(file));
+        EXPECT_EQ(store->getIntegerForKey("fresh"), 1);
+        store->close();
+    }
+}
+
+TEST_F(UserDefaultTest, AWriteThatDoesNotFitLosesNothing) {
+    ASSERT_TRUE(store->setStringForKey("strgGoldNum", "MjAwMDA="));
+    store->setPageLimit(1);  // no room to grow: stands in for a full disk
+    const std::string big(64 * 1024, 'x');
+    eng::Log::clearRecent();
+
+    EXPECT_FALSE(store->setStringForKey("strgGoldNum", big));
+    EXPECT_FALSE(store->setStringForKey("newKey", big));
+    EXPECT_NE(eng::Log::recent().find("cannot store key \"strgGoldNum\""), std::string::npos);
+    EXPECT_EQ(store->getStringForKey("strgGoldNum"), "MjAwMDA=");
+    EXPECT_FALSE(store->hasKey("newKey"));
+    EXPECT_TRUE(store->setStringForKey("strgGoldNum", "NTAw"));  // small writes still fit
+
+    store->close();
+    ASSERT_TRUE(store->open(file));
+    EXPECT_EQ(store->getStringForKey("strgGoldNum"), "NTAw");
+    EXPECT_FALSE(store->hasKey("newKey"));
+}
+
+TEST_F(UserDefaultTest, UseBeforeOpenOpensTheStoreInTheDataFolder) {
+    store->close();
+    eng::Paths::setDataDir(tmp.file("data"));
+    EXPECT_TRUE(store->setIntegerForKey("strgVolume", 30));
+    EXPECT_EQ(store->filePath(), tmp.file("data/store.sqlite"));
+    EXPECT_EQ(valueOnDisk(tmp.file("data/store.sqlite"), "strgVolume"), "30");
+}
+
+TEST_F(UserDefaultTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
+    store->close();
+    { std::ofstream(tmp.file("plainfile")) << "x"; }
+    const std::string impossible = tmp.file("plainfile/store.sqlite");  // its folder is a file
+    eng::Log::clearRecent();
+    EXPECT_FALSE(store->open(impossible));
+    EXPECT_NE(eng::Log::recent().find("cannot use store " + impossible), std::string::npos);
+    EXPECT_FALSE(store->setIntegerForKey("strgVolume", 20));  // not durable, and says so
+    EXPECT_EQ(store->getIntegerForKey("strgVolume"), 20);
+    EXPECT_FALSE(store->flush());
+}
