@@ -15,8 +15,10 @@ void CSBHelper::setChildVisible(eng::Node* root, const std::string& name, bool v
     if (eng::Node* n = seekNodeByName(root, name)) n->setVisible(visible);
 }
 
-void CSBHelper::registerButton(eng::Node* root, const std::string& name, eng::Widget::TouchCallback callback) {
-    if (auto* b = dynamic_cast<eng::Button*>(seekNodeByName(root, name))) b->addTouchEventListener(std::move(callback));
+void CSBHelper::registerButton(eng::Node* root, const std::string& name,
+                               eng::Widget::TouchCallback callback) {
+    if (auto* b = dynamic_cast<eng::Button*>(seekNodeByName(root, name)))
+        b->addTouchEventListener(std::move(callback));
 }
 
 void CSBHelper::loadImageViewTexture(eng::Node* root, const std::string& name, const std::string& path) {

@@ -1,14 +1,17 @@
-#include <gtest/gtest.h>
+#include "common/CSBHelper.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "base/FileUtils.h"
-#include "common/CSBHelper.h"
+#include "event/EventDispatcher.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
+#include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
@@ -57,6 +60,7 @@ protected:
     void TearDown() override {
         keep.reset();
         Director::getInstance()->purge();
+        TextureCache::getInstance()->shutdown();
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;

@@ -1,10 +1,8 @@
 #pragma once
 // A running scene, a temporary resource folder for layout files and pictures, and touch helpers.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
@@ -40,6 +39,7 @@ protected:
     }
     void TearDown() override {
         eng::Director::getInstance()->purge();
+        eng::TextureCache::getInstance()->shutdown();
         auto* fu = eng::FileUtils::getInstance();
         fu->setResourceRoots(oldRoots_);
         fu->setSearchPaths(oldPaths_);

@@ -1,3 +1,5 @@
+#include "ui/ListView.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "UiFixture.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
-#include "ui/ListView.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 

@@ -16,10 +16,14 @@ using namespace eng;
 namespace {
 const char* name(Widget::TouchEventType t) {
     switch (t) {
-        case Widget::TouchEventType::BEGAN: return "began";
-        case Widget::TouchEventType::MOVED: return "moved";
-        case Widget::TouchEventType::ENDED: return "ended";
-        case Widget::TouchEventType::CANCELED: return "canceled";
+        case Widget::TouchEventType::BEGAN:
+            return "began";
+        case Widget::TouchEventType::MOVED:
+            return "moved";
+        case Widget::TouchEventType::ENDED:
+            return "ended";
+        case Widget::TouchEventType::CANCELED:
+            return "canceled";
     }
     return "?";
 }
