@@ -120,8 +120,8 @@ TEST_F(NodeTest, NodeRemovingItsParentFromItsOwnCallbackStaysValidUntilFrameEnds
 TEST_F(NodeTest, ReplacingTheSceneHappensAtFrameEndAndStopsTheOldScene) {
     int oldTicks = 0;
     scene->schedule([&](float) { ++oldTicks; }, "tick");
-    Scene* next = Scene::create();
     frames(1);
+    Scene* next = Scene::create();
     Director::getInstance()->replaceScene(next);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
     frames(1);
