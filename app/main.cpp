@@ -47,7 +47,7 @@ void tearDown() {
     eng::HttpClient::getInstance()->shutdown();
     eng::Director::getInstance()->purge();
     eng::Director::getInstance()->setGLView(nullptr);
-    eng::TextureCache::getInstance()->removeAll();
+    eng::TextureCache::getInstance()->shutdown();
     eng::Audio::getInstance()->shutdown();
     eng::UserDefault::getInstance()->close();
     eng::AutoreleasePool::instance().drain();

@@ -2,6 +2,8 @@
 // The application object: launch sequence, background and foreground.
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Application.h"
 

@@ -39,12 +39,12 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeatsFireOnTheRightFrames) {
 }
 
 TEST_F(SchedulerTest, TimersPauseWithTheirNodeAndWhenOffTheScene) {
-    Node* n = Node::create();
+    RefPtr<Node> n = Node::create();  // kept alive while off the scene
     int calls = 0;
     n->schedule([&](float) { ++calls; }, "t");
     frames(3);
     EXPECT_EQ(calls, 0);  // not on the running scene yet
-    scene->addChild(n);
+    scene->addChild(n.get());
     frames(3);
     EXPECT_EQ(calls, 3);
     n->pause();
