@@ -78,7 +78,9 @@ protected:
         std::ofstream(p) << text;
         return p.string();
     }
-    std::vector<std::string> base() { return {"--headless", "--data-dir", (dir / "data").string(), "--seed", "7"}; }
+    std::vector<std::string> base() {
+        return {"--headless", "--data-dir", (dir / "data").string(), "--seed", "7"};
+    }
     fs::path dir;
 };
 }  // namespace
@@ -93,7 +95,8 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
                                "tap Button_play\n"
                                "wait 0.1\n"
                                "expect-text Text_status Courses open in the next build.\n"
-                               "screenshot " + shot + "\n");
+                               "screenshot " +
+                                   shot + "\n");
     auto args = base();
     args.insert(args.end(), {"--script", script});
     GameRun r = runGame(args);
@@ -161,22 +164,25 @@ TEST_F(DriverTest, ResourcesFolderComesFirstAndBrokenLayoutsDoNotStopTheGame) {
                 {"type": "Text", "name": "Text_title", "text": "Test Course", "position": [640, 360]},
                 {"type": "Teapot", "name": "Odd"}]}})");
     auto args = base();
-    args.insert(args.end(), {"--resources", res, "--script",
-                             write("own.txt", "expect-text Text_title Test Course\nexpect-hidden Button_play\n")});
+    args.insert(args.end(),
+                {"--resources", res, "--script",
+                 write("own.txt", "expect-text Text_title Test Course\nexpect-hidden Button_play\n")});
     GameRun r = runGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Teapot"), std::string::npos) << r.err;  // named in the log
 
     write("res/Csb/Land/Phone/LaunchScene.csb", "{ not json");
     args = base();
-    args.insert(args.end(), {"--resources", res, "--script", write("broken.txt", "wait 0.1\nexpect-hidden Button_play\n")});
+    args.insert(args.end(), {"--resources", res, "--script",
+                             write("broken.txt", "wait 0.1\nexpect-hidden Button_play\n")});
     r = runGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("LaunchScene.csb"), std::string::npos) << r.err;
 }
 
 TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: golf"), std::string::npos) << r.err;
