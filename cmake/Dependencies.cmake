@@ -15,3 +15,5 @@ endif()
 if(GOLF_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The art generator draws text with the DejaVu faces through FreeType.
+pkg_check_modules(CAIROFT REQUIRED IMPORTED_TARGET cairo-ft freetype2)

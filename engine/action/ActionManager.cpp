@@ -6,6 +6,16 @@
 
 namespace eng {
 
+namespace {
+// Empties a slot. A removed action is stopped first, so that a composite stopped from inside its
+// own step (a callback that stops the node's actions) runs nothing more.
+void dropAction(Action*& slot) {
+    Action* a = std::exchange(slot, nullptr);
+    if (a->getTarget()) a->stop();
+    a->release();
+}
+}  // namespace
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     auto it = targets_.find(target);
@@ -24,8 +34,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto& [t, e] : targets_) {
         auto pos = std::find(e.actions.begin(), e.actions.end(), action);
         if (pos != e.actions.end()) {
-            *pos = nullptr;
-            action->release();
+            dropAction(*pos);
             return;
         }
     }
@@ -35,7 +44,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     for (auto& a : it->second.actions) {
-        if (a) std::exchange(a, nullptr)->release();
+        if (a) dropAction(a);
     }
 }
 
@@ -44,7 +53,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (it == targets_.end()) return;
     for (auto& a : it->second.actions) {
         if (a && a->getTag() == tag) {
-            std::exchange(a, nullptr)->release();
+            dropAction(a);
             return;
         }
     }
@@ -54,7 +63,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     for (auto& a : it->second.actions)
-        if (a && a->getTag() == tag) std::exchange(a, nullptr)->release();
+        if (a && a->getTag() == tag) dropAction(a);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -75,7 +84,8 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
     for (auto& [t, e] : targets_)
-        n += static_cast<size_t>(std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }));
+        n += static_cast<size_t>(
+            std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }));
     return n;
 }
 
@@ -92,7 +102,7 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::removeAll() {
     for (auto& [t, e] : targets_)
         for (auto& a : e.actions)
-            if (a) std::exchange(a, nullptr)->release();
+            if (a) dropAction(a);
     purgeEmpty();
 }
 
@@ -112,8 +122,8 @@ void ActionManager::update(float dt) {
             a->retain();
             a->step(dt);
             found = targets_.find(target);
-            if (found != targets_.end() && i < found->second.actions.size() && found->second.actions[i] == a &&
-                a->isDone()) {
+            if (found != targets_.end() && i < found->second.actions.size() &&
+                found->second.actions[i] == a && a->isDone()) {
                 a->stop();
                 found->second.actions[i] = nullptr;
                 a->release();

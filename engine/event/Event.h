@@ -2,6 +2,7 @@
 // Touches, touch and custom events, and their listeners.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Ref.h"
@@ -106,7 +107,7 @@ public:
 private:
     friend class EventDispatcher;
     bool swallow_ = false;
-    std::vector<int> claimed_;
+    std::vector<std::pair<int, unsigned long>> claimed_;  // touch id, claim sequence
 };
 
 class EventListenerCustom : public EventListener {

@@ -182,12 +182,16 @@ bool EventDispatcher::dispatchTouch(Scene* scene, EventTouch::Phase phase, int t
         ordered.insert(ordered.end(), graph.begin(), graph.end());
         ordered.insert(ordered.end(), after.begin(), after.end());
     } else {
+        // Claimers hear the rest of the touch in the order they claimed it.
+        std::vector<std::pair<unsigned long, EventListenerTouchOneByOne*>> claimers;
         for (auto* l : listeners_) {
             if (l->getType() != EventListener::Type::TouchOneByOne) continue;
             auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
-            if (std::find(tl->claimed_.begin(), tl->claimed_.end(), touchId) != tl->claimed_.end())
-                ordered.push_back(tl);
+            for (auto& [id, seq] : tl->claimed_)
+                if (id == touchId) claimers.emplace_back(seq, tl);
         }
+        std::sort(claimers.begin(), claimers.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& c : claimers) ordered.push_back(c.second);
     }
 
     for (auto* l : ordered) l->retain();
@@ -202,7 +206,7 @@ bool EventDispatcher::dispatchTouch(Scene* scene, EventTouch::Phase phase, int t
             bool claimed = l->onTouchBegan ? l->onTouchBegan(touch, &ev) : false;
             if (node) node->release();
             if (claimed && l->registered_) {
-                l->claimed_.push_back(touchId);
+                l->claimed_.emplace_back(touchId, ++nextClaim_);
                 handled = true;
                 if (l->swallow_) break;
             }
@@ -211,7 +215,8 @@ bool EventDispatcher::dispatchTouch(Scene* scene, EventTouch::Phase phase, int t
             if (node) node->retain();
             auto& c = l->claimed_;
             if (phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled)
-                c.erase(std::remove(c.begin(), c.end(), touchId), c.end());
+                c.erase(std::remove_if(c.begin(), c.end(), [touchId](auto& p) { return p.first == touchId; }),
+                        c.end());
             if (phase == EventTouch::Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &ev);
             if (phase == EventTouch::Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &ev);
             if (phase == EventTouch::Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &ev);

@@ -39,6 +39,7 @@ private:
     void add(EventListener* l);
     std::vector<EventListener*> listeners_;  // retained
     unsigned long nextOrder_ = 0;
+    unsigned long nextClaim_ = 0;
     std::vector<Touch*> touches_;
     Touch* touchFor(int id, bool create);
     void dropTouch(int id);

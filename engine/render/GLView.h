@@ -22,10 +22,10 @@ public:
     virtual bool pollEvents() { return true; }
     virtual bool isOffscreen() const = 0;
 
-    std::function<void()> onBackKey;      // Escape / Backspace / the platform back button
-    std::function<void()> onMinimized;    // the app went to the background
-    std::function<void()> onRestored;     // the app came back to the foreground
-    std::function<void()> onCloseRequest; // the window's close button
+    std::function<void()> onBackKey;       // Escape / Backspace / the platform back button
+    std::function<void()> onMinimized;     // the app went to the background
+    std::function<void()> onRestored;      // the app came back to the foreground
+    std::function<void()> onCloseRequest;  // the window's close button
 };
 
 }  // namespace eng

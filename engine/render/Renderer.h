@@ -18,56 +18,98 @@ class Texture;
 
 enum class BlendMode { Alpha, Additive };
 
+// How a design rectangle (0,0,designW,designH) sits in an output of outW x outH pixels: scaled
+// uniformly to fit, centred, with bars on the two sides that do not fit. Design origin is the
+// bottom left with y up; pixel origin is the top left with y down. The renderer and the window's
+// touch mapping both use this, so what is drawn at a point is what a touch there reports.
+struct Letterbox {
+    float scale = 1.f;
+    float offsetX = 0.f, offsetY = 0.f;  // pixels of the left and top bars
+    float designW = 0.f, designH = 0.f;
+
+    static Letterbox fit(float designW, float designH, int outW, int outH);
+    Vec2 designToPixel(const Vec2& p) const {
+        return {offsetX + p.x * scale, offsetY + (designH - p.y) * scale};
+    }
+    Vec2 pixelToDesign(const Vec2& px) const {
+        return {(px.x - offsetX) / scale, designH - (px.y - offsetY) / scale};
+    }
+};
+
 class Renderer {
 public:
     // Draws onto an existing SDL renderer (not owned), whose output is outputW x outputH pixels.
     Renderer(SDL_Renderer* target, int outputW, int outputH);
-    // A software renderer on its own surface of the given size (for headless runs).
+    // A software renderer on its own RGBA surface of the given size (works with no display).
+    // It draws into the surface itself (no SDL renderer: sdlRenderer() is null). Null (and a
+    // log line) when it cannot be made.
     static Renderer* createSoftware(int width, int height);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // Maps design rectangle (0,0,designW,designH) into the output, keeping aspect (letterbox).
+    // Until it is called the design size is the output size.
     void setDesignViewport(float designW, float designH);
     void setOutputSize(int w, int h);
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
+    const Letterbox& letterbox() const { return box_; }
+    Vec2 designToPixel(const Vec2& p) const { return box_.designToPixel(p); }
+    Vec2 pixelToDesign(const Vec2& px) const { return box_.pixelToDesign(px); }
 
+    // Clears the whole output and resets clipping.
     void beginFrame(const Color4B& clear);
     // corners: bottom-left, bottom-right, top-right, top-left in design units. src is the
     // picture's rectangle in its pixels (origin top-left). tex null draws a solid quad.
+    // The tint multiplies the picture's colour and alpha.
     void drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], const Color4B& tint,
                   BlendMode blend = BlendMode::Alpha);
     // Clipping in design units (axis-aligned); nested clips intersect.
     void pushClip(const Rect& designRect);
     void popClip();
+    size_t clipDepth() const { return clips_.size(); }
+    // Flushes queued drawing (the window's view presents afterwards).
     void endFrame();
 
-    // The pixels of the output (RGBA8888, top row first); for the software renderer and for
-    // reading back the window.
+    // A new surface (RGBA32 byte order r,g,b,a; top row first; caller frees it with
+    // SDL_FreeSurface) holding the output's pixels; null on failure.
     SDL_Surface* readPixels() const;
+    // Writes the output as a PNG file; false (and a log line) on failure.
     bool savePNG(const std::string& path) const;
+    // The SDL renderer drawn on; null for the software renderer.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The surface a software renderer draws on (null for an SDL renderer).
+    SDL_Surface* surface() const { return ownSurface_; }
     // Number of quads drawn since beginFrame (for tests and benchmarks).
     size_t quadCount() const { return quads_; }
+    // Pictures uploaded to this renderer and still alive (always 0 for the software renderer,
+    // which reads pictures where they are).
+    size_t uploadedCount() const { return uploads_.size(); }
+
+    // Called by a texture as it is destroyed: every live renderer frees its upload of it.
+    static void textureDestroyed(const Texture* tex);
 
 private:
     SDL_Texture* gpuTexture(Texture* tex);
+    SDL_Texture* whiteTexture();
+    SDL_Texture* white_ = nullptr;
+    void forget(const Texture* tex);
+    void applyClip();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* ownSurface_ = nullptr;
-    bool ownsRenderer_ = false;
     int outW_ = 0, outH_ = 0;
     float designW_ = 0, designH_ = 0;
-    float scale_ = 1, offX_ = 0, offY_ = 0;
-    std::vector<Rect> clips_;
+    Letterbox box_;
+    std::vector<Rect> clips_;                                // intersected, in design units
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // pixels, for the software renderer
+    bool clipEmpty_ = false;
     size_t quads_ = 0;
     struct Uploaded {
         SDL_Texture* tex;
         unsigned version;
     };
     std::unordered_map<const Texture*, Uploaded> uploads_;
-    void applyClip();
 };
 
 }  // namespace eng

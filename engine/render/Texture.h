@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -15,8 +16,10 @@ namespace eng {
 class Texture : public Ref {
 public:
     ~Texture() override;
-    // Takes ownership of the surface (converted to 32-bit RGBA on the way in).
-    static Texture* createWithSurface(SDL_Surface* surface, const std::string& path, bool placeholder = false);
+    // Takes ownership of the surface (converted to 32-bit RGBA on the way in). Null when the
+    // surface is null or cannot be converted (the surface is freed either way).
+    static Texture* createWithSurface(SDL_Surface* surface, const std::string& path,
+                                      bool placeholder = false);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
@@ -25,6 +28,10 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     // Incremented when the pixels change, so renderers re-upload.
     unsigned getVersion() const { return version_; }
+    // Replaces the pixels (takes ownership, converts to RGBA) and bumps the version.
+    void setSurface(SDL_Surface* surface);
+    // Call after writing into getSurface()'s pixels directly.
+    void markDirty() { ++version_; }
 
 private:
     SDL_Surface* surface_ = nullptr;
@@ -40,29 +47,47 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
     // The picture for a resource name (resolved through FileUtils); never null: a missing or
-    // broken picture yields the shared placeholder.
+    // broken picture yields the shared placeholder (and one log line per name).
     Texture* addImage(const std::string& name);
-    // Null instead of the placeholder when the picture cannot be loaded.
+    // Null instead of the placeholder when the picture cannot be loaded; logs nothing.
     Texture* getImageIfLoads(const std::string& name);
+    // The shared checkerboard shown in place of a missing picture.
+    Texture* getPlaceholder();
+    // Keeps a texture made in code under a key of the caller's choosing (dropped by shutdown).
+    Texture* addTexture(const std::string& key, Texture* tex);
+    // The cached texture for a key (a picture name or an addTexture key), or null.
+    Texture* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& name);
+    // Drops cached pictures and texts that nothing else holds.
+    void removeUnusedTextures();
     void removeAll();
+    size_t cachedImageCount() const { return images_.size(); }
+    size_t cachedTextCount() const { return texts_.size(); }
 
-    // Text drawn with a TrueType font (resolved through FileUtils, then the system's DejaVu Sans)
-    // as white on transparent, to be tinted by the caller. Wraps at maxWidth when > 0. Cached by
-    // all arguments. A missing font logs once and falls back to the default font.
-    Texture* renderText(const std::string& text, const std::string& fontFile, float fontSize, float maxWidth = 0,
-                        TextHAlignment align = TextHAlignment::Left, bool bold = false);
+    // Text drawn with a TrueType font (resolved through FileUtils, then as a path; empty means
+    // the system's DejaVu Sans) as white on transparent, to be tinted by the caller. UTF-8; "\n"
+    // breaks lines; wraps at maxWidth pixels when > 0. Cached by all arguments. A missing font
+    // logs once and falls back to the default font. Empty text gives a transparent texture one
+    // pixel wide and one line high. Never null.
+    Texture* renderText(const std::string& text, const std::string& fontFile, float fontSize,
+                        float maxWidth = 0, TextHAlignment align = TextHAlignment::Left, bool bold = false);
     // Size of text without keeping a texture.
     Size measureText(const std::string& text, const std::string& fontFile, float fontSize, float maxWidth = 0,
                      bool bold = false);
     static std::string defaultFontPath();
+    static std::string defaultBoldFontPath();
+
+    // Releases every picture, font and the text engine (clean exit, and between tests). The
+    // cache can be used again afterwards.
+    void shutdown();
 
 private:
     TextureCache() = default;
+    Texture* load(const std::string& name, bool logFailure);
     std::unordered_map<std::string, RefPtr<Texture>> images_;
     std::unordered_map<std::string, RefPtr<Texture>> texts_;
+    std::unordered_set<std::string> reported_;  // names already logged as missing
     RefPtr<Texture> placeholder_;
-    Texture* placeholder();
 };
 
 }  // namespace eng

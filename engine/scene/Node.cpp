@@ -42,10 +42,7 @@ bool Node::isVisibleInTree() const {
 
 uint8_t Node::getDisplayedOpacity() const {
     float o = opacity_;
-    for (const Node* n = parent_; n; n = n->parent_) {
-        o = o * n->opacity_ / 255.f;
-        if (!n->cascadeOpacity_) break;
-    }
+    for (const Node* n = parent_; n && n->cascadeOpacity_; n = n->parent_) o = o * n->opacity_ / 255.f;
     return static_cast<uint8_t>(std::lround(o));
 }
 

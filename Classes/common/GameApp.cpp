@@ -1,0 +1,85 @@
+#include "common/GameApp.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "common/ScreenHelpers.h"
+#include "platform/GameAnalytics.h"
+#include "render/WindowView.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "ui/LaunchScene.h"
+
+namespace {
+std::function<eng::Scene*()>& firstSceneFactory() {
+    static std::function<eng::Scene*()> f;
+    return f;
+}
+}  // namespace
+
+GameApp::GameApp(std::optional<long> seed) : seed_(seed) {}
+
+void GameApp::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
+const std::vector<std::string>& GameApp::launchSearchPaths() {
+    // "Resources", the asset root, its pictures, and the shared game pictures.
+    static const std::vector<std::string> paths = {"Resources", "", "Pic", "Pic/UI/Temp/game"};
+    return paths;
+}
+
+void GameApp::setFirstSceneFactory(std::function<eng::Scene*()> factory) { firstSceneFactory() = std::move(factory); }
+
+bool GameApp::applicationDidFinishLaunching() {
+    auto* director = eng::Director::getInstance();
+    // 1. A view to draw into (the headless driver installs its off-screen view beforehand).
+    if (!director->getGLView()) {
+        auto* view = eng::WindowView::create("My Game", 1280, 720);
+        if (!view) {
+            ENG_LOGE("app", "no window could be created");
+            return false;
+        }
+        director->setGLView(view);
+    }
+    // 2. No statistics overlay; 60 frames a second.
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    // 3. Design resolution.
+    SET_WIN_SIZE();
+    // 4. Search paths, replacing any earlier list.
+    eng::FileUtils::getInstance()->setSearchPaths(launchSearchPaths());
+    // 5. The random source of every deal and chance decision.
+    seedUsed_ = seed_ ? *seed_ : static_cast<long>(std::time(nullptr));
+    srand48(seedUsed_);
+    ENG_LOGI("app", "random seed %ld", seedUsed_);
+    // 6. Analytics.
+    using gameanalytics::GameAnalytics;
+    GameAnalytics::setEnabledInfoLog(true);
+    GameAnalytics::setEnabledVerboseLog(true);
+    GameAnalytics::configureBuild("1.12.3122");
+    GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
+    GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
+    auto* settings = eng::Settings::getInstance();
+    GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
+                              settings->getString("analytics_secret_key", ""));
+    // 7. The multiplayer client starts here once it exists.
+    // 8. The first scene.
+    eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
+    if (!first) first = eng::Scene::create();
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void GameApp::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }

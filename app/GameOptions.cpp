@@ -1,0 +1,72 @@
+#include "GameOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+bool toLong(const std::string& s, long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--seed") {
+            long n;
+            if (!value(v) || !toLong(v, n)) return error = error.empty() ? "--seed needs a number" : error, false;
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--resources") {
+            if (!value(o.resources)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--after") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.screenshotAfter = std::strtod(v.c_str(), &end);
+            if (!end || *end || o.screenshotAfter < 0) return error = "--after needs seconds", false;
+        } else if (a == "--quit") {
+            o.quitAfterScreenshot = true;
+        } else if (a == "--course" || a == "--level") {
+            long n;
+            if (!value(v) || !toLong(v, n) || n < 0 || n > INT_MAX)
+                return error = error.empty() ? a + " needs a number" : error, false;
+            (a == "--course" ? o.course : o.level) = static_cast<int>(n);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string gameUsage() {
+    return "usage: golf [--headless [--script FILE|-]] [--seed N] [--data-dir DIR] [--resources DIR]\n"
+           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n";
+}

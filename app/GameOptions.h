@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options of the game.
+#include <optional>
+#include <string>
+
+struct GameOptions {
+    bool help = false;
+    bool headless = false;
+    std::string script;        // file, or "-" for standard input
+    std::optional<long> seed;  // --seed N
+    std::string dataDir;       // --data-dir DIR
+    std::string resources;     // --resources DIR (searched first)
+    std::string screenshot;    // --screenshot FILE (window build)
+    double screenshotAfter = 1.0;
+    bool quitAfterScreenshot = false;  // --quit after the screenshot
+    std::optional<int> course;         // --course N
+    std::optional<int> level;          // --level ID
+};
+
+bool parseGameOptions(int argc, char** argv, GameOptions& out, std::string& error);
+std::string gameUsage();
+// Hands the options that choose what to play to the game (after services are up).
+void applyGameOptions(const GameOptions& opt);

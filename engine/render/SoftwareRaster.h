@@ -1,0 +1,22 @@
+#pragma once
+// The software renderer's own drawing of one quad into an RGBA32 surface: an affine picture (or
+// a solid colour) sampled at pixel centres with the nearest texel, tinted, and blended with
+// straight alpha or added. Much faster than general triangle drawing for the game's sprites.
+#include "base/Types.h"
+#include "render/Renderer.h"
+
+struct SDL_Surface;
+
+namespace eng::raster {
+
+struct PixelRect {
+    int x0, y0, x1, y1;  // half-open: x0 <= x < x1
+};
+
+// `corners` are output pixels (bottom-left, bottom-right, top-right, top-left of the picture);
+// the quad is taken as the parallelogram of the first, second and fourth. `src` is in the
+// picture's pixels (origin top-left). `picture` null draws the tint as a solid colour.
+void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, const Rect& src,
+              const Vec2 corners[4], const Color4B& tint, BlendMode blend);
+
+}  // namespace eng::raster

@@ -1,0 +1,315 @@
+#include "render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "render/Renderer.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------------------------
+// Texture
+
+namespace {
+
+SDL_Surface* toRGBA(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    Renderer::textureDestroyed(this);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path, bool placeholder) {
+    SDL_Surface* rgba = toRGBA(surface);
+    if (!rgba) return nullptr;
+    auto* t = new Texture();
+    t->surface_ = rgba;
+    t->path_ = path;
+    t->width_ = rgba->w;
+    t->height_ = rgba->h;
+    t->placeholder_ = placeholder;
+    t->autorelease();
+    return t;
+}
+
+void Texture::setSurface(SDL_Surface* surface) {
+    SDL_Surface* rgba = toRGBA(surface);
+    if (!rgba) return;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = rgba;
+    width_ = rgba->w;
+    height_ = rgba->h;
+    ++version_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts (kept here so that the header needs nothing of SDL_ttf)
+
+namespace {
+
+struct FontStore {
+    std::unordered_map<std::string, TTF_Font*> fonts;  // by path, size and style
+    std::unordered_set<std::string> reported;          // font names already logged
+    bool ttfStarted = false;
+    bool imgStarted = false;
+
+    bool startTTF() {
+        if (ttfStarted) return true;
+        if (TTF_Init() != 0) {
+            if (reported.insert("<ttf>").second)
+                ENG_LOGE("text", "cannot start the font engine: %s", TTF_GetError());
+            return false;
+        }
+        ttfStarted = true;
+        return true;
+    }
+
+    TTF_Font* open(const std::string& path, int size, bool boldStyle) {
+        const std::string key = path + '|' + std::to_string(size) + (boldStyle ? "|b" : "|");
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+        if (f && boldStyle) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (f) fonts[key] = f;
+        return f;
+    }
+
+    // The font for the caller's file name: found through FileUtils, else the default.
+    TTF_Font* font(const std::string& fontFile, float fontSize, bool bold) {
+        if (!startTTF()) return nullptr;
+        const int size = std::max(1, static_cast<int>(std::lround(fontSize)));
+        const std::string fallback =
+            bold ? TextureCache::defaultBoldFontPath() : TextureCache::defaultFontPath();
+        if (!fontFile.empty()) {
+            const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+            TTF_Font* f = path.empty() ? nullptr : open(path, size, bold);
+            if (f) return f;
+            if (reported.insert(fontFile).second) {
+                ENG_LOGW("text", "font '%s' %s; using %s", fontFile.c_str(),
+                         path.empty() ? "not found" : "cannot be read", fallback.c_str());
+            }
+        }
+        TTF_Font* f = open(fallback, size, false);
+        if (!f && reported.insert(fallback).second) {
+            ENG_LOGE("text", "default font '%s' cannot be read: %s", fallback.c_str(), TTF_GetError());
+        }
+        return f;
+    }
+
+    void closeAll() {
+        for (auto& [key, f] : fonts) TTF_CloseFont(f);
+        fonts.clear();
+        reported.clear();
+        if (ttfStarted) TTF_Quit();
+        ttfStarted = false;
+        if (imgStarted) IMG_Quit();
+        imgStarted = false;
+    }
+};
+
+FontStore& fontStore() {
+    static FontStore store;
+    return store;
+}
+
+bool needsWrapping(const std::string& text, float maxWidth) {
+    return maxWidth > 0.f || text.find('\n') != std::string::npos;
+}
+
+SDL_Surface* renderTextSurface(TTF_Font* font, const std::string& text, float maxWidth,
+                               TextHAlignment align) {
+    const SDL_Color white{255, 255, 255, 255};
+    if (!needsWrapping(text, maxWidth)) return TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    int ttfAlign = TTF_WRAPPED_ALIGN_LEFT;
+    if (align == TextHAlignment::Center) ttfAlign = TTF_WRAPPED_ALIGN_CENTER;
+    if (align == TextHAlignment::Right) ttfAlign = TTF_WRAPPED_ALIGN_RIGHT;
+    TTF_SetFontWrappedAlign(font, ttfAlign);
+    const Uint32 wrap = maxWidth > 0.f ? static_cast<Uint32>(std::max(1.f, std::floor(maxWidth))) : 0u;
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
+}
+
+SDL_Surface* transparentSurface(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TextureCache
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache();
+    return cache;
+}
+
+std::string TextureCache::defaultFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+std::string TextureCache::defaultBoldFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+Texture* TextureCache::getPlaceholder() {
+    if (placeholder_) return placeholder_.get();
+    constexpr int kSize = 32, kCell = 8;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+        const Uint32 grey = SDL_MapRGBA(s->format, 128, 128, 128, 255);
+        for (int y = 0; y < kSize; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < kSize; ++x) row[x] = ((x / kCell + y / kCell) % 2 == 0) ? magenta : grey;
+        }
+    }
+    placeholder_ = Texture::createWithSurface(s, "<placeholder>", true);
+    return placeholder_.get();
+}
+
+Texture* TextureCache::load(const std::string& name, bool logFailure) {
+    FontStore& store = fontStore();
+    if (!store.imgStarted) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        store.imgStarted = true;
+    }
+    const bool report = logFailure && reported_.insert(name).second;
+    const std::string path =
+        name.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        if (report) ENG_LOGW("texture", "picture '%s' not found; showing the placeholder", name.c_str());
+        return nullptr;
+    }
+    bool ok = false;
+    const std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, &ok);
+    SDL_Surface* surface = nullptr;
+    if (ok && !data.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;  // the type is found from the content
+    }
+    Texture* tex = surface ? Texture::createWithSurface(surface, name) : nullptr;
+    if (!tex) {
+        if (report) {
+            ENG_LOGW("texture", "picture '%s' (%s) cannot be read: %s; showing the placeholder", name.c_str(),
+                     path.c_str(), ok ? IMG_GetError() : "read error");
+        }
+        return nullptr;
+    }
+    reported_.erase(name);
+    return tex;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    auto it = images_.find(name);
+    if (it != images_.end()) return it->second.get();
+    Texture* tex = load(name, true);
+    if (!tex) tex = getPlaceholder();
+    images_[name] = tex;
+    return tex;
+}
+
+Texture* TextureCache::getImageIfLoads(const std::string& name) {
+    auto it = images_.find(name);
+    if (it != images_.end()) return it->second->isPlaceholder() ? nullptr : it->second.get();
+    Texture* tex = load(name, false);
+    if (tex) images_[name] = tex;
+    return tex;
+}
+
+Texture* TextureCache::addTexture(const std::string& key, Texture* tex) {
+    if (tex) images_[key] = tex;
+    return tex;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = images_.find(key);
+    return it == images_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    images_.erase(name);
+    reported_.erase(name);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto* map : {&images_, &texts_}) {
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second->getReferenceCount() <= 1) {
+                it = map->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void TextureCache::removeAll() {
+    images_.clear();
+    texts_.clear();
+    reported_.clear();
+}
+
+void TextureCache::shutdown() {
+    removeAll();
+    placeholder_.reset();
+    fontStore().closeAll();
+}
+
+Texture* TextureCache::renderText(const std::string& text, const std::string& fontFile, float fontSize,
+                                  float maxWidth, TextHAlignment align, bool bold) {
+    std::string key = text;
+    key += '\x1f';
+    key += fontFile + '|' + std::to_string(fontSize) + '|' + std::to_string(maxWidth) + '|' +
+           std::to_string(static_cast<int>(align)) + (bold ? "|b" : "|");
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second.get();
+    // Texts that change every frame would otherwise pile up.
+    if (texts_.size() > 1024) removeUnusedTextures();
+
+    TTF_Font* font = fontStore().font(fontFile, fontSize, bold);
+    SDL_Surface* surface = nullptr;
+    if (font && !text.empty()) {
+        surface = renderTextSurface(font, text, maxWidth, align);
+        if (!surface) ENG_LOGW("text", "cannot draw text '%s': %s", text.c_str(), TTF_GetError());
+    }
+    if (!surface) surface = transparentSurface(1, font ? TTF_FontHeight(font) : static_cast<int>(fontSize));
+    Texture* tex = Texture::createWithSurface(surface, "<text>");
+    if (!tex) tex = getPlaceholder();
+    texts_[key] = tex;
+    return tex;
+}
+
+Size TextureCache::measureText(const std::string& text, const std::string& fontFile, float fontSize,
+                               float maxWidth, bool bold) {
+    TTF_Font* font = fontStore().font(fontFile, fontSize, bold);
+    if (!font) return Size(0, fontSize);
+    if (text.empty()) return Size(0, static_cast<float>(TTF_FontHeight(font)));
+    if (!needsWrapping(text, maxWidth)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0)
+            return Size(0, static_cast<float>(TTF_FontHeight(font)));
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
+    SDL_Surface* s = renderTextSurface(font, text, maxWidth, TextHAlignment::Left);
+    if (!s) return Size(0, static_cast<float>(TTF_FontHeight(font)));
+    const Size size(static_cast<float>(s->w), static_cast<float>(s->h));
+    SDL_FreeSurface(s);
+    return size;
+}
+
+}  // namespace eng

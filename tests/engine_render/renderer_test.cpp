@@ -1,0 +1,394 @@
+#include <memory>
+
+#include "RenderFixture.h"
+#include "base/Ref.h"
+
+using namespace eng;
+using rt::Px;
+
+namespace {
+
+constexpr Px kClear{0, 0, 0, 255};
+constexpr Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+// Every drawing test runs on both paths: the software renderer's own rasteriser, and an SDL
+// renderer (what the window uses), here SDL's software one on a surface.
+enum class Backend { Raster, Sdl };
+constexpr Backend kBackends[] = {Backend::Raster, Backend::Sdl};
+const char* name(Backend b) {
+    return b == Backend::Raster ? "raster" : "sdl";
+}
+
+struct Target {
+    std::unique_ptr<Renderer> r;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    ~Target() {
+        r.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Renderer* operator->() const { return r.get(); }
+    Renderer& operator*() const { return *r; }
+};
+
+std::unique_ptr<Target> target(Backend b, int w, int h, float designW, float designH) {
+    auto t = std::make_unique<Target>();
+    if (b == Backend::Raster) {
+        t->r.reset(Renderer::createSoftware(w, h));
+    } else {
+        t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        t->sdl = SDL_CreateSoftwareRenderer(t->surface);
+        t->r = std::make_unique<Renderer>(t->sdl, w, h);
+    }
+    t->r->setDesignViewport(designW, designH);
+    t->r->beginFrame(Color4B(0, 0, 0, 255));
+    return t;
+}
+
+void fill(Renderer& r, const Rect& rc, const Color4B& c, BlendMode blend = BlendMode::Alpha,
+          Texture* tex = nullptr) {
+    const Vec2 corners[4] = {{rc.getMinX(), rc.getMinY()},
+                             {rc.getMaxX(), rc.getMinY()},
+                             {rc.getMaxX(), rc.getMaxY()},
+                             {rc.getMinX(), rc.getMaxY()}};
+    const Rect src =
+        tex ? Rect(0, 0, static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh()))
+            : Rect();
+    r.drawQuad(tex, src, corners, c, blend);
+}
+
+Texture* solidTexture(Px c, int size = 4) {
+    return Texture::createWithSurface(rt::makeSurface(size, size, [c](int, int) { return c; }), "solid");
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        AutoreleasePool::instance().drain();
+        TextureCache::getInstance()->shutdown();
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, SolidQuadCoversItsPixelsOnlyWithDesignYUp) {
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        fill(*r, Rect(10, 10, 20, 20), Color4B(255, 0, 0, 255));
+        r->endFrame();
+        EXPECT_EQ(r->quadCount(), 1u);
+        rt::Frame f(*r);
+        // Design y 10..30 is pixel rows 70..90 counted from the top.
+        EXPECT_TRUE(rt::near(f.at(20, 80), kRed)) << rt::str(f.at(20, 80));
+        EXPECT_TRUE(rt::near(f.at(10, 70), kRed));
+        EXPECT_TRUE(rt::near(f.at(29, 89), kRed));
+        for (auto [x, y] : {std::pair{20, 20}, {9, 80}, {31, 80}, {20, 68}, {20, 91}}) {
+            EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y << " " << rt::str(f.at(x, y));
+        }
+    }
+}
+
+// A 20x20 picture with four coloured quarters (red top-left, green top-right, blue bottom-left,
+// white bottom-right) drawn 40x40 around (50,50) under different transforms.
+struct TransformCase {
+    const char* name;
+    float rotation, scaleX, scaleY;
+    std::vector<std::pair<std::pair<int, int>, Px>> probes;  // output pixel -> colour
+};
+
+class TransformedQuad : public RendererTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(TransformedQuad, PictureLandsTurnedAndScaled) {
+    const TransformCase& c = GetParam();
+    RefPtr<Texture> tex = Texture::createWithSurface(rt::makeSurface(20, 20,
+                                                                     [](int x, int y) {
+                                                                         if (y < 10)
+                                                                             return x < 10 ? kRed : kGreen;
+                                                                         return x < 10 ? kBlue : kWhite;
+                                                                     }),
+                                                     "quarters");
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        const AffineTransform t = AffineTransform::translate(50, 50) * AffineTransform::rotate(c.rotation) *
+                                  AffineTransform::scale(c.scaleX, c.scaleY);
+        const Vec2 corners[4] = {t.apply({-20, -20}), t.apply({20, -20}), t.apply({20, 20}),
+                                 t.apply({-20, 20})};
+        r->drawQuad(tex.get(), Rect(0, 0, 20, 20), corners, Color4B(255, 255, 255, 255));
+        r->endFrame();
+        rt::Frame f(*r);
+        for (const auto& [at, want] : c.probes) {
+            EXPECT_TRUE(rt::near(f.at(at.first, at.second), want))
+                << c.name << " at " << at.first << "," << at.second << ": "
+                << rt::str(f.at(at.first, at.second));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, TransformedQuad,
+    ::testing::Values(
+        TransformCase{"upright",
+                      0,
+                      1,
+                      1,
+                      {{{40, 40}, kRed},
+                       {{60, 40}, kGreen},
+                       {{40, 60}, kBlue},
+                       {{60, 60}, kWhite},
+                       {{25, 50}, kClear}}},
+        // Clockwise quarter turn: the top-left quarter ends top-right.
+        TransformCase{"turned",
+                      90,
+                      1,
+                      1,
+                      {{{40, 40}, kBlue}, {{60, 40}, kRed}, {{60, 60}, kGreen}, {{40, 60}, kWhite}}},
+        TransformCase{"half turn", 180, 1, 1, {{{40, 40}, kWhite}, {{60, 60}, kRed}}},
+        TransformCase{
+            "three quarter turn", 270, 1, 1, {{{40, 40}, kGreen}, {{60, 40}, kWhite}, {{40, 60}, kRed}}},
+        TransformCase{"mirrored", 0, -1, 1, {{{40, 40}, kGreen}, {{60, 40}, kRed}, {{40, 60}, kWhite}}},
+        TransformCase{"slanted",
+                      30,
+                      1,
+                      1,
+                      {{{50, 38}, kRed}, {{62, 50}, kGreen}, {{38, 50}, kBlue}, {{50, 62}, kWhite}}},
+        // The card turn squeezes the width only: 10 pixels wide, full height.
+        TransformCase{"squeezed",
+                      0,
+                      0.25f,
+                      1,
+                      {{{47, 35}, kRed},
+                       {{53, 35}, kGreen},
+                       {{47, 65}, kBlue},
+                       {{42, 40}, kClear},
+                       {{58, 60}, kClear}}},
+        TransformCase{"stretched",
+                      0,
+                      2,
+                      0.5f,
+                      {{{15, 45}, kRed}, {{85, 55}, kWhite}, {{50, 35}, kClear}, {{50, 65}, kClear}}},
+        TransformCase{
+            "turned and stretched", 90, 2, 0.5f, {{{55, 15}, kRed}, {{45, 85}, kWhite}, {{35, 50}, kClear}}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return n;
+    });
+
+// The design area 1280x720 filled red in outputs of several shapes: the bars stay clear.
+struct LetterboxCase {
+    int w, h;
+    std::vector<std::pair<int, int>> inside, outside;
+};
+
+class Letterboxed : public RendererTest, public ::testing::WithParamInterface<LetterboxCase> {};
+
+TEST_P(Letterboxed, DesignAreaFitsCentredAndTouchesMapBack) {
+    const LetterboxCase& c = GetParam();
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, c.w, c.h, 1280, 720);
+        Renderer* r = holder->r.get();
+        fill(*r, Rect(0, 0, 1280, 720), Color4B(255, 0, 0, 255));
+        r->endFrame();
+        rt::Frame f(*r);
+        for (auto [x, y] : c.inside) EXPECT_TRUE(rt::near(f.at(x, y), kRed)) << x << "," << y;
+        for (auto [x, y] : c.outside) EXPECT_TRUE(rt::near(f.at(x, y), kClear)) << x << "," << y;
+
+        // The director's pixel-to-design mapping (used for touches) agrees with what was drawn.
+        auto* d = Director::getInstance();
+        d->setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
+        d->setFrameSize(static_cast<float>(c.w), static_cast<float>(c.h));
+        for (Vec2 p : {Vec2(0, 0), Vec2(1280, 720), Vec2(100, 600), Vec2(640, 360)}) {
+            const Vec2 px = r->designToPixel(p);
+            const Vec2 back = d->convertToGL(px);
+            EXPECT_NEAR(back.x, p.x, 1e-2) << c.w << "x" << c.h;
+            EXPECT_NEAR(back.y, p.y, 1e-2) << c.w << "x" << c.h;
+            EXPECT_NEAR(r->pixelToDesign(px).x, p.x, 1e-3);
+            EXPECT_NEAR(r->pixelToDesign(px).y, p.y, 1e-3);
+        }
+        // The top-left design corner is the bar's inner corner.
+        const Vec2 tl = r->designToPixel(Vec2(0, 720));
+        EXPECT_GE(tl.x, 0.f);
+        EXPECT_GE(tl.y, 0.f);
+        d->setDesignResolutionSize(1280, 720, ResolutionPolicy::FixedWidth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Letterboxed,
+    ::testing::Values(
+        // Same aspect: no bars.
+        LetterboxCase{1280, 720, {{0, 0}, {1279, 719}}, {}},
+        LetterboxCase{640, 360, {{0, 0}, {639, 359}}, {}},
+        // Square: scale 0.78125, 562.5 rows tall from row 218.75 (edge rows may go
+        // either way).
+        LetterboxCase{1000, 1000, {{500, 220}, {0, 500}, {999, 779}}, {{500, 217}, {500, 783}, {500, 5}}},
+        // Portrait phone: scale 0.625, rows 415..865.
+        LetterboxCase{800, 1280, {{400, 416}, {400, 863}}, {{400, 413}, {400, 866}}},
+        // Wider than 16:9: columns 360..1640.
+        LetterboxCase{2000, 720, {{360, 0}, {1639, 719}}, {{359, 360}, {1640, 360}, {10, 10}}}));
+
+TEST_F(RendererTest, NestedClipsIntersectAndUnwind) {
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 100, 100, 100, 100);
+        Renderer* r = holder->r.get();
+        r->pushClip(Rect(0, 0, 50, 100));
+        r->pushClip(Rect(25, 0, 50, 100));
+        fill(*r, Rect(0, 0, 100, 100), Color4B(255, 0, 0, 255));  // only columns 25..50
+        r->popClip();
+        fill(*r, Rect(0, 0, 100, 50), Color4B(0, 255, 0, 255));  // columns 0..50, lower half
+        r->popClip();
+        fill(*r, Rect(80, 0, 20, 100), Color4B(0, 0, 255, 255));  // unclipped
+        r->pushClip(Rect(0, 0, 10, 10));
+        r->pushClip(Rect(50, 50, 10, 10));  // disjoint: nothing may be drawn
+        fill(*r, Rect(0, 0, 100, 100), Color4B(255, 255, 255, 255));
+        r->popClip();
+        r->popClip();
+        EXPECT_EQ(r->clipDepth(), 0u);
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(10, 20), kClear));
+        EXPECT_TRUE(rt::near(f.at(30, 20), kRed));
+        EXPECT_TRUE(rt::near(f.at(60, 20), kClear));
+        EXPECT_TRUE(rt::near(f.at(10, 80), kGreen));
+        EXPECT_TRUE(rt::near(f.at(30, 80), kGreen));
+        EXPECT_TRUE(rt::near(f.at(60, 80), kClear));
+        EXPECT_TRUE(rt::near(f.at(90, 20), kBlue));
+        EXPECT_TRUE(rt::near(f.at(5, 95), kGreen));  // inside the first disjoint clip, but nothing drawn
+    }
+}
+
+TEST_F(RendererTest, ClipFollowsTheLetterbox) {
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 200, 200, 100, 50);  // scale 2, bars of 50 rows above and below
+        Renderer* r = holder->r.get();
+        r->pushClip(Rect(0, 0, 50, 50));
+        fill(*r, Rect(0, 0, 100, 50), Color4B(255, 0, 0, 255));
+        r->popClip();
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(50, 100), kRed));
+        EXPECT_TRUE(rt::near(f.at(150, 100), kClear));
+        EXPECT_TRUE(rt::near(f.at(50, 40), kClear));
+    }
+}
+
+// Tint, alpha and blending, each drawn over black.
+struct BlendCase {
+    const char* name;
+    std::function<void(Renderer&)> draw;
+    Px want;
+};
+
+class Blending : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(Blending, MixesAsExpected) {
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        auto holder = target(b, 20, 20, 20, 20);
+        Renderer* r = holder->r.get();
+        GetParam().draw(*r);
+        r->endFrame();
+        rt::Frame f(*r);
+        EXPECT_TRUE(rt::near(f.at(10, 10), GetParam().want, 4))
+            << GetParam().name << ": " << rt::str(f.at(10, 10));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tints, Blending,
+    ::testing::Values(BlendCase{"tinted picture",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(255, 0, 0, 255), BlendMode::Alpha,
+                                         solidTexture(kWhite));
+                                },
+                                kRed},
+                      BlendCase{"tint multiplies colour",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(128, 255, 255, 255), BlendMode::Alpha,
+                                         solidTexture({200, 100, 50, 255}));
+                                },
+                                {100, 100, 50, 255}},
+                      BlendCase{"half opacity picture",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(255, 255, 255, 128), BlendMode::Alpha,
+                                         solidTexture(kWhite));
+                                },
+                                {128, 128, 128, 255}},
+                      BlendCase{"picture alpha times tint alpha",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(255, 255, 255, 128), BlendMode::Alpha,
+                                         solidTexture({255, 255, 255, 128}));
+                                },
+                                {64, 64, 64, 255}},
+                      BlendCase{"half opacity solid over red",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(255, 0, 0, 255));
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(0, 0, 255, 128));
+                                },
+                                {127, 0, 128, 255}},
+                      BlendCase{"additive pictures add up",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(255, 0, 0, 255), BlendMode::Additive,
+                                         solidTexture(kWhite));
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(0, 255, 0, 255), BlendMode::Additive,
+                                         solidTexture(kWhite));
+                                },
+                                {255, 255, 0, 255}},
+                      BlendCase{"additive solids add up",
+                                [](Renderer& r) {
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(0, 0, 100, 255));
+                                    fill(r, Rect(0, 0, 20, 20), Color4B(100, 0, 100, 255),
+                                         BlendMode::Additive);
+                                },
+                                {100, 0, 200, 255}},
+                      BlendCase{"invisible tint draws nothing",
+                                [](Renderer& r) { fill(r, Rect(0, 0, 20, 20), Color4B(255, 255, 255, 0)); },
+                                kClear}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return n;
+    });
+
+TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndDeadPicturesFreed) {
+    // Only an SDL renderer uploads pictures.
+    auto holder = target(Backend::Sdl, 10, 10, 10, 10);
+    Renderer* r = holder->r.get();
+    RefPtr<Texture> tex = solidTexture(kRed);
+    fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
+    r->endFrame();
+    EXPECT_TRUE(rt::near(rt::Frame(*r).at(5, 5), kRed));
+
+    tex->setSurface(rt::makeSurface(4, 4, [](int, int) { return kBlue; }));
+    r->beginFrame(Color4B(0, 0, 0, 255));
+    fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
+    r->endFrame();
+    EXPECT_TRUE(rt::near(rt::Frame(*r).at(5, 5), kBlue));
+    EXPECT_EQ(r->uploadedCount(), 1u);
+
+    // A second renderer holds its own upload; both go when the picture dies.
+    auto otherHolder = target(Backend::Sdl, 10, 10, 10, 10);
+    Renderer* other = otherHolder->r.get();
+    fill(*other, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
+    EXPECT_EQ(other->uploadedCount(), 1u);
+    tex.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(r->uploadedCount(), 0u);
+    EXPECT_EQ(other->uploadedCount(), 0u);
+
+    // A renderer that dies first leaves the picture intact.
+    RefPtr<Texture> kept = solidTexture(kGreen);
+    fill(*other, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, kept.get());
+    otherHolder.reset();
+    fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, kept.get());
+    r->endFrame();
+    EXPECT_TRUE(rt::near(rt::Frame(*r).at(5, 5), kGreen));
+}
