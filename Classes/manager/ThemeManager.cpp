@@ -124,26 +124,25 @@ std::string ThemeManager::getCardBgFileNameByCardBgId(int backId) const {
     return format("Pic/Card/Back/Card-Back-BG-%02d.png", backId);
 }
 
-std::string ThemeManager::faceFolder(int faceId) const {
-    return format("Pic/Card/Front/Front%d/", faceId);
-}
-
 std::string ThemeManager::getCardFaceNumFileByFaceId(int faceId, int rank, int suit) const {
     // Odd suits (Hearts, Diamonds) are red; a negative odd number is odd too.
-    const bool red = suit % 2 != 0;
-    return faceFolder(faceId) + format(red ? "Card-Red-Num-%02d.png" : "Card-Black-Num-%02d.png", rank);
+    if (suit % 2 != 0) return format("Pic/Card/Front/Front%d/Card-Red-Num-%02d.png", faceId, rank);
+    return format("Pic/Card/Front/Front%d/Card-Black-Num-%02d.png", faceId, rank);
 }
 
 std::string ThemeManager::getCardFaceSmallColorFileByFaceId(int faceId, int suit) const {
-    std::string name = faceFolder(faceId);
-    if (validSuit(suit)) name += format("Card-Color-%s.png", kSuitWords[suit]);
+    if (validSuit(suit)) return format("Pic/Card/Front/Front%d/Card-Color-%s.png", faceId, kSuitWords[suit]);
+    // No such suit: the set's folder alone.
+    std::string name = format("Pic/Card/Front/Front%d/Card-Color-%s.png", faceId, "");
+    name.erase(name.rfind('/') + 1);
     return name;
 }
 
 std::string ThemeManager::getCardFaceBigColorFileByFaceId(int faceId, int suit, int rank) const {
     if (rank <= 10 || rank > 13 || faceId == kPlainFigureSet || !validSuit(suit))
         return getCardFaceSmallColorFileByFaceId(faceId, suit);
-    return faceFolder(faceId) + format("Card-Texture-%s%s.png", kFigureWords[rank - 11], kSuitWords[suit]);
+    return format("Pic/Card/Front/Front%d/Card-Texture-%s%s.png", faceId, kFigureWords[rank - 11],
+                  kSuitWords[suit]);
 }
 
 void ThemeManager::reset() {

@@ -61,8 +61,6 @@ protected:
     ThemeManager() = default;
 
 private:
-    std::string faceFolder(int faceId) const;
-
     int insideCardFaceNum = 0;
     int insideCardBgNum = 0;
     int insideGameBgNum = 0;
