@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/UserDefault.h"
+#include "net/HttpClient.h"
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
 
@@ -71,6 +72,25 @@ void NetTime::requestSaveGameInfo(bool) {
     }
     ++gSends;
     ENG_LOGW(kTag, "cloud save not connected yet (request %d for %s)", gSends, FaceBookID.c_str());
+}
+
+bool NetTime::sendTheLevelInfo(const std::string& url) {
+    eng::HttpRequest request;
+    request.url = url;
+    request.method = eng::HttpRequest::Method::Get;
+    request.connectTimeoutSeconds = 5;
+    request.readTimeoutSeconds = 5;
+    request.tag = "WebTime";
+    request.callback = [](const eng::HttpResponse& response) {
+        ENG_LOGI(kTag, "%s completed", response.tag.c_str());
+        ENG_LOGI(kTag, "HTTP Status Code: %ld, tag = %s", response.statusCode, response.tag.c_str());
+        if (!response.succeeded) {
+            ENG_LOGW(kTag, "response failed");
+            ENG_LOGW(kTag, "error buffer: %s", response.errorText.c_str());
+        }
+    };
+    ENG_LOGI(kTag, "statistics line: %s", url.c_str());
+    return eng::HttpClient::getInstance()->send(std::move(request));
 }
 
 int NetTime::cloudSaveRequestCount() {

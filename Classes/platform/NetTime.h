@@ -29,6 +29,11 @@ public:
     // fail".
     static void requestSaveGameInfo(bool save = true);
 
+    // Sends one statistics line (a GET of `url`, 5 s to connect and 5 s to read, tag "WebTime").
+    // The reply is not used; a failure is logged and changes nothing. False when the request could
+    // not even be queued (an empty URL, or the HTTP client already shut down).
+    static bool sendTheLevelInfo(const std::string& url);
+
     // Requests made so far, and those that passed the sign-in check (tests and diagnostics).
     static int cloudSaveRequestCount();
     static int cloudSaveSendCount();

@@ -1,0 +1,465 @@
+#include "ui/ScoreLayer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "action/Actions.h"
+#include "action/Ease.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/UserDefault.h"
+#include "common/CSBHelper.h"
+#include "common/DataSourceCSV.h"
+#include "common/STHelper.h"
+#include "common/ScreenHelpers.h"
+#include "event/NotificationCenter.h"
+#include "manager/GameManager.h"
+#include "manager/LevelManager.h"
+#include "manager/ProfileManager.h"
+#include "platform/GameAnalytics.h"
+#include "platform/NetTime.h"
+#include "scene/Scene.h"
+#include "ui/Button.h"
+#include "ui/CSLoader.h"
+#include "ui/RateBoard.h"
+#include "ui/SceneFlow.h"
+#include "ui/Text.h"
+
+const char* const ScoreLayer::kLayoutFile = "Csb/Land/Phone/Score.csb";
+
+namespace {
+const char* const kTag = "score";
+constexpr int kRows = 9;
+constexpr int kFirstChapterKey = 10001;
+// Columns of the course table: the base and the two- and three-star values.
+constexpr size_t kColStarBase = 4;
+constexpr size_t kColStar2 = 5;
+constexpr size_t kColStar3 = 6;
+// Column of the hole table sent with the statistics line.
+constexpr size_t kColLevelStat = 1;
+// The totals column moves this far left per missing hole; the filler is this wide per hole.
+constexpr float kColumnStep = 71.2f;
+constexpr float kFillerStep = 71.f;
+// A hole this far over par counts as this many.
+constexpr int kOverParCap = 5;
+constexpr int kGoldPerStarNote = 500;  // paid by ProfileManager::passLevelGetGoldWithStarNum
+
+const eng::Color4B kUnderPar(0, 128, 0, 255);
+const eng::Color4B kOverPar(255, 0, 0, 255);
+const eng::Color4B kEven(0, 0, 0, 255);
+const eng::Color4B kInProgress(102, 102, 102, 255);
+
+int gChallengeResults = 0;
+int gLastChallengeStars = 0;
+
+std::string format(const char* fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+eng::Text* textIn(eng::Node* root, const std::string& name) {
+    return dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name));
+}
+
+void setText(eng::Node* root, const std::string& name, const std::string& text) {
+    if (auto* t = textIn(root, name)) t->setString(text);
+}
+
+void setText(eng::Node* root, const std::string& name, const std::string& text, const eng::Color4B& color) {
+    if (auto* t = textIn(root, name)) {
+        t->setString(text);
+        t->setTextColor(color);
+    }
+}
+
+// Platform reports and online configuration, one call each.
+void reportEvent(const std::string& name) {
+    ENG_LOGW(kTag, "event report \"%s\" not connected yet", name.c_str());
+}
+void finishLevel(const std::string& level) {
+    ENG_LOGW(kTag, "finishLevel \"%s\" not connected yet", level.c_str());
+}
+void failLevel(const std::string& level) {
+    ENG_LOGW(kTag, "failLevel \"%s\" not connected yet", level.c_str());
+}
+std::string onlineConfigValue(const std::string& key, const std::string& name) {
+    ENG_LOGW(kTag, "online configuration %s/%s not connected yet", key.c_str(), name.c_str());
+    return "";
+}
+
+void progression(gameanalytics::EGAProgressionStatus status, const std::string& name) {
+    gameanalytics::GameAnalytics::addProgressionEvent(status, name);
+}
+
+// The course-table row of a course index (an empty row when there is none).
+const CSVRow& chapterRow(int courseIndex) {
+    return DataSourceCSV::getInstance()
+        ->selectTable(LevelManager::kChapterTable)
+        ->getDataRow(static_cast<uint64_t>(int64_t{kFirstChapterKey} + courseIndex));
+}
+
+int cellInt(const CSVRow& row, size_t col) {
+    return col < row.size() ? row[col].asInt() : 0;
+}
+}  // namespace
+
+eng::Scene* ScoreLayer::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = ScoreLayer::create(true)) scene->addChild(layer);
+    return scene;
+}
+
+ScoreLayer* ScoreLayer::create(bool afterHole) {
+    return eng::createRef<ScoreLayer>(afterHole);
+}
+
+ScoreLayer::~ScoreLayer() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool ScoreLayer::init(bool afterHole) {
+    setName("ScoreLayer");
+    auto* game = GameManager::share();
+    if (game->getIsRestart()) {
+        // The restart of the course run passes through this scene on its way to the first hole.
+        game->setIsRestart(false);
+        ENG_LOGI(kTag, "restart pending: the score layer stays empty");
+        return true;
+    }
+    afterHole_ = afterHole;
+    courseScore_ = 0;
+    starResult_ = 0;
+    okEnabled_ = true;
+    tutorialReported_ = false;
+
+    eng::NotificationCenter::getInstance()->addObserver(
+        this, [this](eng::Ref* sender) { msgUpdateScoreGoldCallBack(sender); }, "msgUpdateScoreGold");
+
+    // Touches stop at the card: nothing of the hole below reacts while the board is open.
+    STHelper::separateTouch(this);
+    if (!afterHole_) STHelper::addDarkLayer(this);
+
+    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
+    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    rootNode_->setPosition(WIN_CENTER());
+    addChild(rootNode_);
+    // The course backdrop belongs to the result scene; the board shows the hole dimmed instead.
+    CSBHelper::setChildVisible(rootNode_, "Image_bg", afterHole_);
+
+    if (auto* anim = CSBHelper::seekNodeByName(rootNode_, "add_gold_anim_text")) {
+        goldAnimStart_ = anim->getPosition();
+        anim->setVisible(false);
+    }
+
+    initInfo();
+    CSBHelper::registerButton(rootNode_, "Button_ok",
+                              [this](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                                  btnOkCallBack(sender, type);
+                              });
+    playAppearEffect();
+    return true;
+}
+
+void ScoreLayer::initInfo() {
+    auto* game = GameManager::share();
+    const std::vector<int> pars = game->getLevelParVector();
+    const std::vector<int> cards = game->getLevelRemainCardVector();
+    const int n = static_cast<int>(pars.size());
+    const int p = static_cast<int>(cards.size());
+
+    for (int row = kRows; row > n; --row) CSBHelper::setChildVisible(rootNode_, format("hole_%d", row), false);
+    CSBHelper::setChildVisible(rootNode_, "bottom_empty", n < kRows);
+
+    int parTotal = 0;
+    int cardsTotal = 0;
+    for (int i = 0; i < n; ++i) {
+        eng::Node* row = CSBHelper::seekNodeByName(rootNode_, format("hole_%d", i + 1));
+        setText(row, "par_text", format("%d", pars[i]));
+        parTotal += pars[i];
+        if (i < p) {
+            cardsTotal += cards[i];
+            setText(row, "cards_text", format("%d", cards[i]));
+            const int d = pars[i] - cards[i];
+            if (d > 0) {
+                setText(row, "score_text", format("-%d", d), kUnderPar);
+                courseScore_ -= d;
+            } else if (d < 0 && d >= -kOverParCap) {
+                setText(row, "score_text", format("+%d", -d), kOverPar);
+                courseScore_ -= d;
+            } else if (d == 0) {
+                setText(row, "score_text", "E", kEven);
+            } else {
+                setText(row, "score_text", format("+%d", kOverParCap), kOverPar);
+                courseScore_ += kOverParCap;
+            }
+            if (afterHole_) {
+                reportTutorialHole();
+                if (i + 1 == n) judgeCoursePass();
+            }
+        } else if (i == p && !afterHole_) {
+            // The hole in progress, from the cards still on the table.
+            const int left = game->getCurLevelTempRemainCard();
+            setText(row, "cards_text", format("%d", left), kInProgress);
+            const int d = pars[i] - left;
+            if (d > 0)
+                setText(row, "score_text", format("-%d", d), kInProgress);
+            else if (d < 0)
+                setText(row, "score_text", format("+%d", -d), kInProgress);
+            else
+                setText(row, "score_text", "E", kInProgress);
+        } else {
+            CSBHelper::setChildVisible(row, "cards_text", false);
+            CSBHelper::setChildVisible(row, "score_text", false);
+        }
+    }
+
+    if (afterHole_ && p >= 1 && p <= kRows)
+        animateFinishedHole(CSBHelper::seekNodeByName(rootNode_, format("hole_%d", p)));
+
+    setText(rootNode_, "course_cards_text", format("%d", cardsTotal));
+    setText(rootNode_, "course_par_text", format("%d", parTotal));
+
+    const int s = courseScore_;
+    if (s < 0) {
+        setText(rootNode_, "course_score_text", format("%d", s), kUnderPar);
+        setText(rootNode_, "the_hole_result", format("%d Under Par", s));
+    } else if (s == 0) {
+        setText(rootNode_, "course_score_text", "E", kEven);
+        setText(rootNode_, "the_hole_result", "Even Par");
+    } else {
+        setText(rootNode_, "course_score_text", format("+%d", s), kOverPar);
+        setText(rootNode_, "the_hole_result", format("%d Over Par", s));
+    }
+
+    if (afterHole_) {
+        setText(rootNode_, "cur_hole", format("%d", p));
+        game->setLevelTotalScore(s);
+    } else {
+        setText(rootNode_, "cur_hole", format("%d", p + 1));
+    }
+
+    if (n < kRows) {
+        const int missing = kRows - n;
+        if (auto* column = CSBHelper::seekNodeByName(rootNode_, "course_column"))
+            column->setPositionX(column->getPositionX() - kColumnStep * static_cast<float>(missing));
+        if (auto* filler = CSBHelper::seekNodeByName(rootNode_, "bottom_empty")) {
+            float width = kFillerStep * static_cast<float>(missing);
+            if (n != 3 && n != 5) width -= 1.f;
+            filler->setContentSize(eng::Size(width, filler->getContentSize().height));
+        }
+    }
+
+    if (p < 1)
+        setText(rootNode_, "hole_complete_text", format("Hole 1 of %d Complete!", n));
+    else
+        setText(rootNode_, "hole_complete_text", format("Hole %d of %d Complete!", p, n));
+    setText(rootNode_, "total_hole", format("/%d", n));
+
+    initStar();
+    if (afterHole_) sendTheLevelInfo();
+}
+
+void ScoreLayer::animateFinishedHole(eng::Node* row) {
+    const struct {
+        const char* name;
+        float delay;
+    } texts[] = {{"cards_text", 1.4f}, {"score_text", 1.7f}};
+    for (const auto& t : texts) {
+        eng::Node* node = CSBHelper::seekNodeByName(row, t.name);
+        if (!node) continue;
+        node->setScale(3.0f);
+        node->setOpacity(0);
+        node->runAction(eng::Sequence::create(
+            eng::DelayTime::create(t.delay),
+            eng::Spawn::create(eng::FadeIn::create(0.3f), eng::ScaleTo::create(0.3f, 1.0f))));
+    }
+}
+
+void ScoreLayer::reportTutorialHole() {
+    auto* game = GameManager::share();
+    if (tutorialReported_ || !afterHole_ || !game->getIsGuideMode() || LevelManager::share()->getCurPassLevel() != 0)
+        return;
+    tutorialReported_ = true;
+    const std::string name = format("Tutorial_%d", game->getLevelWinNum() + 1);
+    reportEvent("Game_end");
+    finishLevel(name);
+    progression(gameanalytics::EGAProgressionStatus::Complete, name);
+}
+
+void ScoreLayer::judgeCoursePass() {
+    const std::string name = format("level_%d", LevelManager::share()->getChooseLevelId());
+    switch (LevelManager::share()->judgeCoursePass(courseScore_)) {
+        case CoursePassResult::NotCounted:
+            return;
+        case CoursePassResult::GuidedPass:
+            break;
+        case CoursePassResult::Passed:
+            finishLevel(name);
+            reportEvent("Game_end");
+            progression(gameanalytics::EGAProgressionStatus::Complete, name);
+            break;
+        case CoursePassResult::NotPassed:
+            progression(gameanalytics::EGAProgressionStatus::Fail, name);
+            failLevel(name);
+            return;
+    }
+    tryToShowRateBoard();
+}
+
+void ScoreLayer::tryToShowRateBoard() {
+    if (eng::UserDefault::getInstance()->getBoolForKey("strgHasAlreadyRateUs", false)) return;
+    const int ratePop = std::atoi(onlineConfigValue("in_app_opts", "rate_pop").c_str());
+    if (ratePop <= 0 || ratePop != LevelManager::share()->getCurPassLevel()) return;
+    const std::string type = onlineConfigValue("in_app_opts", "rate_pop_type");
+    if (type == "1")
+        showRateBoard(RateTypeStars, this);
+    else if (type == "2")
+        showRateBoard(RateTypeCommon, this);
+}
+
+void ScoreLayer::initStar() {
+    auto* game = GameManager::share();
+    const CSVRow& chapter = chapterRow(game->getLevelChooseTag());
+    const int base = cellInt(chapter, kColStarBase);
+    const int t2 = cellInt(chapter, kColStar2) - base;
+    const int t3 = cellInt(chapter, kColStar3) - base;
+    const int s = courseScore_;
+
+    const struct {
+        const char* name;
+        bool reached;
+    } stars[] = {{"star1", s < 1}, {"star2", s <= t2}, {"star3", s <= t3}};
+    for (const auto& star : stars) {
+        eng::Node* node = CSBHelper::seekNodeByName(rootNode_, star.name);
+        if (!node) continue;
+        node->setVisible(star.reached);
+        if (star.reached)
+            node->runAction(eng::RepeatForever::create(
+                eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f))));
+    }
+
+    const int n = static_cast<int>(game->getLevelParVector().size());
+    const int p = static_cast<int>(game->getLevelRemainCardVector().size());
+    if (afterHole_ && n > 0 && p == n && s < 1) {
+        starResult_ = s <= t3 ? 3 : (s <= t2 ? 2 : 1);
+        if (LevelManager::share()->getIsCurrentGameChallenge()) {
+            refreshChallengeDate();
+        } else {
+            auto* levels = LevelManager::share();
+            auto* profile = ProfileManager::share();
+            const int course = game->getLevelChooseTag() + 1;
+            const int best = levels->getLevelStarNum(course);
+            if (best < 1) profile->setMainCourses(profile->getMainCourses() + 1);
+            // New stars over the best so far; a result at or below the best adds nothing.
+            if (starResult_ == 3 && !levels->getIsGetLevelTrophy(course)) {
+                levels->setIsGetLevelTrophy(course, true);
+                profile->setCups(profile->getCups() + 1);
+            }
+            const int gained = starResult_ > best ? starResult_ - best : 0;
+            if (gained > 0) {
+                profile->setStars(profile->getStars() + gained);
+                levels->setLevelStarNum(course, starResult_);
+                profile->passLevelGetGoldWithStarNum(gained);
+            }
+            ENG_LOGI(kTag, "course %d: %d stars (best before %d), %d new, %d gold", course, starResult_, best,
+                     gained, gained * kGoldPerStarNote);
+            saveGameProgress();
+        }
+    }
+
+    setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+    setText(rootNode_, "star2_text", format("%d", t2));
+    setText(rootNode_, "star3_text", format("%d", t3));
+}
+
+void ScoreLayer::refreshChallengeDate() {
+    ++gChallengeResults;
+    gLastChallengeStars = starResult_;
+    ENG_LOGW(kTag, "daily challenge result (%d stars) is not part of this build yet", starResult_);
+}
+
+int ScoreLayer::challengeResultCount() {
+    return gChallengeResults;
+}
+int ScoreLayer::lastChallengeStarResult() {
+    return gLastChallengeStars;
+}
+void ScoreLayer::resetChallengeResults() {
+    gChallengeResults = gLastChallengeStars = 0;
+}
+
+std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par, int levelStat) {
+    std::string host = base;
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/" + "?game_name=tarnwick&stcs_type=1&i_param1=" +
+           format("%d&i_param2=%d&i_param3=%d&i_param4=%d&str_param7=%s&str_param8=%s", levelId, cardsLeft,
+                  cardsLeft <= par ? 1 : 2, levelStat, "1.12.3122", "3028");
+}
+
+void ScoreLayer::sendTheLevelInfo() {
+    if (!afterHole_) return;
+    auto* game = GameManager::share();
+    const CSVRow& level = DataSourceCSV::getInstance()
+                              ->selectTable(LevelManager::kLevelTable)
+                              ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(CHOOSE_LEVEL_ID)));
+    const std::string url =
+        levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"), CHOOSE_LEVEL_ID,
+                     game->getCurLevelRemainCard(), game->getCurLevelPar(), cellInt(level, kColLevelStat));
+    if (!NetTime::sendTheLevelInfo(url)) ENG_LOGW(kTag, "statistics line for hole %d not sent", CHOOSE_LEVEL_ID);
+}
+
+void ScoreLayer::playAppearEffect() {
+    eng::Node* panel = CSBHelper::seekNodeByName(rootNode_, "Panel_5");
+    if (!panel) return;
+    const eng::Vec2 end = panel->getPosition();
+    const eng::Vec2 start(0.f, 700.f);
+    const float dx = end.x - start.x;
+    eng::BezierConfig curve;
+    curve.controlPoint1 = eng::Vec2(start.x + 0.25f * dx, start.y);
+    curve.controlPoint2 = eng::Vec2(start.x + 0.5f * dx + 1000.f, start.y - 50.f);
+    curve.endPosition = end;
+    panel->setScale(0.01f);
+    panel->setPosition(start);
+    panel->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::BezierTo::create(1.0f, curve), eng::RotateTo::create(1.0f, 2160.f),
+                           eng::ScaleTo::create(1.0f, 0.15f)),
+        eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.0f), 0.8f)));
+}
+
+void ScoreLayer::msgUpdateScoreGoldCallBack(eng::Ref*) {
+    auto* anim = textIn(rootNode_, "add_gold_anim_text");
+    eng::Node* gold = CSBHelper::seekNodeByName(rootNode_, "gold_num");
+    if (!anim || !gold || !anim->getParent() || !gold->getParent()) return;
+    anim->stopAllActions();
+    anim->setString(format("+%d", ProfileManager::share()->getAddGoldNum()));
+    anim->setPosition(goldAnimStart_);
+    anim->setVisible(true);
+    const eng::Vec2 target =
+        anim->getParent()->convertToNodeSpace(gold->getParent()->convertToWorldSpace(gold->getPosition()));
+    anim->runAction(eng::Sequence::create(eng::MoveTo::create(1.0f, target), eng::CallFunc::create([this, anim] {
+                                              anim->setVisible(false);
+                                              anim->setPosition(goldAnimStart_);
+                                              setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+                                          })));
+}
+
+void ScoreLayer::btnOkCallBack(eng::Ref*, eng::Widget::TouchEventType type) {
+    if (type != eng::Widget::TouchEventType::ENDED || !okEnabled_) return;
+    okEnabled_ = false;
+    if (!afterHole_) {
+        auto* center = eng::NotificationCenter::getInstance();
+        removeFromParent();  // may destroy this layer: nothing of it is used below
+        center->postNotification("msgCanTouch");
+        return;
+    }
+    if (LevelManager::share()->advanceToNextHole())
+        showHoleScene();
+    else
+        showHomeScene();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The golf scorecard of a course: one column per hole with its par, the cards left and the hole
+// score, the course totals, the verdict and the stars reached.
+//
+// Two modes:
+//   after a hole  (ScoreLayer::createScene, or create(true) as the only child of a scene): the hole
+//                 just finished animates in; when the last hole is done the course result is
+//                 recorded (pass, stars, trophy, cups, main courses, gold, saves) and a statistics
+//                 line is sent for the hole. OK deals the next hole or, after the last, clears the
+//                 run and goes home.
+//   as a board    (create(false) added over the hole, after the hole pushed the cards still on the
+//                 table as the temporary remain card): the hole in progress shows in grey; nothing
+//                 is recorded; OK removes the board and posts "msgCanTouch".
+//
+// A layer made while a restart of the course run is pending clears the restart flag and stays
+// empty. The layer listens to "msgUpdateScoreGold" (the rating gift) until it is destroyed.
+//
+// Hole score d = par - cards left; the course score S is the sum of -d over the finished holes
+// (more than five over par counts as +5), so below 0 is under par and lower is better.
+#include <string>
+
+#include "base/Types.h"
+#include "scene/Node.h"
+#include "ui/Widget.h"
+
+namespace eng {
+class Scene;
+class Ref;
+}  // namespace eng
+
+class ScoreLayer : public eng::Node {
+public:
+    static const char* const kLayoutFile;  // "Csb/Land/Phone/Score.csb"
+
+    // A scene holding an after-hole layer.
+    static eng::Scene* createScene();
+    // The layer in after-hole mode (true) or board mode (false); null when building fails.
+    static ScoreLayer* create(bool afterHole);
+    bool init(bool afterHole);
+    ~ScoreLayer() override;
+    std::string getTypeName() const override { return "ScoreLayer"; }
+
+    // Fills the card, runs the tutorial and course-pass checks, then initStar and sendTheLevelInfo.
+    void initInfo();
+    // Shows the stars reached and, after the last hole of a course with S < 1, records them.
+    void initStar();
+    // After-hole mode: one statistics line for the hole just finished.
+    void sendTheLevelInfo();
+    // Offers the rate board when the passed-course count has reached the configured one.
+    void tryToShowRateBoard();
+    // A daily challenge run finished with this star result.
+    void refreshChallengeDate();
+
+    void btnOkCallBack(eng::Ref* sender, eng::Widget::TouchEventType type);
+    void msgUpdateScoreGoldCallBack(eng::Ref* sender);
+
+    // The statistics address for a hole: `base` (host and port) followed by "/?game_name=...".
+    static std::string levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par,
+                                    int levelStat);
+
+    bool isAfterHole() const { return afterHole_; }
+    bool isBuilt() const { return rootNode_ != nullptr; }
+    int getCourseScore() const { return courseScore_; }
+    int getStarResult() const { return starResult_; }
+    bool isOkEnabled() const { return okEnabled_; }
+    eng::Node* getRootNode() const { return rootNode_; }
+
+    // Daily results handed over so far (the daily challenge is not part of this build yet).
+    static int challengeResultCount();
+    static int lastChallengeStarResult();
+    static void resetChallengeResults();
+
+private:
+    void playAppearEffect();
+    void animateFinishedHole(eng::Node* row);
+    void reportTutorialHole();
+    void judgeCoursePass();
+
+    eng::Node* rootNode_ = nullptr;
+    bool afterHole_ = true;
+    int courseScore_ = 0;
+    int starResult_ = 0;
+    bool okEnabled_ = false;
+    bool tutorialReported_ = false;
+    eng::Vec2 goldAnimStart_;
+};
