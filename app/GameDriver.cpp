@@ -1,15 +1,54 @@
 #include "GameDriver.h"
 
+#include <cstdlib>
+
 #include "GameOptions.h"
 #include "base/Log.h"
 #include "driver/ScriptDriver.h"
+#include "manager/GameManager.h"
+#include "manager/LevelManager.h"
 #include "platform/GameAnalytics.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "ui/ScoreLayer.h"
+
+namespace {
+// show-score after|board COURSE CARDS...: opens the scorecard of course COURSE, as the result
+// after its holes finished with those cards left, or as the board over the running scene with the
+// last number as the cards still on the table of the hole in progress.
+std::string showScore(const std::vector<std::string>& args) {
+    if (args.size() < 3 || (args[0] != "after" && args[0] != "board"))
+        return "usage: show-score after|board COURSE CARDS...";
+    const bool afterHole = args[0] == "after";
+    if (!LevelManager::share()->startCourseFromMap(std::atoi(args[1].c_str())))
+        return "no such course: " + args[1];
+    auto* game = GameManager::share();
+    const size_t finished = afterHole ? args.size() - 2 : args.size() - 3;
+    for (size_t i = 0; i < finished; ++i) game->pushLevelRemainCard(std::atoi(args[2 + i].c_str()));
+    game->clearLevelTempRemainCard();
+    if (!afterHole) game->pushLevelTempRemainCard(std::atoi(args.back().c_str()));
+    const int current = afterHole ? static_cast<int>(finished) - 1 : static_cast<int>(finished);
+    game->setLevelWinNum(current < 0 ? 0 : current);
+    CHOOSE_LEVEL_ID = game->getCurLevelId();
+    auto* director = eng::Director::getInstance();
+    if (afterHole) {
+        director->replaceScene(ScoreLayer::createScene());
+    } else if (auto* layer = ScoreLayer::create(false)) {
+        if (!director->getRunningScene()) return "no running scene";
+        director->getRunningScene()->addChild(layer, 100);
+    }
+    return "";
+}
+}  // namespace
 
 void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerDumpSection("analytics", [] {
         nlohmann::json calls = nlohmann::json::array();
         for (const auto& c : gameanalytics::AnalyticsRecorder::instance().calls()) calls.push_back(c.text());
         return calls;
+    });
+    driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
+        return showScore(args);
     });
 }
 

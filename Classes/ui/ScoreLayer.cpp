@@ -158,10 +158,9 @@ bool ScoreLayer::init(bool afterHole) {
     }
 
     initInfo();
-    CSBHelper::registerButton(rootNode_, "Button_ok",
-                              [this](eng::Ref* sender, eng::Widget::TouchEventType type) {
-                                  btnOkCallBack(sender, type);
-                              });
+    CSBHelper::registerButton(
+        rootNode_, "Button_ok",
+        [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
     playAppearEffect();
     return true;
 }
@@ -173,7 +172,8 @@ void ScoreLayer::initInfo() {
     const int n = static_cast<int>(pars.size());
     const int p = static_cast<int>(cards.size());
 
-    for (int row = kRows; row > n; --row) CSBHelper::setChildVisible(rootNode_, format("hole_%d", row), false);
+    for (int row = kRows; row > n; --row)
+        CSBHelper::setChildVisible(rootNode_, format("hole_%d", row), false);
     CSBHelper::setChildVisible(rootNode_, "bottom_empty", n < kRows);
 
     int parTotal = 0;
@@ -283,7 +283,8 @@ void ScoreLayer::animateFinishedHole(eng::Node* row) {
 
 void ScoreLayer::reportTutorialHole() {
     auto* game = GameManager::share();
-    if (tutorialReported_ || !afterHole_ || !game->getIsGuideMode() || LevelManager::share()->getCurPassLevel() != 0)
+    if (tutorialReported_ || !afterHole_ || !game->getIsGuideMode() ||
+        LevelManager::share()->getCurPassLevel() != 0)
         return;
     tutorialReported_ = true;
     const std::string name = format("Tutorial_%d", game->getLevelWinNum() + 1);
@@ -394,7 +395,8 @@ void ScoreLayer::resetChallengeResults() {
     gChallengeResults = gLastChallengeStars = 0;
 }
 
-std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par, int levelStat) {
+std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par,
+                                     int levelStat) {
     std::string host = base;
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/" + "?game_name=tarnwick&stcs_type=1&i_param1=" +
@@ -411,7 +413,8 @@ void ScoreLayer::sendTheLevelInfo() {
     const std::string url =
         levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"), CHOOSE_LEVEL_ID,
                      game->getCurLevelRemainCard(), game->getCurLevelPar(), cellInt(level, kColLevelStat));
-    if (!NetTime::sendTheLevelInfo(url)) ENG_LOGW(kTag, "statistics line for hole %d not sent", CHOOSE_LEVEL_ID);
+    if (!NetTime::sendTheLevelInfo(url))
+        ENG_LOGW(kTag, "statistics line for hole %d not sent", CHOOSE_LEVEL_ID);
 }
 
 void ScoreLayer::playAppearEffect() {
@@ -442,11 +445,12 @@ void ScoreLayer::msgUpdateScoreGoldCallBack(eng::Ref*) {
     anim->setVisible(true);
     const eng::Vec2 target =
         anim->getParent()->convertToNodeSpace(gold->getParent()->convertToWorldSpace(gold->getPosition()));
-    anim->runAction(eng::Sequence::create(eng::MoveTo::create(1.0f, target), eng::CallFunc::create([this, anim] {
-                                              anim->setVisible(false);
-                                              anim->setPosition(goldAnimStart_);
-                                              setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
-                                          })));
+    anim->runAction(
+        eng::Sequence::create(eng::MoveTo::create(1.0f, target), eng::CallFunc::create([this, anim] {
+                                  anim->setVisible(false);
+                                  anim->setPosition(goldAnimStart_);
+                                  setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+                              })));
 }
 
 void ScoreLayer::btnOkCallBack(eng::Ref*, eng::Widget::TouchEventType type) {

@@ -1,0 +1,165 @@
+// What the end of a course records (stars, trophy, cups, main courses, gold, saves), the course
+// pass with its reports and the rate-board offer, and the statistics line of every hole.
+#include <chrono>
+
+#include "ScoreFixture.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+class CourseResultTest : public ScoreFixture {
+protected:
+    // Course 4 (par 5 a hole, thresholds -3 and -6) finished with these cards left.
+    ScoreLayer* finishCourseFour(const std::vector<int>& cards) {
+        finishHoles(4, cards);
+        return showResult();
+    }
+    static bool starShown(ScoreLayer* layer, int n) {
+        return widget(layer, "star" + std::to_string(n))->isVisible();
+    }
+};
+
+TEST_F(CourseResultTest, NewStarsPayGoldAndTheTrophyComesWithTheThirdStar) {
+    levels()->setCurPassLevel(3);                     // course 4 is the first one not passed
+    ScoreLayer* layer = finishCourseFour({4, 3, 4});  // S = -4
+    ASSERT_EQ(layer->getCourseScore(), -4);
+    EXPECT_TRUE(starShown(layer, 1));
+    EXPECT_TRUE(starShown(layer, 2));
+    EXPECT_FALSE(starShown(layer, 3));
+    EXPECT_EQ(text(layer->getRootNode(), "star2_text")->getString(), "-3");
+    EXPECT_EQ(text(layer->getRootNode(), "star3_text")->getString(), "-6");
+    EXPECT_EQ(layer->getStarResult(), 2);
+    EXPECT_EQ(levels()->getLevelStarNum(4), 2);
+    EXPECT_FALSE(levels()->getIsGetLevelTrophy(4));
+    EXPECT_EQ(profile()->getStars(), 2);
+    EXPECT_EQ(profile()->getCups(), 0);
+    EXPECT_EQ(profile()->getMainCourses(), 2);
+    EXPECT_EQ(profile()->getGold(), "11000");
+    EXPECT_EQ(text(layer->getRootNode(), "gold_num")->getString(), "11000");
+    EXPECT_EQ(levels()->getCurPassLevel(), 4);
+    EXPECT_EQ(analyticsNamed("addResourceEvent"),
+              (std::vector<std::string>{"addResourceEvent(Source, Gold, 1000, Reward, LevelEndGold)"}));
+    EXPECT_EQ(NetTime::cloudSaveRequestCount(), 1);
+    EXPECT_EQ(store()->getStringForKey("localSaveNum"), "1.000000");
+    EXPECT_FALSE(store()->getStringForKey("localUT0").empty());
+    layer->removeFromParent();
+
+    // Replaying the passed course better: one more star, the trophy and a cup, no new course.
+    restart();
+    gameanalytics::AnalyticsRecorder::instance().clear();
+    layer = finishCourseFour({2, 3, 3});  // S = -7
+    EXPECT_TRUE(starShown(layer, 3));
+    EXPECT_EQ(layer->getStarResult(), 3);
+    EXPECT_EQ(levels()->getLevelStarNum(4), 3);
+    EXPECT_TRUE(levels()->getIsGetLevelTrophy(4));
+    EXPECT_EQ(profile()->getStars(), 3);
+    EXPECT_EQ(profile()->getCups(), 1);
+    EXPECT_EQ(profile()->getMainCourses(), 2);
+    EXPECT_EQ(profile()->getGold(), "11500");
+    EXPECT_EQ(levels()->getCurPassLevel(), 4);
+    EXPECT_EQ(analyticsNamed("addResourceEvent"),
+              (std::vector<std::string>{"addResourceEvent(Source, Gold, 500, Reward, LevelEndGold)"}));
+    layer->removeFromParent();
+
+    // Nothing is left to earn, but the result is still saved.
+    layer = finishCourseFour({2, 3, 3});
+    EXPECT_EQ(profile()->getStars(), 3);
+    EXPECT_EQ(profile()->getCups(), 1);
+    EXPECT_EQ(profile()->getGold(), "11500");
+    EXPECT_EQ(store()->getStringForKey("localSaveNum"), "3.000000");
+}
+
+TEST_F(CourseResultTest, OnlyAFinishedCourseAtOrUnderParIsRecorded) {
+    levels()->setCurPassLevel(3);
+    // Under par with a hole still to play: the stars reached so far show, nothing is kept.
+    ScoreLayer* layer = finishCourseFour({4, 3});
+    EXPECT_TRUE(starShown(layer, 1));
+    EXPECT_TRUE(starShown(layer, 2));
+    EXPECT_EQ(layer->getStarResult(), 0);
+    layer->removeFromParent();
+    // One over par at the end: no star at all.
+    layer = finishCourseFour({5, 6, 5});
+    EXPECT_FALSE(starShown(layer, 1));
+    EXPECT_EQ(layer->getStarResult(), 0);
+    EXPECT_EQ(profile()->getStars(), 0);
+    EXPECT_EQ(profile()->getMainCourses(), 1);
+    EXPECT_EQ(profile()->getGold(), "10000");
+    EXPECT_EQ(NetTime::cloudSaveRequestCount(), 0);
+    EXPECT_EQ(levels()->getCurPassLevel(), 3);
+}
+
+TEST_F(CourseResultTest, ACourseWithoutItsTableRowEarnsThreeStarsForAnyRecordedResult) {
+    levels()->setCurPassLevel(3);
+    finishHoles(4, {5, 5, 5});
+    game()->setLevelChooseTag(40);  // no chapter row 10041
+    ScoreLayer* layer = showResult();
+    EXPECT_EQ(layer->getStarResult(), 3);
+    EXPECT_EQ(text(layer->getRootNode(), "star3_text")->getString(), "0");
+}
+
+TEST_F(CourseResultTest, ADailyRunHandsItsStarsToTheDailyChallenge) {
+    finishHoles(4, {4, 3, 4});
+    levels()->setIsCurrentGameChallenge(true);
+    levels()->setCurPassLevel(3);
+    ScoreLayer* layer = showResult();
+    EXPECT_EQ(layer->getStarResult(), 2);
+    EXPECT_EQ(ScoreLayer::challengeResultCount(), 1);
+    EXPECT_EQ(ScoreLayer::lastChallengeStarResult(), 2);
+    EXPECT_TRUE(logHas("daily challenge result (2 stars) is not part of this build yet"));
+    EXPECT_EQ(profile()->getStars(), 0);
+    EXPECT_EQ(levels()->getLevelStarNum(4), 0);
+    EXPECT_EQ(levels()->getCurPassLevel(), 3);
+    EXPECT_EQ(NetTime::cloudSaveRequestCount(), 0);
+}
+
+TEST_F(CourseResultTest, EveryHoleSendsItsStatisticsLine) {
+    struct Case {
+        std::vector<int> cards;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{4, 7},
+         "GET "
+         "/?game_name=tarnwick&stcs_type=1&i_param1=402&i_param2=7&i_param3=2&i_param4=42&str_param7=1.12."
+         "3122&"
+         "str_param8=3028 HTTP/1.1"},
+        {{4, 7, 5},
+         "GET "
+         "/?game_name=tarnwick&stcs_type=1&i_param1=403&i_param2=5&i_param3=1&i_param4=43&str_param7=1.12."
+         "3122&"
+         "str_param8=3028 HTTP/1.1"},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        ScoreLayer* layer = finishCourseFour(c.cards);
+        const auto lines = server_->waitForRequests(++sent, 10s);
+        ASSERT_EQ(lines.size(), sent);
+        EXPECT_EQ(lines.back(), c.line);
+        layer->removeFromParent();
+    }
+    // The board sends nothing.
+    finishHoles(4, {4});
+    showBoard(3);
+    EXPECT_EQ(server_->waitForRequests(sent + 1, 300ms).size(), sent);
+}
+
+TEST_F(CourseResultTest, WithNothingListeningTheLineIsStillSentAndTheCardCarriesOn) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(StatisticsServer::closedPort());
+    pointStatisticsAt(base);
+    ScoreLayer* layer = finishCourseFour({4});
+    EXPECT_TRUE(
+        logHas("statistics line: " + base + "/?game_name=tarnwick&stcs_type=1&i_param1=401&i_param2=4"));
+    for (int i = 0; i < 600 && !logHas("response failed"); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(logHas("response failed"));
+    EXPECT_TRUE(logHas("error buffer: "));
+    EXPECT_EQ(game()->getLevelRemainCardVector(), std::vector<int>{4});
+    seconds(2.5);
+    tapOk(layer);
+    frames(1);
+    EXPECT_EQ(holeScenes, 1);
+    EXPECT_EQ(CHOOSE_LEVEL_ID, 402);
+}
+}  // namespace
