@@ -38,7 +38,9 @@ const std::vector<std::string>& GameApp::launchSearchPaths() {
     return paths;
 }
 
-void GameApp::setFirstSceneFactory(std::function<eng::Scene*()> factory) { firstSceneFactory() = std::move(factory); }
+void GameApp::setFirstSceneFactory(std::function<eng::Scene*()> factory) {
+    firstSceneFactory() = std::move(factory);
+}
 
 bool GameApp::applicationDidFinishLaunching() {
     auto* director = eng::Director::getInstance();
@@ -80,6 +82,10 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+}
 
-void GameApp::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}
