@@ -18,6 +18,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "scene/Scene.h"
@@ -78,19 +79,18 @@ void setText(eng::Node* root, const std::string& name, const std::string& text, 
     }
 }
 
-// Platform reports and online configuration, one call each.
+// Platform reports and online configuration.
 void reportEvent(const std::string& name) {
-    ENG_LOGW(kTag, "event report \"%s\" not connected yet", name.c_str());
+    ClientCtrl::share()->reportEvent(name);
 }
 void finishLevel(const std::string& level) {
-    ENG_LOGW(kTag, "finishLevel \"%s\" not connected yet", level.c_str());
+    ClientCtrl::share()->finishLevel(level);
 }
 void failLevel(const std::string& level) {
-    ENG_LOGW(kTag, "failLevel \"%s\" not connected yet", level.c_str());
+    ClientCtrl::share()->failLevel(level);
 }
 std::string onlineConfigValue(const std::string& key, const std::string& name) {
-    ENG_LOGW(kTag, "online configuration %s/%s not connected yet", key.c_str(), name.c_str());
-    return "";
+    return UMengSDKCtrl::parseUMengOnlineConfig(ClientCtrl::share()->getUMengOnlineConfig(key), name);
 }
 
 void progression(gameanalytics::EGAProgressionStatus status, const std::string& name) {

@@ -163,3 +163,118 @@ TEST_F(CourseResultTest, WithNothingListeningTheLineIsStillSentAndTheCardCarries
     EXPECT_EQ(CHOOSE_LEVEL_ID, 402);
 }
 }  // namespace
+
+namespace {
+using Texts = std::vector<std::string>;
+
+TEST_F(CourseResultTest, TheLastHoleOfTheFirstUnpassedCoursePassesItAtOrUnderParWithItsReports) {
+    struct Case {
+        int passedBefore;
+        std::vector<int> cards;
+        bool challenge;
+        int passedAfter;
+        Texts levels, events, progressions;
+    };
+    const Case cases[] = {
+        {5,
+         {1, 3, 3},
+         false,
+         6,
+         {"finishLevel(level_6)"},
+         {"Game_end"},
+         {"addProgressionEvent(Complete, level_6)"}},
+        {5,
+         {3, 3, 3},
+         false,
+         6,
+         {"finishLevel(level_6)"},
+         {"Game_end"},
+         {"addProgressionEvent(Complete, level_6)"}},
+        {5, {0, 2, 9}, false, 5, {"failLevel(level_6)"}, {}, {"addProgressionEvent(Fail, level_6)"}},
+        // A course passed before, a course beyond the first unpassed one, a daily run: not counted.
+        {6, {1, 3, 3}, false, 6, {}, {}, {}},
+        {4, {1, 3, 3}, false, 4, {}, {}, {}},
+        {5, {1, 3, 3}, true, 5, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.passedBefore) + (c.challenge ? " daily" : ""));
+        desktop()->reset();
+        gameanalytics::AnalyticsRecorder::instance().clear();
+        levels()->setCurPassLevel(c.passedBefore);
+        levels()->setIsUnlockNewLevel(false);
+        finishHoles(6, c.cards);
+        levels()->setIsCurrentGameChallenge(c.challenge);
+        ScoreLayer* layer = showResult();
+        EXPECT_EQ(levels()->getCurPassLevel(), c.passedAfter);
+        EXPECT_EQ(levels()->getIsUnlockNewLevel(), c.passedAfter > c.passedBefore);
+        EXPECT_EQ(levelReports(), c.levels);
+        EXPECT_EQ(desktop()->reportedEvents(), c.events);
+        EXPECT_EQ(analyticsNamed("addProgressionEvent"), c.progressions);
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(CourseResultTest, TheGuidedFirstCoursePassesWhateverTheScoreAndReportsItsTutorialHole) {
+    finishHoles(1, {1, 9});  // S = -2 + 5 = 3
+    ASSERT_TRUE(game()->getIsGuideMode());
+    ScoreLayer* layer = showResult();
+    EXPECT_EQ(layer->getCourseScore(), 3);
+    EXPECT_EQ(levels()->getCurPassLevel(), 1);
+    EXPECT_EQ(levelReports(), Texts{"finishLevel(Tutorial_2)"});
+    EXPECT_EQ(desktop()->reportedEvents(), Texts{"Game_end"});
+    EXPECT_EQ(analyticsNamed("addProgressionEvent"), Texts{"addProgressionEvent(Complete, Tutorial_2)"});
+    layer->removeFromParent();
+
+    // The tutorial hole is reported once per card, and only while no course is passed.
+    desktop()->reset();
+    levels()->setCurPassLevel(0);
+    finishHoles(1, {1});
+    showResult();
+    EXPECT_EQ(levelReports(), Texts{"finishLevel(Tutorial_1)"});
+    desktop()->reset();
+    showBoard(4);
+    EXPECT_TRUE(levelReports().empty());
+}
+
+TEST_F(CourseResultTest, APassOffersTheRateBoardAtTheConfiguredCourseCount) {
+    struct Case {
+        const char* config;
+        bool alreadyRated;
+        std::vector<int> types;
+    };
+    const Case cases[] = {
+        {"{rate_pop=6}{rate_pop_type=1}", false, {RateTypeStars}},
+        {"{rate_pop = 6}{rate_pop_type = 2}", false, {RateTypeCommon}},
+        {"{rate_pop=6}{rate_pop_type=3}", false, {}},
+        {"{rate_pop=7}{rate_pop_type=1}", false, {}},
+        {"{rate_pop=0}{rate_pop_type=1}", false, {}},
+        {"", false, {}},
+        {"{rate_pop=6}{rate_pop_type=1}", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        clearRateBoardRequests();
+        desktop()->answers().onlineConfig["in_app_opts"] = c.config;
+        store()->setBoolForKey("strgHasAlreadyRateUs", c.alreadyRated);
+        levels()->setCurPassLevel(5);
+        finishHoles(6, {1, 3, 3});
+        ScoreLayer* layer = showResult();
+        std::vector<int> types;
+        for (const auto& r : rateBoardRequests()) {
+            types.push_back(r.rateType);
+            EXPECT_EQ(r.parent, layer);
+        }
+        EXPECT_EQ(types, c.types);
+        layer->removeFromParent();
+    }
+    EXPECT_TRUE(logHas("rate board is not part of this build yet"));
+    // A course that is not passed offers nothing.
+    clearRateBoardRequests();
+    desktop()->answers().onlineConfig["in_app_opts"] = "{rate_pop=5}{rate_pop_type=1}";
+    store()->setBoolForKey("strgHasAlreadyRateUs", false);
+    levels()->setCurPassLevel(5);
+    finishHoles(6, {0, 2, 9});
+    showResult();
+    EXPECT_TRUE(rateBoardRequests().empty());
+}
+}  // namespace

@@ -13,6 +13,7 @@
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
+#include "platform/DesktopPlatform.h"
 #include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
@@ -47,6 +48,7 @@ protected:
         server_ = std::make_unique<StatisticsServer>();
         pointStatisticsAt(server_->baseUrl());
         clearRateBoardRequests();
+        desktop()->reset();
         ScoreLayer::resetChallengeResults();
         holeScenes = homeScenes = 0;
         setHoleSceneFactory([this] {
@@ -66,6 +68,7 @@ protected:
     void TearDown() override {
         setHoleSceneFactory(nullptr);
         setHomeSceneFactory(nullptr);
+        desktop()->reset();
         auto* director = eng::Director::getInstance();
         director->purge();
         director->setGLView(nullptr);
@@ -82,6 +85,15 @@ protected:
     static void pointStatisticsAt(const std::string& url) {
         setenv("GOLF_SETTING_STATISTICS_URL", url.c_str(), 1);
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
+    }
+    static platform::DesktopPlatform* desktop() { return platform::DesktopPlatform::active(); }
+    // Level tracking sent to the platform: "finishLevel(level_6)", "failLevel(...)".
+    static std::vector<std::string> levelReports() {
+        std::vector<std::string> out;
+        for (const auto& c : desktop()->calls())
+            if (c.method == "startLevel" || c.method == "finishLevel" || c.method == "failLevel")
+                out.push_back(c.method + "(" + (c.args.empty() ? "" : c.args[0]) + ")");
+        return out;
     }
     static void frames(int n) { eng::ScriptDriver::advanceFrames(n); }
     static void seconds(double s) { eng::ScriptDriver::advanceSeconds(s); }
