@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
+#include "game/GameLayer.h"
 #include "platform/GameAnalytics.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
@@ -38,7 +39,9 @@ const std::vector<std::string>& GameApp::launchSearchPaths() {
     return paths;
 }
 
-void GameApp::setFirstSceneFactory(std::function<eng::Scene*()> factory) { firstSceneFactory() = std::move(factory); }
+void GameApp::setFirstSceneFactory(std::function<eng::Scene*()> factory) {
+    firstSceneFactory() = std::move(factory);
+}
 
 bool GameApp::applicationDidFinishLaunching() {
     auto* director = eng::Director::getInstance();
@@ -73,13 +76,22 @@ bool GameApp::applicationDidFinishLaunching() {
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
     // 7. The multiplayer client starts here once it exists.
-    // 8. The first scene.
+    // 8. The first scene. Until the start and home screens exist, the launch scene's play button
+    // opens the first course not passed yet.
+    LaunchScene::setPlayHandler([] {
+        if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
+            eng::Director::getInstance()->replaceScene(hole);
+    });
     eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+}
 
-void GameApp::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}
