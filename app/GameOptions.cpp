@@ -34,7 +34,8 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!value(o.script)) return false;
         } else if (a == "--seed") {
             long n;
-            if (!value(v) || !toLong(v, n)) return error = error.empty() ? "--seed needs a number" : error, false;
+            if (!value(v) || !toLong(v, n))
+                return error = error.empty() ? "--seed needs a number" : error, false;
             o.seed = n;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;

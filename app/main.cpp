@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "GameDriver.h"
 #include "GameOptions.h"
 #include "audio/Audio.h"
 #include "base/FileUtils.h"
@@ -24,7 +25,6 @@
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
-#include "GameDriver.h"
 
 namespace {
 
@@ -54,7 +54,9 @@ void tearDown() {
 }
 
 void connectPlatformKeys(eng::GLView* view, GameApp& app) {
-    view->onBackKey = [] { eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton"); };
+    view->onBackKey = [] {
+        eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
+    };
     view->onMinimized = [&app] { app.applicationDidEnterBackground(); };
     view->onRestored = [&app] { app.applicationWillEnterForeground(); };
     view->onCloseRequest = [] { eng::Director::getInstance()->end(); };

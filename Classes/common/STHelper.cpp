@@ -35,7 +35,8 @@ void STHelper::addDarkLayer(eng::Node* node) {
     node->addChild(layer);
 }
 
-void STHelper::addEventListenerCustom(const std::string& name, std::function<void(eng::EventCustom*)> callback) {
+void STHelper::addEventListenerCustom(const std::string& name,
+                                      std::function<void(eng::EventCustom*)> callback) {
     eng::Director::getInstance()->getEventDispatcher()->addCustomEventListener(name, std::move(callback), 1);
 }
 
@@ -52,7 +53,9 @@ void STHelper::removeEventListenersForTarget(eng::Node* node, bool recursive) {
     eng::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node, recursive);
 }
 
-std::string STHelper::getDocPath() { return eng::FileUtils::getInstance()->getWritablePath(); }
+std::string STHelper::getDocPath() {
+    return eng::FileUtils::getInstance()->getWritablePath();
+}
 
 int STHelper::getNumFromString(const std::string& text) {
     if (text.empty()) return 1;
@@ -92,7 +95,9 @@ std::string STHelper::removeCharFromString(const std::string& text, char c) {
     return out;
 }
 
-char STHelper::ToHex(unsigned char v) { return static_cast<char>(v > 9 ? v - 10 + 'A' : v + '0'); }
+char STHelper::ToHex(unsigned char v) {
+    return static_cast<char>(v > 9 ? v - 10 + 'A' : v + '0');
+}
 
 int STHelper::FromHex(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -104,8 +109,8 @@ int STHelper::FromHex(unsigned char c) {
 std::string STHelper::UrlEncode(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else if (c == ' ') {
             out += '+';
@@ -124,7 +129,8 @@ std::string STHelper::UrlDecode(const std::string& text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && FromHex(text[i + 1]) >= 0 && FromHex(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && FromHex(text[i + 1]) >= 0 &&
+                   FromHex(text[i + 2]) >= 0) {
             out += static_cast<char>(FromHex(text[i + 1]) * 16 + FromHex(text[i + 2]));
             i += 2;
         } else {

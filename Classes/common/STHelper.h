@@ -17,7 +17,8 @@ public:
     // Adds a black backdrop (alpha 135) covering the screen wherever `node` sits.
     static void addDarkLayer(eng::Node* node);
 
-    static void addEventListenerCustom(const std::string& name, std::function<void(eng::EventCustom*)> callback);
+    static void addEventListenerCustom(const std::string& name,
+                                       std::function<void(eng::EventCustom*)> callback);
     static void dispatchEvent(const std::string& name, void* data);
     static void dispatchIntEvent(const std::string& name, int value);
     static void removeEventListenersForTarget(eng::Node* node, bool recursive);

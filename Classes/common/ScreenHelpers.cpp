@@ -6,7 +6,9 @@
 const eng::Size PHONE_DESIGN_SIZE(1280, 720);
 const eng::Size PAD_DESIGN_SIZE(1024, 768);
 
-eng::Size GET_WIN_SIZE() { return eng::Director::getInstance()->getWinSize(); }
+eng::Size GET_WIN_SIZE() {
+    return eng::Director::getInstance()->getWinSize();
+}
 
 bool TARGET_IS_PAD() {
     // The frame size is read, but every device is treated as a phone.
@@ -17,7 +19,8 @@ bool TARGET_IS_PAD() {
 void SET_WIN_SIZE() {
     auto* d = eng::Director::getInstance();
     if (TARGET_IS_PAD()) {
-        d->setDesignResolutionSize(PAD_DESIGN_SIZE.width, PAD_DESIGN_SIZE.height, eng::ResolutionPolicy::FixedHeight);
+        d->setDesignResolutionSize(PAD_DESIGN_SIZE.width, PAD_DESIGN_SIZE.height,
+                                   eng::ResolutionPolicy::FixedHeight);
     } else {
         d->setDesignResolutionSize(PHONE_DESIGN_SIZE.width, PHONE_DESIGN_SIZE.height,
                                    eng::ResolutionPolicy::FixedWidth);

@@ -23,13 +23,18 @@ bool isHex(const std::string& s, size_t len) {
     return true;
 }
 
-const char* flowName(EGAResourceFlowType f) { return f == EGAResourceFlowType::Source ? "Source" : "Sink"; }
+const char* flowName(EGAResourceFlowType f) {
+    return f == EGAResourceFlowType::Source ? "Source" : "Sink";
+}
 
 const char* statusName(EGAProgressionStatus s) {
     switch (s) {
-        case EGAProgressionStatus::Start: return "Start";
-        case EGAProgressionStatus::Complete: return "Complete";
-        case EGAProgressionStatus::Fail: return "Fail";
+        case EGAProgressionStatus::Start:
+            return "Start";
+        case EGAProgressionStatus::Complete:
+            return "Complete";
+        case EGAProgressionStatus::Fail:
+            return "Fail";
     }
     return "?";
 }
@@ -87,7 +92,9 @@ void GameAnalytics::initialize(const std::string& gameKey, const std::string& se
     AnalyticsRecorder::instance().record("initialize", {gameKey, "***"});
 }
 
-bool GameAnalytics::isInitialized() { return g_initialized; }
+bool GameAnalytics::isInitialized() {
+    return g_initialized;
+}
 
 void GameAnalytics::addProgressionEvent(EGAProgressionStatus status, const std::string& progression01) {
     AnalyticsRecorder::instance().record("addProgressionEvent", {statusName(status), progression01});
@@ -99,14 +106,15 @@ void GameAnalytics::addDesignEvent(const std::string& eventId) {
 
 void GameAnalytics::addResourceEvent(EGAResourceFlowType flow, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
-    AnalyticsRecorder::instance().record("addResourceEvent", {flowName(flow), currency, num(amount), itemType, itemId});
+    AnalyticsRecorder::instance().record("addResourceEvent",
+                                         {flowName(flow), currency, num(amount), itemType, itemId});
 }
 
 void GameAnalytics::addBusinessEvent(const std::string& currency, int amount, const std::string& itemType,
                                      const std::string& itemId, const std::string& cartType,
                                      const std::string& receipt, const std::string& signature) {
-    AnalyticsRecorder::instance().record("addBusinessEvent", {currency, std::to_string(amount), itemType, itemId,
-                                                              cartType, receipt, signature});
+    AnalyticsRecorder::instance().record("addBusinessEvent", {currency, std::to_string(amount), itemType,
+                                                              itemId, cartType, receipt, signature});
 }
 
 }  // namespace gameanalytics

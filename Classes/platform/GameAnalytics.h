@@ -45,8 +45,8 @@ public:
     static void addResourceEvent(EGAResourceFlowType flow, const std::string& currency, float amount,
                                  const std::string& itemType, const std::string& itemId);
     static void addBusinessEvent(const std::string& currency, int amount, const std::string& itemType,
-                                 const std::string& itemId, const std::string& cartType, const std::string& receipt,
-                                 const std::string& signature);
+                                 const std::string& itemId, const std::string& cartType,
+                                 const std::string& receipt, const std::string& signature);
 };
 
 }  // namespace gameanalytics

@@ -21,9 +21,13 @@ eng::Scene* LaunchScene::createScene() {
     return scene;
 }
 
-LaunchScene* LaunchScene::create() { return eng::createRef<LaunchScene>(); }
+LaunchScene* LaunchScene::create() {
+    return eng::createRef<LaunchScene>();
+}
 
-void LaunchScene::setPlayHandler(std::function<void()> handler) { playHandler() = std::move(handler); }
+void LaunchScene::setPlayHandler(std::function<void()> handler) {
+    playHandler() = std::move(handler);
+}
 
 bool LaunchScene::init() {
     setName("LaunchScene");

@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 bool ActionInterval::initWithDuration(float d) {
     duration_ = d;
@@ -24,7 +26,9 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + 1e-6 >= duration_ && !firstTick_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + 1e-6 >= duration_ && !firstTick_;
+}
 
 void ActionInterval::step(float dt) {
     firstTick_ = false;

@@ -1,9 +1,10 @@
 #include "base/FileUtils.h"
 
+#include <strings.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 #include "base/Log.h"
 
@@ -113,7 +114,9 @@ void FileUtils::purgeCachedEntries() {
     cache_.clear();
 }
 
-bool FileUtils::isFileExist(const std::string& name) { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) {
+    return !fullPathForFilename(name).empty();
+}
 
 std::string FileUtils::getStringFromFile(const std::string& name, bool* ok) {
     auto bytes = getDataFromFile(name, ok);

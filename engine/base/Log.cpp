@@ -21,10 +21,14 @@ LogState& state() {
 }
 const char* levelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "D";
-        case LogLevel::Info: return "I";
-        case LogLevel::Warn: return "W";
-        case LogLevel::Error: return "E";
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warn:
+            return "W";
+        case LogLevel::Error:
+            return "E";
     }
     return "?";
 }
@@ -43,9 +47,15 @@ void Log::setFile(const std::string& path) {
     }
 }
 
-void Log::setLevel(LogLevel level) { state().level = level; }
-LogLevel Log::level() { return state().level; }
-void Log::setEchoToStderr(bool on) { state().echo = on; }
+void Log::setLevel(LogLevel level) {
+    state().level = level;
+}
+LogLevel Log::level() {
+    return state().level;
+}
+void Log::setEchoToStderr(bool on) {
+    state().echo = on;
+}
 
 void Log::write(LogLevel level, const char* tag, const std::string& message) {
     auto& s = state();

@@ -16,7 +16,8 @@ public:
     // Mirror to stderr (on by default; tests may switch it off to keep output short).
     static void setEchoToStderr(bool on);
     static void write(LogLevel level, const char* tag, const std::string& message);
-    static void writef(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    static void writef(LogLevel level, const char* tag, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
     // The most recent lines, newest last (for tests and the headless driver).
     static std::string recent(size_t maxLines = 200);
     static void clearRecent();

@@ -6,7 +6,9 @@ namespace eng {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
+void Ref::retain() {
+    ++refCount_;
+}
 
 void Ref::release() {
     assert(refCount_ > 0);
@@ -23,7 +25,9 @@ AutoreleasePool& AutoreleasePool::instance() {
     return *pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::scheduleDelete(Ref* object) {
     if (object->pendingDelete_) return;

@@ -49,7 +49,9 @@ Node* findVisibleIn(Node* node, const std::string& name) {
     return nullptr;
 }
 
-float round3(float v) { return std::round(v * 1000.f) / 1000.f; }
+float round3(float v) {
+    return std::round(v * 1000.f) / 1000.f;
+}
 }  // namespace
 
 ScriptDriver::ScriptDriver() {
@@ -113,29 +115,35 @@ ScriptDriver::ScriptDriver() {
         out << text << "\n";
         return out ? std::string() : "cannot write " + a[0];
     });
-    registerCommand("expect-visible", [](const std::vector<std::string>&, const std::string& rest) -> std::string {
-        std::string name = trim(rest);
-        return findVisible(name) ? std::string() : "expected a visible node named " + name;
-    });
-    registerCommand("expect-hidden", [](const std::vector<std::string>&, const std::string& rest) -> std::string {
-        std::string name = trim(rest);
-        return findVisible(name) ? "expected no visible node named " + name : std::string();
-    });
-    registerCommand("expect-text", [](const std::vector<std::string>& a, const std::string& rest) -> std::string {
-        std::string r = trim(rest);
-        size_t sp = r.find_first_of(" \t");
-        if (sp == std::string::npos) return "expect-text needs a name and a text";
-        std::string name = r.substr(0, sp);
-        std::string want = unquote(trim(r.substr(sp)));
-        Node* n = findVisible(name);
-        if (!n) return "no visible node named " + name;
-        std::string got = n->getDescriptionText();
-        if (got != want) return "text of " + name + " is \"" + got + "\", expected \"" + want + "\"";
-        return {};
-    });
+    registerCommand("expect-visible",
+                    [](const std::vector<std::string>&, const std::string& rest) -> std::string {
+                        std::string name = trim(rest);
+                        return findVisible(name) ? std::string() : "expected a visible node named " + name;
+                    });
+    registerCommand("expect-hidden",
+                    [](const std::vector<std::string>&, const std::string& rest) -> std::string {
+                        std::string name = trim(rest);
+                        return findVisible(name) ? "expected no visible node named " + name : std::string();
+                    });
+    registerCommand("expect-text",
+                    [](const std::vector<std::string>& a, const std::string& rest) -> std::string {
+                        std::string r = trim(rest);
+                        size_t sp = r.find_first_of(" \t");
+                        if (sp == std::string::npos) return "expect-text needs a name and a text";
+                        std::string name = r.substr(0, sp);
+                        std::string want = unquote(trim(r.substr(sp)));
+                        Node* n = findVisible(name);
+                        if (!n) return "no visible node named " + name;
+                        std::string got = n->getDescriptionText();
+                        if (got != want)
+                            return "text of " + name + " is \"" + got + "\", expected \"" + want + "\"";
+                        return {};
+                    });
 }
 
-void ScriptDriver::registerCommand(const std::string& name, Command cmd) { commands_[name] = std::move(cmd); }
+void ScriptDriver::registerCommand(const std::string& name, Command cmd) {
+    commands_[name] = std::move(cmd);
+}
 
 void ScriptDriver::registerDumpSection(const std::string& name, std::function<nlohmann::json()> section) {
     for (auto& s : sections_) {

@@ -14,7 +14,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return l;
 }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> cb) {
+EventListenerCustom* EventListenerCustom::create(const std::string& name,
+                                                 std::function<void(EventCustom*)> cb) {
     auto* l = new EventListenerCustom();
     l->name_ = name;
     l->callback_ = std::move(cb);
@@ -74,7 +75,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     std::vector<EventListener*> doomed;
     for (auto* l : listeners_)
-        if (l->getType() == EventListener::Type::Custom && static_cast<EventListenerCustom*>(l)->name_ == name)
+        if (l->getType() == EventListener::Type::Custom &&
+            static_cast<EventListenerCustom*>(l)->name_ == name)
             doomed.push_back(l);
     for (auto* l : doomed) removeEventListener(l);
 }
@@ -234,7 +236,8 @@ bool EventDispatcher::dispatchTouch(Scene* scene, EventTouch::Phase phase, int t
 void EventDispatcher::cancelAllTouches() {
     std::vector<int> ids;
     for (auto* t : touches_) ids.push_back(t->getId());
-    for (int id : ids) dispatchTouch(nullptr, EventTouch::Phase::Cancelled, id, touchFor(id, false)->getLocation());
+    for (int id : ids)
+        dispatchTouch(nullptr, EventTouch::Phase::Cancelled, id, touchFor(id, false)->getLocation());
 }
 
 }  // namespace eng

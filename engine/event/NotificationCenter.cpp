@@ -40,7 +40,8 @@ bool NotificationCenter::hasObserver(const void* target, const std::string& name
 }
 
 size_t NotificationCenter::observerCount() const {
-    return static_cast<size_t>(std::count_if(observers_.begin(), observers_.end(), [](auto* o) { return !o->removed; }));
+    return static_cast<size_t>(
+        std::count_if(observers_.begin(), observers_.end(), [](auto* o) { return !o->removed; }));
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {

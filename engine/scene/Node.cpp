@@ -17,7 +17,9 @@ unsigned long g_arrival = 0;
 const std::string kUpdateKey = "__update";
 }  // namespace
 
-Node* Node::create() { return createRef<Node>(); }
+Node* Node::create() {
+    return createRef<Node>();
+}
 
 Node::Node() = default;
 
@@ -46,7 +48,9 @@ uint8_t Node::getDisplayedOpacity() const {
     return static_cast<uint8_t>(std::lround(o));
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child || child == this) return;
@@ -97,9 +101,13 @@ void Node::removeChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeChildByName(const std::string& name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> kids;
@@ -167,8 +175,8 @@ Scene* Node::getScene() const {
 
 AffineTransform Node::getNodeToParentTransform() const {
     float turn = std::cos(rotation3D_.y * 3.14159265358979f / 180.f);
-    AffineTransform t = AffineTransform::translate(position_.x, position_.y) * AffineTransform::rotate(rotation_) *
-                        AffineTransform::scale(scaleX_ * turn, scaleY_);
+    AffineTransform t = AffineTransform::translate(position_.x, position_.y) *
+                        AffineTransform::rotate(rotation_) * AffineTransform::scale(scaleX_ * turn, scaleY_);
     Vec2 a = getAnchorPointInPoints();
     return t * AffineTransform::translate(-a.x, -a.y);
 }
@@ -181,7 +189,8 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 namespace {
 Rect boundsOf(const AffineTransform& t, const Size& s) {
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
+    Vec2 pts[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
+                   t.apply({0, s.height})};
     float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
     for (auto& p : pts) {
         minX = std::min(minX, p.x);
@@ -193,9 +202,13 @@ Rect boundsOf(const AffineTransform& t, const Size& s) {
 }
 }  // namespace
 
-Rect Node::getBoundingBox() const { return boundsOf(getNodeToParentTransform(), size_); }
+Rect Node::getBoundingBox() const {
+    return boundsOf(getNodeToParentTransform(), size_);
+}
 
-Rect Node::getWorldBoundingBox() const { return boundsOf(getNodeToWorldTransform(), size_); }
+Rect Node::getWorldBoundingBox() const {
+    return boundsOf(getNodeToWorldTransform(), size_);
+}
 
 bool Node::hitTest(const Vec2& world) const {
     Vec2 local = convertToNodeSpace(world);
@@ -223,8 +236,8 @@ void Node::cleanup() {
     for (Node* c : std::vector<Node*>(getChildren())) c->cleanup();
 }
 
-void Node::schedule(std::function<void(float)> cb, const std::string& key, float interval, unsigned int repeat,
-                    float delay) {
+void Node::schedule(std::function<void(float)> cb, const std::string& key, float interval,
+                    unsigned int repeat, float delay) {
     Director::getInstance()->getScheduler()->schedule(std::move(cb), this, interval, repeat, delay,
                                                       !running_ || paused_, key);
 }
@@ -233,19 +246,25 @@ void Node::scheduleOnce(std::function<void(float)> cb, float delay, const std::s
     schedule(std::move(cb), key, 0.f, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::scheduleUpdate() {
     schedule([this](float dt) { update(dt); }, kUpdateKey);
 }
 
-void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
+void Node::unscheduleUpdate() {
+    unschedule(kUpdateKey);
+}
 
 void Node::pause() {
     paused_ = true;
@@ -268,11 +287,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Scene* Scene::create() { return createRef<Scene>(); }
+Scene* Scene::create() {
+    return createRef<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());
@@ -31,7 +33,8 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
 void LayerColor::draw(Renderer& renderer, const DrawState& state) {
     const Size& s = getContentSize();
     const auto& t = state.transform;
-    Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
+    Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
+                       t.apply({0, s.height})};
     renderer.drawQuad(nullptr, Rect(), corners, Color4B(state.color, state.opacity));
 }
 

@@ -63,8 +63,12 @@ TEST_F(EventsTest, TouchesGoFrontToBackAndStopAtSwallowers) {
 TEST_F(EventsTest, CustomEventsRunInFixedPriorityOrderWithTheirData) {
     auto* d = Director::getInstance()->getEventDispatcher();
     std::vector<std::string> log;
-    auto* late = d->addCustomEventListener("evt", [&](EventCustom* e) { log.push_back("late"); }, 5);
-    d->addCustomEventListener("evt", [&](EventCustom* e) { log.push_back("one:" + std::to_string(*static_cast<int*>(e->getUserData()))); }, 1);
+    auto* late = d->addCustomEventListener(
+        "evt", [&](EventCustom* e) { log.push_back("late"); }, 5);
+    d->addCustomEventListener(
+        "evt",
+        [&](EventCustom* e) { log.push_back("one:" + std::to_string(*static_cast<int*>(e->getUserData()))); },
+        1);
     int value = 7;
     d->dispatchCustomEvent("evt", &value);
     EXPECT_EQ(log, (std::vector<std::string>{"one:7", "late"}));
@@ -79,13 +83,17 @@ TEST_F(EventsTest, NotificationsSurviveSelfRemovalAndNodesUnregisterWhenDestroye
     auto* nc = NotificationCenter::getInstance();
     std::vector<std::string> log;
     int token = 0;
-    nc->addObserver(&token, [&](Ref*) {
-        log.push_back("once");
-        nc->removeObserver(&token, "msgTest");
-    }, "msgTest");
+    nc->addObserver(
+        &token,
+        [&](Ref*) {
+            log.push_back("once");
+            nc->removeObserver(&token, "msgTest");
+        },
+        "msgTest");
     Node* board = Node::create();
     scene->addChild(board);
-    nc->addObserver(board, [&](Ref* obj) { log.push_back(obj == board ? "board:self" : "board"); }, "msgTest");
+    nc->addObserver(
+        board, [&](Ref* obj) { log.push_back(obj == board ? "board:self" : "board"); }, "msgTest");
     nc->postNotification("msgTest", board);
     nc->postNotification("msgTest");
     EXPECT_EQ(log, (std::vector<std::string>{"once", "board:self", "board"}));

@@ -1,3 +1,5 @@
+#include "scene/Node.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "CoreFixture.h"
 #include "base/Ref.h"
-#include "scene/Node.h"
 
 using namespace eng;
 
@@ -75,7 +76,7 @@ TEST_F(NodeTest, TransformsPlaceAnchorAtPositionAndHitTestFollowsRotationAndScal
     Vec2 centre = card->convertToWorldSpace(Vec2(50, 70));
     EXPECT_NEAR(centre.x, 200, 1e-3);
     EXPECT_NEAR(centre.y, 100, 1e-3);
-    EXPECT_TRUE(card->hitTest(Vec2(200 + 95, 100)));   // half width 50 * 2
+    EXPECT_TRUE(card->hitTest(Vec2(200 + 95, 100)));  // half width 50 * 2
     EXPECT_FALSE(card->hitTest(Vec2(200 + 105, 100)));
     card->setRotation(90);  // clockwise: the long side now lies along x
     EXPECT_TRUE(card->hitTest(Vec2(200 + 135, 100)));
@@ -105,7 +106,7 @@ TEST_F(NodeTest, NodeRemovingItsParentFromItsOwnCallbackStaysValidUntilFrameEnds
     bool ranToEnd = false;
     button->scheduleOnce(
         [&, button](float) {
-            board->removeFromParent();  // drops the last reference to board and button
+            board->removeFromParent();      // drops the last reference to board and button
             button->setName("still here");  // must not be a use after free
             ranToEnd = button->getName() == "still here";
         },

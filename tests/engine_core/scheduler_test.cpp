@@ -31,8 +31,8 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeatsFireOnTheRightFrames) {
         int calls = 0;
         n->schedule([&](float) { ++calls; }, "t", c.interval, c.repeat, c.delay);
         frames(c.frames);
-        EXPECT_EQ(calls, c.expectedCalls) << "interval " << c.interval << " delay " << c.delay << " frames "
-                                          << c.frames;
+        EXPECT_EQ(calls, c.expectedCalls)
+            << "interval " << c.interval << " delay " << c.delay << " frames " << c.frames;
         n->removeFromParent();
         frames(1);
     }
@@ -59,7 +59,12 @@ TEST_F(SchedulerTest, UnschedulingInsideCallbackAndStoppedFrameLoop) {
     Node* n = Node::create();
     scene->addChild(n);
     int a = 0, b = 0;
-    n->schedule([&](float) { ++a; n->unschedule("b"); }, "a");
+    n->schedule(
+        [&](float) {
+            ++a;
+            n->unschedule("b");
+        },
+        "a");
     n->schedule([&](float) { ++b; }, "b");
     frames(3);
     EXPECT_EQ(a, 3);

@@ -1,3 +1,5 @@
+#include "common/GameApp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "base/FileUtils.h"
-#include "common/GameApp.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
 #include "event/EventDispatcher.h"
@@ -119,7 +120,8 @@ TEST_F(LaunchTest, SeparateTouchStopsTouchesBelowAndDarkLayerCoversTheScreen) {
 TEST_F(LaunchTest, IntEventsCarryTheirValue) {
     launch(1280, 720, 1);
     int seen = 0;
-    STHelper::addEventListenerCustom("evtInt", [&](EventCustom* e) { seen = *static_cast<int*>(e->getUserData()); });
+    STHelper::addEventListenerCustom("evtInt",
+                                     [&](EventCustom* e) { seen = *static_cast<int*>(e->getUserData()); });
     STHelper::dispatchIntEvent("evtInt", 77);
     EXPECT_EQ(seen, 77);
     Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("evtInt");

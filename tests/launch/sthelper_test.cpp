@@ -1,8 +1,8 @@
+#include "common/STHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "common/STHelper.h"
 
 TEST(STHelperText, NumbersFromText) {
     struct Case {
@@ -10,8 +10,8 @@ TEST(STHelperText, NumbersFromText) {
         int expected;
     };
     const Case cases[] = {
-        {"", 1}, {"btn_club_golden", 0}, {"btn_club_9", 9}, {"Button_7", 7}, {"a1b2c3", 123},
-        {"99999999999999", 2147483647},  // saturates instead of overflowing
+        {"", 1},         {"btn_club_golden", 0},         {"btn_club_9", 9}, {"Button_7", 7},
+        {"a1b2c3", 123}, {"99999999999999", 2147483647},  // saturates instead of overflowing
     };
     for (const auto& c : cases) EXPECT_EQ(STHelper::getNumFromString(c.text), c.expected) << c.text;
     EXPECT_FLOAT_EQ(STHelper::getFloatNumFromString(""), 1.0f);
@@ -24,8 +24,10 @@ TEST(STHelperText, ThousandsSeparators) {
         int value;
         const char* expected;
     };
-    const Case cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {100000, "100,000"}};
-    for (const auto& c : cases) EXPECT_EQ(STHelper::convertIntToStringWithSeperateChar(c.value, ","), c.expected);
+    const Case cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {100000, "100,000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(STHelper::convertIntToStringWithSeperateChar(c.value, ","), c.expected);
     EXPECT_EQ(STHelper::removeCharFromString("1,234,567", ','), "1234567");
 }
 

@@ -1,0 +1,186 @@
+#include "manager/ProfileManager.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "base/Log.h"
+#include "base/UserDefault.h"
+#include "manager/DataBase64.h"
+#include "platform/GameAnalytics.h"
+
+namespace {
+const char* const kTag = "profile";
+const char* const kStarsKey = "strgTotalStars";
+const char* const kCupsKey = "strgTotalCups";
+const char* const kMainCoursesKey = "strgTotalMainCourses";
+const char* const kUndoKey = "strgTotalUndoNum";
+const char* const kGoldKey = "strgGoldNum";
+const char* const kGoldIronKey = "strgGoldIronNum";
+constexpr int kFirstIron = 2;
+constexpr int kLastIron = 9;
+constexpr int kGoldPerStar = 500;
+
+eng::UserDefault* store() {
+    return eng::UserDefault::getInstance();
+}
+
+std::string ironKey(int n) {
+    return "strgIron" + std::to_string(n);
+}
+
+// True when the text is exactly the decimal form of an int ("-5", "10000"), as setGold writes it.
+bool isCanonicalInt(const std::string& text) {
+    return !text.empty() && std::to_string(ProfileManager::currencyToInt(text)) == text;
+}
+}  // namespace
+
+ProfileManager* ProfileManager::share() {
+    static ProfileManager* instance = [] {
+        auto* p = new ProfileManager();
+        p->init();
+        return p;
+    }();
+    return instance;
+}
+
+std::string ProfileManager::keyFor(const std::string& guestKey) const {
+    return isLoginFaceBook_ ? guestKey + "FaceBook" : guestKey;
+}
+
+int ProfileManager::currencyToInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate as a negative number so that INT_MIN itself fits; stop counting once past range.
+    int64_t value = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        any = true;
+        if (value > -(int64_t{INT_MAX} + 2)) value = value * 10 - (text[i] - '0');
+    }
+    if (!any) return 0;
+    if (!negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string ProfileManager::loadCurrency(const std::string& guestKey, int defaultValue,
+                                         const char* what) const {
+    const std::string key = keyFor(guestKey);
+    const std::string fallback = DataBase64::share()->saveData(std::to_string(defaultValue));
+    const std::string decoded = DataBase64::share()->parseData(store()->getStringForKey(key, fallback));
+    if (isCanonicalInt(decoded)) return decoded;
+    // Tampered or damaged: keep what a plain conversion of the text gives, as a clean number.
+    const std::string value = std::to_string(currencyToInt(decoded));
+    ENG_LOGW(kTag, "stored %s under \"%s\" is not a plain number (%zu bytes decoded); reading it as %s", what,
+             key.c_str(), decoded.size(), value.c_str());
+    return value;
+}
+
+void ProfileManager::init() {
+    stars_ = store()->getIntegerForKey(keyFor(kStarsKey), 0);
+    cups_ = store()->getIntegerForKey(keyFor(kCupsKey), 0);
+    mainCourses_ = store()->getIntegerForKey(keyFor(kMainCoursesKey), 1);
+    undoNum_ = store()->getIntegerForKey(keyFor(kUndoKey), 10);
+    gold_ = loadCurrency(kGoldKey, 10000, "gold");
+    goldIron_ = loadCurrency(kGoldIronKey, 10, "golden clubs");
+    addGoldNum_ = 0;
+    initIron();
+}
+
+void ProfileManager::initIron() {
+    for (int n = kFirstIron; n <= kLastIron; ++n)
+        irons_[n] = store()->getBoolForKey(keyFor(ironKey(n)), true);
+}
+
+void ProfileManager::storeCurrency(const std::string& guestKey, int value, std::string* held) {
+    *held = std::to_string(value);
+    store()->setStringForKey(keyFor(guestKey), DataBase64::share()->saveData(*held));
+    store()->flush();
+}
+
+void ProfileManager::setGold(int gold) {
+    storeCurrency(kGoldKey, gold, &gold_);
+}
+void ProfileManager::setGoldIron(int goldIron) {
+    storeCurrency(kGoldIronKey, goldIron, &goldIron_);
+}
+
+void ProfileManager::setStars(int stars) {
+    stars_ = stars;
+    store()->setIntegerForKey(keyFor(kStarsKey), stars);
+}
+
+void ProfileManager::setCups(int cups) {
+    cups_ = cups;
+    store()->setIntegerForKey(keyFor(kCupsKey), cups);
+}
+
+void ProfileManager::setMainCourses(int mainCourses) {
+    mainCourses_ = mainCourses;
+    store()->setIntegerForKey(keyFor(kMainCoursesKey), mainCourses);
+}
+
+void ProfileManager::setUndoNum(int undoNum) {
+    undoNum_ = undoNum;
+    store()->setIntegerForKey(keyFor(kUndoKey), undoNum);
+}
+
+bool ProfileManager::hasIron(int n) {
+    return irons_[n];
+}
+
+void ProfileManager::obtainIron(int n) {
+    if (n < kFirstIron || n > kLastIron) {
+        ENG_LOGW(kTag, "obtainIron(%d): there is no such iron (2 to 9); nothing changed", n);
+        return;
+    }
+    store()->setBoolForKey(keyFor(ironKey(n)), true);
+    irons_[n] = true;
+}
+
+void ProfileManager::removeIron(int n) {
+    if (n < kFirstIron || n > kLastIron) {
+        ENG_LOGW(kTag, "removeIron(%d): there is no such iron (2 to 9); nothing changed", n);
+        return;
+    }
+    store()->setBoolForKey(keyFor(ironKey(n)), false);
+    irons_[n] = false;
+}
+
+void ProfileManager::setIsLoginFaceBook(bool signedIn) {
+    isLoginFaceBook_ = signedIn;
+    init();
+}
+
+void ProfileManager::passLevelGetGoldWithStarNum(int stars) {
+    if (stars < 0) {
+        ENG_LOGW(kTag, "course reward for %d stars refused: a star count is never negative", stars);
+        return;
+    }
+    const int64_t reward = int64_t{stars} * kGoldPerStar;
+    int64_t total = int64_t{getGoldNum()} + reward;
+    if (total > INT_MAX) {
+        ENG_LOGW(kTag, "gold would pass %d; kept at the limit", INT_MAX);
+        total = INT_MAX;
+    }
+    setGold(static_cast<int>(total));
+    gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
+                                                   static_cast<float>(reward), "Reward", "LevelEndGold");
+}
+
+void ProfileManager::reset() {
+    stars_ = cups_ = mainCourses_ = undoNum_ = 0;
+    gold_.clear();
+    goldIron_.clear();
+    irons_.clear();
+    addGoldNum_ = 0;
+    isLoginFaceBook_ = false;
+    init();
+}

@@ -1,0 +1,34 @@
+#include "ui/SceneFlow.h"
+
+#include "base/Log.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "ui/LaunchScene.h"
+
+namespace {
+std::function<eng::Scene*()>& holeFactory() {
+    static std::function<eng::Scene*()> f;
+    return f;
+}
+std::function<eng::Scene*()>& homeFactory() {
+    static std::function<eng::Scene*()> f;
+    return f;
+}
+}  // namespace
+
+void setHoleSceneFactory(std::function<eng::Scene*()> factory) { holeFactory() = std::move(factory); }
+
+void setHomeSceneFactory(std::function<eng::Scene*()> factory) { homeFactory() = std::move(factory); }
+
+void showHomeScene() {
+    eng::Scene* scene = homeFactory() ? homeFactory()() : LaunchScene::createScene();
+    if (scene) eng::Director::getInstance()->replaceScene(scene);
+}
+
+void showHoleScene() {
+    if (!holeFactory()) {
+        ENG_LOGE("flow", "no hole scene is registered; staying on the current scene");
+        return;
+    }
+    if (eng::Scene* scene = holeFactory()()) eng::Director::getInstance()->replaceScene(scene);
+}

@@ -1,0 +1,190 @@
+// Runs the real game binary headless and drives it with scripts, as a player's test would.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct GameRun {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Starts the game with the arguments, feeds `input` to its standard input, collects its output.
+GameRun runGame(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv;
+        std::string bin = GOLF_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    GameRun r;
+    auto drain = [](int fd, std::string& into) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) into.append(buf, static_cast<size_t>(n));
+        close(fd);
+    };
+    // stderr is small; read stdout first, then stderr (the game writes both little).
+    drain(out[0], r.out);
+    drain(err[0], r.err);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("golf-driver-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::vector<std::string> base() {
+        return {"--headless", "--data-dir", (dir / "data").string(), "--seed", "7"};
+    }
+    fs::path dir;
+};
+}  // namespace
+
+TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
+    std::string shot = (dir / "shot.png").string();
+    std::string script = write("play.txt",
+                               "# the first scene\n"
+                               "wait 0.5\n"
+                               "expect-visible Button_play\n"
+                               "expect-text Text_status \"\"\n"
+                               "tap Button_play\n"
+                               "wait 0.1\n"
+                               "expect-text Text_status Courses open in the next build.\n"
+                               "screenshot " +
+                                   shot + "\n");
+    auto args = base();
+    args.insert(args.end(), {"--script", script});
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 720);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 0.1\n\nexpect-hidden Button_play\n", "fail.txt:3: expected no visible node named Button_play"},
+        {"tap Nowhere\n", "fail.txt:1: no visible node named Nowhere"},
+        {"# fine\nwait soon\n", "fail.txt:2: wait needs a number of seconds"},
+        {"expect-text Text_title Putting Green\n", "fail.txt:1: text of Text_title is \"Golf Solitaire\""},
+        {"jump\n", "fail.txt:1: unknown command 'jump'"},
+    };
+    for (const auto& c : cases) {
+        auto args = base();
+        args.insert(args.end(), {"--script", write("fail.txt", c.script)});
+        GameRun r = runGame(args);
+        EXPECT_EQ(r.exitCode, 1) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(DriverTest, InteractiveModeAnswersEveryCommandAndDumpsOneLineOfJson) {
+    auto args = base();
+    args.insert(args.end(), {"--script", "-"});
+    GameRun r = runGame(args, "wait 0.2\ndump -\nexpect-visible Nowhere\ntap Button_play\nkey back\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines;
+    std::string line;
+    for (char ch : r.out) {
+        if (ch == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += ch;
+        }
+    }
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "ok");
+    auto dump = nlohmann::json::parse(lines[1], nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["scene"]["type"], "Scene");
+    EXPECT_EQ(dump["frames"], 13);  // the first frame, then 12 of 1/60 s
+    EXPECT_TRUE(dump["analytics"].is_array());
+    EXPECT_EQ(lines[2], "ok");
+    EXPECT_EQ(lines[3].rfind("error: expected a visible node named Nowhere", 0), 0u);
+    EXPECT_EQ(lines[4], "ok");
+    EXPECT_EQ(lines[5], "ok");
+}
+
+TEST_F(DriverTest, ResourcesFolderComesFirstAndBrokenLayoutsDoNotStopTheGame) {
+    std::string res = (dir / "res").string();
+    write("res/Csb/Land/Phone/LaunchScene.csb",
+          R"({"root": {"type": "Node", "children": [
+                {"type": "Text", "name": "Text_title", "text": "Test Course", "position": [640, 360]},
+                {"type": "Teapot", "name": "Odd"}]}})");
+    auto args = base();
+    args.insert(args.end(),
+                {"--resources", res, "--script",
+                 write("own.txt", "expect-text Text_title Test Course\nexpect-hidden Button_play\n")});
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Teapot"), std::string::npos) << r.err;  // named in the log
+
+    write("res/Csb/Land/Phone/LaunchScene.csb", "{ not json");
+    args = base();
+    args.insert(args.end(), {"--resources", res, "--script",
+                             write("broken.txt", "wait 0.1\nexpect-hidden Button_play\n")});
+    r = runGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("LaunchScene.csb"), std::string::npos) << r.err;
+}
+
+TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
+        GameRun r = runGame(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: golf"), std::string::npos) << r.err;
+    }
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Hole solver: reads a hole from the game's tables, deals it the way the hole scene does (same
+// lrand48 draws in the same order), and plays it by the rules of the table with the heap alone:
+// no clubs from the bag, no "+5 Cards", no Great Shot reward cards.
+//
+// Two players are run on every deal:
+// - the search, which sees every card (face-down cards and the heap order) and looks for the
+//   fewest cards left by depth-first search with a memo of visited positions, within a budget;
+// - the house player, who sees only what a player sees and plays greedily: it is the yardstick
+//   for a fair par.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/GameCard.h"
+
+class DataTableCSV;
+
+namespace holesolver {
+
+// Size of the layout frame that card positions are given in (y grows downward).
+inline constexpr float kFrameWidth = 1024.0f;
+inline constexpr float kFrameHeight = 720.0f;
+// Largest tableau a position can hold.
+inline constexpr int kMaxTableCards = 64;
+
+// One row of the card table, as laid out.
+struct LayoutCard {
+    int32_t id = 0;
+    bool faceUp = false;
+    std::vector<int32_t> covers;  // ids of the cards lying on this one (empty: none)
+    int32_t fixedRank = 0;        // 1-13, or 0 for a dealt rank
+    float x = 0, y = 0, depth = 0, rotation = 0;
+    std::string typeLetter;  // as written in the table
+    CardType type = CardType::NormalCard;
+    std::vector<int32_t> glares;  // sun cards: ids the glare reaches
+    size_t columns = 0;           // cells the row carries
+};
+
+// One hole: its level row and its card rows up to the first missing one.
+struct HoleLayout {
+    int32_t levelId = 0;
+    int32_t par = 0;
+    int32_t guideRank = 0;  // rank forced on the first open card of a guided run (0: none)
+    int32_t tutorial = 0;   // played only in a course's guided first run
+    std::string name;
+    bool hasLevelRow = false;
+    std::vector<LayoutCard> cards;
+};
+
+// One course row of the chapter table.
+struct Course {
+    int32_t number = 0;  // 1-based
+    bool present = false;
+    int32_t star2 = 0, star3 = 0;  // course-score thresholds (already less the base value)
+    std::string name;
+    std::vector<int32_t> holes;  // level ids in play order
+};
+
+// Key of the n-th card row of a level: the level id's digits followed by n with two digits or more.
+uint64_t cardRowKey(int32_t levelId, int32_t n);
+// Ids separated by "~"; a first token of -1 or an empty text gives none.
+std::vector<int32_t> parseIdList(std::string_view text);
+// The card type of a layout letter ("N", "W", "D", "S", "R", "G"); anything else is normal.
+CardType cardTypeFromLetter(std::string_view letter);
+
+HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32_t levelId);
+// Every course row from key 10001 upward, in key order, present or not.
+std::vector<Course> readCourses(const DataTableCSV& chapters);
+
+// A dealt tableau card.
+struct DealtCard {
+    int32_t id = 0;
+    BaseCard card;
+    CardType type = CardType::NormalCard;
+    bool faceUp = false;
+    bool sunLight = false;
+    std::vector<int32_t> covers;
+    std::vector<int32_t> glares;
+};
+
+struct Deal {
+    std::vector<DealtCard> table;  // layout order
+    BaseCard open;                 // first open card
+    std::vector<BaseCard> heap;    // last element on top
+};
+
+// Deals the hole from a deck shuffled by srand48(seed), as the hole scene does. `guided` forces
+// the open card to the hole's guide rank when it has one; `guided` with a guide rank that the
+// deck no longer holds is refused (returns false), where the game would loop for ever.
+bool dealHole(const HoleLayout& hole, long seed, bool guided, Deal& out);
+
+// One deal in play, tap by tap, by the rules the search and the house player use.
+class Play {
+public:
+    explicit Play(const Deal& deal);
+    ~Play();
+    Play(const Play&) = delete;
+    Play& operator=(const Play&) = delete;
+
+    // A tap on the tableau card of that id; false when the tap is refused (the card shakes).
+    bool tap(int32_t id);
+    // Draws the top heap card onto the open card; false when the heap is empty.
+    bool draw();
+    int openRank() const;
+    int cardsLeft() const;
+    int heapLeft() const;
+    bool onTable(int32_t id) const;
+    bool faceUp(int32_t id) const;
+    bool touchable(int32_t id) const;
+    CardType type(int32_t id) const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// The result of playing one deal.
+struct PlayResult {
+    int cardsLeft = 0;
+    bool complete = true;  // the search ran to its end (false: the budget ran out first)
+    long nodes = 0;
+};
+
+// Fewest cards left that the deal allows with the heap alone, seeing every card. The search
+// stops at `nodeBudget` positions and then answers the best it found.
+PlayResult searchBest(const Deal& deal, long nodeBudget);
+// Cards left when the house player plays the deal.
+int playHouse(const Deal& deal);
+
+// Figures of one hole over seeds 1..seeds.
+struct HoleReport {
+    int32_t levelId = 0;
+    int cards = 0;
+    int seeds = 0;
+    int clearedSeeds = 0;       // seeds the search clears
+    int houseClearedSeeds = 0;  // seeds the house player clears
+    int incompleteSeeds = 0;    // seeds whose search hit the budget
+    double medianBest = 0;      // median of the search's cards left
+    double medianHouse = 0;     // median of the house player's cards left
+    int suggestedPar = 0;
+    std::vector<int> best, house;  // per seed
+};
+
+// A fair par from the house player's median cards left: the median rounded, at least 1 (a par of
+// 0 leaves nothing to beat) and at most 6 (the par meter's range).
+int suggestPar(double medianHouse);
+HoleReport analyseHole(const HoleLayout& hole, int seeds, long nodeBudget);
+
+}  // namespace holesolver
