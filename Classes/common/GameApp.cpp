@@ -15,6 +15,7 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/LaunchScene.h"
+#include "ui/SceneFlow.h"
 
 namespace {
 std::function<eng::Scene*()>& firstSceneFactory() {
@@ -78,6 +79,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // 7. The multiplayer client starts here once it exists.
     // 8. The first scene. Until the start and home screens exist, the launch scene's play button
     // opens the first course not passed yet.
+    setHoleSceneFactory([] { return GameLayer::createScene(); });
     LaunchScene::setPlayHandler([] {
         if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
             eng::Director::getInstance()->replaceScene(hole);
