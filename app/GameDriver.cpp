@@ -10,10 +10,12 @@
 #include "game/CardSprite.h"
 #include "game/GameLayer.h"
 #include "manager/ProfileManager.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/LaunchScene.h"
+#include "ui/TipBoard.h"
 
 namespace {
 
@@ -79,6 +81,51 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
         for (const auto& c : gameanalytics::AnalyticsRecorder::instance().calls()) calls.push_back(c.text());
         return calls;
     });
+    driver.registerDumpSection("platform", [] {
+        nlohmann::json out = {{"calls", nlohmann::json::array()}, {"umengEvents", nlohmann::json::array()}};
+        if (auto* desktop = platform::DesktopPlatform::active()) {
+            for (const auto& c : desktop->calls()) out["calls"].push_back(c.text());
+            for (const auto& e : desktop->reportedEvents()) out["umengEvents"].push_back(e);
+        }
+        return out;
+    });
+    // tip-board TYPE: the message board of that type over the running scene.
+    driver.registerCommand("tip-board",
+                           [](const std::vector<std::string>& a, const std::string&) -> std::string {
+                               char* end = nullptr;
+                               long type = a.size() == 1 ? std::strtol(a[0].c_str(), &end, 10) : 0;
+                               if (a.size() != 1 || *end) return "tip-board needs a type number";
+                               auto* scene = eng::Director::getInstance()->getRunningScene();
+                               auto* board = TipBoard::create(static_cast<TipType>(type));
+                               if (!scene || !board) return "no board over no scene";
+                               scene->addChild(board, 100);
+                               return {};
+                           });
+    // platform-answer purchase|consume|video succeed|fail|none, platform-answer video-ready yes|no
+    driver.registerCommand("platform-answer",
+                           [](const std::vector<std::string>& a, const std::string&) -> std::string {
+                               auto* desktop = platform::DesktopPlatform::active();
+                               if (!desktop || a.size() != 2) return "platform-answer needs WHAT VALUE";
+                               auto& answers = desktop->answers();
+                               if (a[0] == "video-ready") {
+                                   answers.videoReady = a[1] == "yes";
+                                   return a[1] == "yes" || a[1] == "no" ? "" : "video-ready is yes or no";
+                               }
+                               platform::Reply* reply = a[0] == "purchase"  ? &answers.purchase
+                                                        : a[0] == "consume" ? &answers.consume
+                                                        : a[0] == "video"   ? &answers.video
+                                                                            : nullptr;
+                               if (!reply) return "platform-answer: unknown " + a[0];
+                               if (a[1] == "succeed")
+                                   *reply = platform::Reply::Succeed;
+                               else if (a[1] == "fail")
+                                   *reply = platform::Reply::Fail;
+                               else if (a[1] == "none")
+                                   *reply = platform::Reply::None;
+                               else
+                                   return "platform-answer: succeed, fail or none";
+                               return {};
+                           });
     driver.registerDumpSection("hole", holeJson);
     driver.registerDumpSection("profile", profileJson);
     driver.registerCommand(

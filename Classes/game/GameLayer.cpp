@@ -18,6 +18,7 @@
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/ThemeManager.h"
+#include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
@@ -830,14 +831,14 @@ void GameLayer::initGuideMode() {
         }
     }
     const std::string name = "Tutorial_" + std::to_string(hole + 1);
-    ENG_LOGI(kTag, "start level %s", name.c_str());
+    ClientCtrl::share()->startLevel(name);
     gameanalytics::GameAnalytics::addProgressionEvent(gameanalytics::EGAProgressionStatus::Start, name);
 }
 
 void GameLayer::sendStartEvents() {
     if (GameManager::share()->getLevelWinNum() != 0) return;
     gameanalytics::GameAnalytics::addDesignEvent("Game:Star");
-    ENG_LOGI(kTag, "report event Game_start");
+    ClientCtrl::share()->reportEvent("Game_start");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 //   cloud_save_app_id         cloud-save application id, 24 lower-case letters/digits
 //   store_page_url            the app's store page (rate button)
 //   support_mail              support address (contact button)
+//   online_config_<key>       desktop only: the online configuration text the stand-in platform
+//                             side holds for <key> ("online_config_in_app_opts"); "" for none
 //   attribution_token_<product id with '.' as '_'>   six-character attribution token of each product
 //                             ("attribution_token_gold_5000" for "gold.5000")
 //   attribution_token_purchase_revenue, attribution_token_purchase_failure   revenue event tokens

@@ -189,3 +189,32 @@ TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
         EXPECT_NE(r.err.find("usage: golf"), std::string::npos) << r.err;
     }
 }
+
+TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
+    std::string dump = (dir / "dump.json").string();
+    std::string script = write("boards.txt",
+                               "wait 0.2\n"
+                               "platform-answer purchase fail\n"
+                               "tip-board 8\n"
+                               "expect-visible Button_no_gray\n"
+                               "expect-hidden Button_no\n"
+                               "tap Button_yes\n"
+                               "wait 0.5\n"
+                               "tip-board 7\n"
+                               "expect-text Text_1 Exit Game?\n"
+                               "tap Button_yes\n"
+                               "wait 0.1\n"
+                               "expect-hidden Button_yes\n"
+                               "dump " +
+                                   dump + "\n");
+    auto args = base();
+    args.insert(args.end(), {"--script", script});
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["platform"]["calls"],
+              nlohmann::json({"UMeng.onEvent(Buy_Retry, )", "AppActivity.buyProduct()",
+                              "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
+    EXPECT_EQ(j["platform"]["umengEvents"], nlohmann::json({"Buy_Retry=", "Game_end"}));
+    EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos);  // the failure answered the retry
+}

@@ -5,6 +5,7 @@
 #include "HoleFixture.h"
 #include "common/CSBHelper.h"
 #include "game/ClubBagNode.h"
+#include "platform/DesktopPlatform.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
@@ -181,7 +182,13 @@ TEST_F(HoleSceneTest, SecuredStarsShowAtTheStartAndTheFirstHoleSendsTheStartEven
     gm->setLevelTotalScore(-7);
     gm->setStar2Par(-1);
     gm->setStar3Par(-3);
+    platform::PlatformBridge::current();  // the desktop bridge is in place
+    auto* desktop = platform::DesktopPlatform::active();
+    ASSERT_NE(desktop, nullptr);
+    const size_t eventsBefore = desktop->reportedEvents().size();
     GameLayer* hole = build(206);
+    ASSERT_EQ(desktop->reportedEvents().size(), eventsBefore + 1);
+    EXPECT_EQ(desktop->reportedEvents().back(), "Game_start");
     EXPECT_EQ(textOf(hole, "total_score"), "-7");
     auto at = [&](const std::string& name) { return hole->widget(name)->getPosition(); };
     EXPECT_EQ(at("star_1"), at("node_1_pos"));  // s = -1

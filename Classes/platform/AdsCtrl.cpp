@@ -1,0 +1,7 @@
+#include "platform/AdsCtrl.h"
+
+#include "platform/ClientAndroid.h"
+
+void AdsCtrl::showExitBoard() {
+    ClientAndroid::showExitBoard();
+}

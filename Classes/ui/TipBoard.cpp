@@ -1,0 +1,183 @@
+#include "ui/TipBoard.h"
+
+#include <cstdio>
+
+#include "base/Log.h"
+#include "common/CSBHelper.h"
+#include "common/STHelper.h"
+#include "common/ScreenHelpers.h"
+#include "event/NotificationCenter.h"
+#include "manager/LevelManager.h"
+#include "platform/ClientCtrl.h"
+#include "platform/GameAnalytics.h"
+#include "ui/Button.h"
+#include "ui/CSLoader.h"
+#include "ui/SceneFlow.h"
+#include "ui/Text.h"
+
+namespace {
+constexpr const char* kTag = "TipBoard";
+constexpr const char* kCloseButtons[] = {"Button_ok", "Button_no", "Button_no_gray"};
+
+void post(const char* name) {
+    eng::NotificationCenter::getInstance()->postNotification(name);
+}
+
+bool isKnown(TipType type) {
+    int v = static_cast<int>(type);
+    return v >= 0 && v <= 10;
+}
+
+bool isOkOnly(TipType type) {
+    return type == TipType::NeedNetwork || type == TipType::VideoNotReady || type == TipType::FeatureLocked ||
+           type == TipType::SyncFailed;
+}
+}  // namespace
+
+const char* TipBoard::textFor(TipType type) {
+    switch (type) {
+        case TipType::NotEnoughGold:
+            return "Not enough gold.Go to shop?";
+        case TipType::BuyClub:
+            return "you will spend 500 gold to buy this.";
+        case TipType::NeedNetwork:
+            return "A network connection is required for this function.";
+        case TipType::VideoNotReady:
+            return "Video is not ready";
+        case TipType::FeatureLocked:
+            return "Available in level 7";
+        case TipType::BuyUndo:
+            return "you will spend 200 gold to buy this.";
+        case TipType::ExitGame:
+            return "Exit Game?";
+        case TipType::PurchaseFailed:
+            return "The purchase failed.Would you like to pay again?";
+        case TipType::NotEnoughClub:
+            return "Not enough club.Go to shop?";
+        case TipType::SyncFailed:
+            return "Data synchronization failed.Please try again later";
+        case TipType::RestartHole:
+            break;
+    }
+    return nullptr;
+}
+
+TipBoard* TipBoard::create(TipType type) {
+    auto* board = new TipBoard();
+    if (board->initWithType(type)) {
+        board->autorelease();
+        return board;
+    }
+    delete board;
+    return nullptr;
+}
+
+bool TipBoard::initWithType(TipType type) {
+    type_ = type;
+    setName("TipBoard");
+    STHelper::addDarkLayer(this);
+    STHelper::separateTouch(this);
+    rootNode_ = eng::CSLoader::createNode(kLayout);
+    if (!rootNode_) return false;
+    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    rootNode_->setPosition(WIN_CENTER());
+    addChild(rootNode_);
+    initInfo();
+    bindButton();
+    return true;
+}
+
+void TipBoard::initInfo() {
+    if (!isKnown(type_)) {
+        ENG_LOGW(kTag, "board type %d is unknown: showing the layout as it is", static_cast<int>(type_));
+        return;
+    }
+    if (const char* text = textFor(type_))
+        if (auto* label = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_1")))
+            label->setString(text);
+    if (isOkOnly(type_)) {
+        CSBHelper::setChildVisible(rootNode_, "Button_yes", false);
+        CSBHelper::setChildVisible(rootNode_, "Button_no", false);
+        CSBHelper::setChildVisible(rootNode_, "Button_ok", true);
+    } else if (type_ == TipType::PurchaseFailed) {
+        CSBHelper::setChildVisible(rootNode_, "Button_no", false);
+        CSBHelper::setChildVisible(rootNode_, "Button_no_gray", true);
+    }
+}
+
+void TipBoard::bindButton() {
+    if (auto* yes = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_yes")))
+        yes->addClickEventListener([this](eng::Ref* sender) { btnYesCallBack(sender); });
+    for (const char* name : kCloseButtons)
+        if (auto* button = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
+            button->addClickEventListener([this](eng::Ref* sender) { btnCloseCallBack(sender); });
+}
+
+void TipBoard::btnYesCallBack(eng::Ref*) {
+    ClientCtrl* client = ClientCtrl::share();
+    switch (type_) {
+        case TipType::RestartHole:
+            disableButtons();
+            post("msgRestart");
+            return;
+        case TipType::NotEnoughGold:
+            post("msgOpenShop");
+            break;
+        case TipType::BuyClub:
+            post("msgBuyClub");
+            break;
+        case TipType::BuyUndo:
+            post("msgBuyUndo");
+            break;
+        case TipType::NotEnoughClub:
+            post("msgOpenShopClub");
+            break;
+        case TipType::ExitGame: {
+            disableButtons();
+            LevelManager* levels = LevelManager::share();
+            if (!levels->getIsCurrentGameChallenge()) {
+                char name[32];
+                std::snprintf(name, sizeof name, "level_%d", levels->getChooseLevelId());
+                client->failLevel(name);
+                gameanalytics::GameAnalytics::addProgressionEvent(gameanalytics::EGAProgressionStatus::Fail,
+                                                                  name);
+                client->reportEvent("Game_end");
+            }
+            showHomeScene();
+            return;
+        }
+        case TipType::PurchaseFailed: {
+            const std::string productId = client->getLastFailedProductId();
+            client->reportEventParam("Buy_Retry", productId);
+            client->buyProduct(productId);
+            post("msgHomeCanTouch");
+            break;
+        }
+        case TipType::NeedNetwork:
+        case TipType::VideoNotReady:
+        case TipType::FeatureLocked:
+        case TipType::SyncFailed:
+        default:
+            // No yes button on these boards (and none that means anything on an unknown one).
+            return;
+    }
+    removeBoard();
+}
+
+void TipBoard::btnCloseCallBack(eng::Ref*) {
+    if (type_ == TipType::PurchaseFailed)
+        ClientCtrl::share()->reportEventParam("Buy_Cancel", ClientCtrl::share()->getLastFailedProductId());
+    post("msgHomeCanTouch");
+    removeBoard();
+}
+
+void TipBoard::disableButtons() {
+    for (const char* name : {"Button_yes", "Button_ok", "Button_no", "Button_no_gray"})
+        if (auto* button = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
+            button->setTouchEnabled(false);
+}
+
+void TipBoard::removeBoard() {
+    disableButtons();
+    removeFromParent();
+}
