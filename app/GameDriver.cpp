@@ -1,16 +1,22 @@
 #include "GameDriver.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "GameOptions.h"
 #include "base/Log.h"
+#include "common/GameApp.h"
 #include "driver/ScriptDriver.h"
+#include "game/CardSprite.h"
+#include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
+#include "manager/ProfileManager.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/LaunchScene.h"
 #include "ui/ScoreLayer.h"
 #include "ui/TipBoard.h"
 
@@ -41,6 +47,61 @@ std::string showScore(const std::vector<std::string>& args) {
     }
     return "";
 }
+
+int codeOf(const GameCard& c) {
+    bool real = c.number >= 1 && c.number <= 13 && c.color != CardColor::NoColor;
+    return real ? static_cast<int>(c.color) * 13 + c.number : -1;
+}
+
+nlohmann::json cardJson(const CardSprite* s) {
+    if (!s) return nullptr;
+    return {{"id", s->getMyId()},
+            {"code", codeOf(*s)},
+            {"rank", s->number},
+            {"suit", static_cast<int>(s->color)},
+            {"type", static_cast<int>(s->getMyCardType())},
+            {"area", static_cast<int>(s->getMyCardArea())},
+            {"faceUp", s->getMyFaceUp()},
+            {"touchable", s->getMyTouchable()}};
+}
+
+nlohmann::json codes(const std::vector<CardSprite*>& sprites) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const CardSprite* s : sprites) out.push_back(codeOf(*s));
+    return out;
+}
+
+nlohmann::json holeJson() {
+    GameLayer* hole = GameLayer::current();
+    if (!hole) return nullptr;
+    nlohmann::json tableau = nlohmann::json::array();
+    for (const CardSprite* s : hole->gameCardSprites) {
+        nlohmann::json c = cardJson(s);
+        c["covers"] = s->getMyCovers();
+        c["position"] = {s->getPositionX(), s->getPositionY()};
+        c["depth"] = s->getLocalZOrder();
+        tableau.push_back(c);
+    }
+    return {{"levelId", hole->getLevelId()},
+            {"par", hole->par},
+            {"remaining", hole->remainingCards()},
+            {"canTouch", hole->canTouch},
+            {"openCard", cardJson(hole->compareCardSprite)},
+            {"heap", codes(hole->heapCardSprites)},
+            {"collect", codes(hole->collectCardSprites)},
+            {"tableau", tableau}};
+}
+
+nlohmann::json profileJson() {
+    auto* p = ProfileManager::share();
+    nlohmann::json irons = nlohmann::json::array();
+    for (int n = 2; n <= 9; ++n)
+        if (p->hasIron(n)) irons.push_back(n);
+    return {{"gold", p->getGoldNum()}, {"goldenClubs", p->getGoldIronNum()},
+            {"undo", p->getUndoNum()}, {"irons", irons},
+            {"stars", p->getStars()},  {"cups", p->getCups()}};
+}
+
 }  // namespace
 
 void registerGameDriverExtensions(eng::ScriptDriver& driver) {
@@ -97,9 +158,39 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
     });
+    driver.registerDumpSection("hole", holeJson);
+    driver.registerDumpSection("profile", profileJson);
+    driver.registerCommand(
+        "tap-card", [](const std::vector<std::string>& args, const std::string&) -> std::string {
+            if (args.size() != 1) return "tap-card needs one card id";
+            char* end = nullptr;
+            long id = std::strtol(args[0].c_str(), &end, 10);
+            if (!end || *end != '\0') return "tap-card needs a number, not " + args[0];
+            GameLayer* hole = GameLayer::current();
+            if (!hole) return "no hole is on screen";
+            for (CardSprite* s : hole->gameCardSprites) {
+                if (s->getMyId() != id) continue;
+                const eng::Size& size = s->getContentSize();
+                eng::Vec2 centre = s->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+                eng::ScriptDriver::tapAt(centre.x, centre.y);
+                return {};
+            }
+            return "no tableau card with id " + args[0] + " is on the table";
+        });
 }
 
 void applyGameOptions(const GameOptions& opt) {
-    // Opening a course or a hole directly needs the hole scene, which is not part of the game yet.
-    if (opt.course || opt.level) ENG_LOGW("app", "--course and --level are not available in this build yet");
+    if (opt.level) {
+        int level = *opt.level;
+        GameApp::setFirstSceneFactory([level] {
+            eng::Scene* s = GameLayer::createSingleHoleScene(level);
+            return s ? s : LaunchScene::createScene();
+        });
+    } else if (opt.course) {
+        int course = *opt.course;
+        GameApp::setFirstSceneFactory([course] {
+            eng::Scene* s = GameLayer::createCourseScene(course);
+            return s ? s : LaunchScene::createScene();
+        });
+    }
 }

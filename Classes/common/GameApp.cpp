@@ -9,11 +9,13 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
+#include "game/GameLayer.h"
 #include "platform/GameAnalytics.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/LaunchScene.h"
+#include "ui/SceneFlow.h"
 
 namespace {
 std::function<eng::Scene*()>& firstSceneFactory() {
@@ -75,7 +77,13 @@ bool GameApp::applicationDidFinishLaunching() {
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
     // 7. The multiplayer client starts here once it exists.
-    // 8. The first scene.
+    // 8. The first scene. Until the start and home screens exist, the launch scene's play button
+    // opens the first course not passed yet.
+    setHoleSceneFactory([] { return GameLayer::createScene(); });
+    LaunchScene::setPlayHandler([] {
+        if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
+            eng::Director::getInstance()->replaceScene(hole);
+    });
     eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);

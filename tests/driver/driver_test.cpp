@@ -94,7 +94,8 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
                                "expect-text Text_status \"\"\n"
                                "tap Button_play\n"
                                "wait 0.1\n"
-                               "expect-text Text_status Courses open in the next build.\n"
+                               "expect-hidden Button_play\n"
+                               "expect-visible btn_heap_area\n"
                                "screenshot " +
                                    shot + "\n");
     auto args = base();

@@ -1,0 +1,151 @@
+#pragma once
+// The hole scene: one hole's whole state, its deal, its card sprites and its layout.
+//
+// Building a hole (init): reset the state record, deal (initCardData), load the layout, place the
+// club bag, build the card sprites (initCardUI, which ends with the card state refresh), fill the
+// texts and meters, apply the guided-run set-up, send the start events and play the entry
+// animation. Taps are accepted (canTouch) once the tableau cards' entry animation has ended.
+//
+// Cards: gameCards / heapCards / rewardCards / compareCard are the dealt cards; the sprites that
+// play uses are gameCardSprites (tableau cards still on the table, layout order), heapCardSprites
+// (top last), compareCardSprite (the open card), collectCardSprites (former open cards, most
+// recent last) and rewardCardSprites (Great Shot rewards waiting in their panel). Every card
+// sprite is a child of rootNode.
+#include <string>
+#include <vector>
+
+#include "game/CardSprite.h"
+#include "game/GameCard.h"
+#include "scene/Node.h"
+
+namespace eng {
+class Button;
+class Scene;
+class Sprite;
+}  // namespace eng
+class ClubBagNode;
+
+class GameLayer : public eng::Node {
+public:
+    static constexpr const char* kLayoutFile = "Csb/Land/Phone/GameLayer.csb";
+    static constexpr const char* kLevelTable = "data/level.csv";
+    static constexpr const char* kCardTable = "data/card.csv";
+    // Entry animation: tableau cards wait this long, then take kCardEntryTime to arrive.
+    static constexpr float kCardEntryDelay = 0.3f;
+    static constexpr float kCardEntryTime = 1.0f;
+
+    // A scene holding one new hole scene that deals CHOOSE_LEVEL_ID.
+    static eng::Scene* createScene();
+    static GameLayer* create();
+    // Course runs that end in a hole scene; null (with a log line) when there is nothing to deal.
+    // The first course not passed yet, as the play button starts it.
+    static eng::Scene* createFirstUnpassedCourseScene();
+    // Course number `course` (from 1), as if opened from the course map.
+    static eng::Scene* createCourseScene(int course);
+    // One hole on its own: a run of that single level id, outside any course.
+    static eng::Scene* createSingleHoleScene(int levelId);
+    GameLayer();
+    bool init() override;
+    std::string getTypeName() const override { return "GameLayer"; }
+    void onEnter() override;
+    void onExit() override;
+    // The hole scene on screen, or null.
+    static GameLayer* current();
+
+    // Deal.
+    void initCardData();
+    void initAllCardVector();
+    void initGameCardVector();
+    void initGameCardVectorWithCfg();
+    void initCompareCard();
+    void initGameCardVectorWithAlgorithm();
+    void initGameWaterLockCard();
+    void initGameSunLockCard();
+    void initHeapCardVector();
+    void initRewardCardVector();
+
+    // Layout, club bag, sprites, texts.
+    void initLayout();
+    void initClubBagNode();
+    void initCardUI();
+    void initGameCardSprites();
+    void initCompareCardSprite();
+    void initHeapCardSprite();
+    void initRewardCardSprites();
+    void refreshBtnAddCardAreaCardBack();
+    void initOtherUI();
+    void refreshScore();
+    void initGuideMode();
+    void sendStartEvents();
+    void playEntryAnimation();
+
+    // The card state refresh: turns up every card no longer covered, unlocks what may be unlocked.
+    // Run after dealing, after every play and after an undo.
+    void refreshGameCardSpriteCardState();
+    bool isTheCardSpriteCovered(const CardSprite* card) const;
+    int theCardSpriteCoveredNum(const CardSprite* card) const;
+    // No card on the table is a face-up wedge.
+    bool isAllEarthKeyCardCollect() const;
+    // Puts a sun card's glare on the cards of its glares list that are still on the table.
+    void lockSunCard(CardSprite* sun);
+
+    static std::vector<GameCard> getCardByCardType(const std::vector<GameCard>& cards, CardType type);
+    // Same length, and every element of a occurs in b.
+    static bool isCoversEqual(const std::vector<int>& a, const std::vector<int>& b);
+    // The row key of the n-th card (from 1) of a level: the level id's digits followed by n
+    // written with at least two digits.
+    static long long cardRowKey(int levelId, int n);
+
+    // Event handlers.
+    void msgUpdateUICallBack(eng::Ref* sender);
+    void msgRemoveBoardCallBack(eng::Ref* sender);
+    void msgCanTouchCallBack(eng::Ref* sender);
+
+    // The place of a named widget (its centre) in rootNode's space; false when it is missing.
+    bool widgetCentre(const std::string& name, eng::Vec2& out) const;
+    eng::Node* widget(const std::string& name) const;
+    int getLevelId() const { return levelId; }
+    int remainingCards() const { return static_cast<int>(gameCardSprites.size()); }
+
+    // The hole state record.
+    eng::Node* rootNode = nullptr;
+    std::vector<GameCard> allCards;
+    std::vector<GameCard> gameCards;
+    std::vector<GameCard> heapCards;
+    std::vector<GameCard> rewardCards;
+    GameCard compareCard;
+    std::vector<CardSprite*> gameCardSprites;
+    std::vector<CardSprite*> heapCardSprites;
+    CardSprite* compareCardSprite = nullptr;
+    std::vector<CardSprite*> collectCardSprites;
+    std::vector<CardSprite*> rewardCardSprites;
+    std::vector<eng::Node*> tipNodes;
+    ClubBagNode* clubBagNode = nullptr;
+    eng::Node* curBoard = nullptr;
+    int lastAction = 0;
+    int addCardTimes = 0;
+    eng::Sprite* guideArrows[2] = {nullptr, nullptr};
+    int guideStep = 1;
+    std::vector<int> fixedRanks;
+    int guideCompareRank = 0;
+    std::string layoutFile;
+    bool isGoldenClubUsed = false;
+    bool isCollecting = false;
+    bool isWin = false;
+    bool canTouch = false;
+    bool canDrawHeap = true;
+    bool isLastStepUndoable = false;
+    bool hasFreeUndo = true;
+    int par = 0;
+    int shootCount = 0, shootStage = 1, shootTotal = 0, rewardNum = 0;
+    int missingIronNum = 0;
+    bool canUseBackKey = true;
+    eng::Button* buyIronButton = nullptr;
+    bool hasMadeClubCard = false;
+
+private:
+    void resetState();
+    void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
+
+    int levelId = 0;
+};
