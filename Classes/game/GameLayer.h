@@ -75,6 +75,11 @@ public:
     void refreshBtnAddCardAreaCardBack();
     void initOtherUI();
     void refreshScore();
+    // Great Shot meter, reward cards, the gold gift and the result effect that ends the hole
+    // (GameLayerShot.cpp). isUndo: the counters were just taken back by an undo.
+    void refreshShootLoadingBar(bool isUndo);
+    void getRewardCardEffect();
+    void playWinEffect();
     void initGuideMode();
     void sendStartEvents();
     void playEntryAnimation();
