@@ -94,6 +94,66 @@ public:
     // Puts a sun card's glare on the cards of its glares list that are still on the table.
     void lockSunCard(CardSprite* sun);
 
+    // ---- Hazards and clubs (GameLayerHazards.cpp, GameLayerClubs.cpp) ---------------------------
+    static constexpr int kIronPrice = 500;
+    static constexpr int kClubParticleTag = 1000;
+    static constexpr const char* kLightBoomLayout = "Csb/Effect/LightBoom.csb";
+    // Rough: the open card is spent clearing it (the tap has passed the collect rule and been
+    // counted). The rough card stays on the table as a normal card; the former open card, or the
+    // top heap card, becomes the open card.
+    void clickTheGrassCard(CardSprite* card);
+    // A sun card being played: its burst, then its glare taken off the cards it reached.
+    void clickTheSunCard(CardSprite* card);
+    void boomSunLight(CardSprite* sun);
+    void removeSunLock(CardSprite* sun);
+
+    // The club bag panel: binds its buttons (from initClubBagNode) and opens or closes it.
+    void bindClubBag();
+    void msgPopTheBagCallBack(eng::Ref* sender);
+    bool isBagOpen() const;
+    void openBag();
+    void closeBag();
+    // A bag button: plays its club as the new open card (an iron of the number in the button's
+    // name, the golden club for a name without one).
+    void msgUseClubOfBagCallBack(eng::Ref* button);
+    // A missing iron's button: asks to buy it; "msgBuyClub" then buys it.
+    void msgAddIronCallBack(eng::Ref* button);
+    void msgBuyClubCallBack(eng::Ref* sender);
+    // "fill_bag_button": buys every missing iron.
+    void msgFillBagCallBack(eng::Ref* sender);
+    // No golden club left: the board that offers the shop.
+    void btnBuyGoldClub(eng::Ref* sender);
+    // Golden clubs were bought elsewhere ("msgUpdateGameClub").
+    void msgUpdateClub(eng::Ref* sender);
+    bool isHasAllIron() const;
+    // A club card found on the table was tapped: its flight to the bag, then the credit.
+    void playClubCardFromTable(CardSprite* card);
+    void creditClubCardFromTable(CardSprite* card);
+    // Undo helpers. A club card taken from the table goes back to the table: the club leaves the
+    // bag and the profile again. A club played from the bag flies back and returns to the bag.
+    void takeBackClubCardCredit(int rank);
+    void returnClubToBag(CardSprite* club);
+
+private:
+    // The bag panel's buttons in their owned or missing looks and the fill-bag price.
+    void showIronOwned(int n);
+    void showIronMissing(int n);
+    void bindGoldenButtons();
+    void refreshGoldenClubTexts();
+    void refreshFillBag();
+    eng::Button* bagButton(const std::string& name) const;
+    void playClubEffects();
+    // Steps of the turn flow the hazards and clubs share (undo records, the open card, the heap).
+    void recordNewUndoStep(CardSprite* card);
+    void recordInUndoStep(CardSprite* card);
+    void recordRefreshChanges();
+    void makeOpenCard(CardSprite* card);
+    void drawHeapCardIntoStep();
+    void refreshShotMeter();
+
+public:
+    // ---- end of hazards and clubs ---------------------------------------------------------------
+
     static std::vector<GameCard> getCardByCardType(const std::vector<GameCard>& cards, CardType type);
     // Same length, and every element of a occurs in b.
     static bool isCoversEqual(const std::vector<int>& a, const std::vector<int>& b);

@@ -1,0 +1,151 @@
+// The hole's hazards in play: clearing a rough with the open card, and a sun card's burst and the
+// lifting of its glare. Water and sand traps need no tap of their own: the card state refresh
+// opens them (GameLayer.cpp).
+#include <algorithm>
+
+#include "action/Actions.h"
+#include "base/Log.h"
+#include "game/GameLayer.h"
+#include "ui/ActionTimeline.h"
+#include "ui/CSLoader.h"
+#include "ui/Text.h"
+
+namespace {
+constexpr const char* kTag = "hole";
+// The spent card of a rough leaves to the right, comes back over the rough, and leaves left.
+constexpr float kRoughOutX = 1500.f;
+constexpr float kRoughAwayX = -100.f;
+constexpr float kBoomLife = 0.3f;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rough
+
+void GameLayer::clickTheGrassCard(CardSprite* card) {
+    if (!card) return;
+    CardSprite* spent = compareCardSprite;
+    recordNewUndoStep(card);
+    recordInUndoStep(spent);
+
+    // The rough is cleared now, so a second tap cannot spend another card on it; its grass goes
+    // when the spent card turns over it.
+    card->setMyCardType(CardType::NormalCard);
+    card->setMyTouchable(true);
+
+    if (spent) {
+        const eng::Vec2 at = card->getPosition();
+        isCollecting = true;  // no undo while the spent card is in the air
+        spent->stopAllActions();
+        spent->setLocalZOrder(std::max(spent->getLocalZOrder(), card->getLocalZOrder() + 1));
+        spent->runAction(eng::Sequence::create(
+            {eng::Spawn::create({eng::MoveTo::create(0.4f, eng::Vec2(kRoughOutX, at.y)),
+                                 eng::RotateTo::create(0.4f, 2520.f)}),
+             eng::Spawn::create({eng::MoveTo::create(0.2f, at),
+                                 eng::Rotate3DTo::create(0.1f, eng::Vec3(90.f, 2520.f, 0.f))}),
+             eng::CallFunc::create([card] {
+                 // An undo may have made it a rough again meanwhile: then the grass stays.
+                 if (card->getMyCardType() == CardType::NormalCard) card->removeGrass();
+             }),
+             eng::MoveTo::create(0.2f, eng::Vec2(kRoughAwayX, at.y)), eng::CallFunc::create([this, spent] {
+                 spent->setVisible(false);
+                 spent->setRotation3D(eng::Vec3(0, 0, 0));
+                 isCollecting = false;
+             })}));
+    } else {
+        card->removeGrass();
+    }
+
+    // The new open card: the most recent former open card still shown, else the top heap card.
+    auto back = std::find_if(collectCardSprites.rbegin(), collectCardSprites.rend(),
+                             [spent](const CardSprite* s) { return s != spent && s->isVisible(); });
+    if (back != collectCardSprites.rend()) {
+        CardSprite* former = *back;
+        recordInUndoStep(former);
+        makeOpenCard(former);
+        collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), former));
+        eng::Vec2 place;
+        if (widgetCentre("btn_compare_area", place)) former->setPosition(place);
+        former->setRotation3D(eng::Vec3(0, 0, 0));
+    } else {
+        drawHeapCardIntoStep();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sun glare
+
+void GameLayer::clickTheSunCard(CardSprite* card) {
+    if (!card) return;
+    boomSunLight(card);
+    removeSunLock(card);
+}
+
+void GameLayer::boomSunLight(CardSprite* sun) {
+    if (!sun || !rootNode) return;
+    eng::Node* boom = eng::CSLoader::createNode(kLightBoomLayout);
+    boom->setPosition(sun->getPosition());
+    rootNode->addChild(boom, sun->getLocalZOrder() - 1, "sun_effect");
+    eng::ActionTimeline* timeline = eng::CSLoader::createTimeline(kLightBoomLayout);
+    boom->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    sun->removeSunEffct();
+    boom->runAction(eng::Sequence::create({eng::DelayTime::create(kBoomLife), eng::RemoveSelf::create()}));
+}
+
+void GameLayer::removeSunLock(CardSprite* sun) {
+    if (!sun) return;
+    const std::vector<int> glares = sun->getMyGlares();
+    for (CardSprite* card : gameCardSprites) {
+        if (card == sun || std::find(glares.begin(), glares.end(), card->getMyId()) == glares.end()) continue;
+        card->removeSunLock();
+        card->setMyCardType(CardType::NormalCard);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps of the turn flow shared with the clubs
+
+void GameLayer::recordNewUndoStep(CardSprite* card) {
+    if (card) ENG_LOGD(kTag, "undo: new step with card %d (undo steps are not kept yet)", card->getMyId());
+}
+
+void GameLayer::recordInUndoStep(CardSprite* card) {
+    if (card)
+        ENG_LOGD(kTag, "undo: card %d added to the step (undo steps are not kept yet)", card->getMyId());
+}
+
+void GameLayer::recordRefreshChanges() {
+    ENG_LOGD(kTag, "undo: cards the refresh changes (undo steps are not kept yet)");
+}
+
+void GameLayer::makeOpenCard(CardSprite* card) {
+    if (!card) return;
+    const int raise = addCardTimes >= 1 ? 5 * addCardTimes : 0;
+    if (compareCardSprite) {
+        compareCardSprite->setMyCardArea(CardArea::CollectArea);
+        collectCardSprites.push_back(compareCardSprite);
+        compareCardSprite->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()) + raise);
+    }
+    card->setLocalZOrder(400 + raise);
+    card->setMyCardArea(CardArea::CompareArea);
+    compareCardSprite = card;
+}
+
+void GameLayer::drawHeapCardIntoStep() {
+    canDrawHeap = false;
+    eng::Vec2 place;
+    if (heapCardSprites.empty() || !widgetCentre("btn_compare_area", place)) return;
+    CardSprite* top = heapCardSprites.back();
+    recordInUndoStep(top);
+    heapCardSprites.pop_back();
+    makeOpenCard(top);
+    top->open();
+    top->runAction(eng::Sequence::create({eng::MoveTo::create(0.3f, place), eng::DelayTime::create(0.1f),
+                                          eng::CallFunc::create([this] { canDrawHeap = true; })}));
+    if (auto* text = dynamic_cast<eng::Text*>(widget("card_num")))
+        text->setString(std::to_string(heapCardSprites.size()));
+}
+
+void GameLayer::refreshShotMeter() {
+    ENG_LOGD(kTag, "Great Shot meter: %d plays in the run", shootCount);
+}
