@@ -563,6 +563,7 @@ void GameLayer::initClubBagNode() {
     clubBagNode->setScale(0.8f);
     rootNode->addChild(clubBagNode, 500);
     if (eng::Node* button = widget("Button_club_bag")) button->setLocalZOrder(501);
+    bindClubBag();
 }
 
 void GameLayer::initCardUI() {
