@@ -16,7 +16,9 @@
 
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
+#include "game/UndoManager.h"
 #include "scene/Node.h"
+#include "ui/Widget.h"
 
 namespace eng {
 class Button;
@@ -106,6 +108,67 @@ public:
     void msgRemoveBoardCallBack(eng::Ref* sender);
     void msgCanTouchCallBack(eng::Ref* sender);
 
+    // Play (GameLayerPlay.cpp): taps on tableau cards, the open card, the heap, "+5 Cards", the
+    // end of the hole, the menu and the hole's buttons and events.
+    static constexpr int kAddCardBasePrice = 2000;
+    static constexpr int kAddCardPriceStep = 500;
+    static constexpr int kAddCardCount = 5;
+    static constexpr int kUndoPrice = 200;
+    // Events the play handles, registered when the scene is constructed.
+    void registerPlayEvents();
+    // Binds the hole's buttons by name and sets the texts they show.
+    void bindPlayButtons();
+    void msgClickGameCardSpriteCallBack(eng::Ref* sender);
+    void compareCardSpriteChangeToTheCard(CardSprite* card);
+    void collectTheGameCardEffect(CardSprite* card);
+    void isGameWin(CardSprite* card);
+    void btnHeapAreaCallBack();
+    void flipCard(bool partOfStep);
+    void checkCardCanMove();
+    void btnAddCardCallBack();
+    void gameEnd();
+    // Removes from the list the first card equal in rank and suit; false when there is none.
+    static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
+    // The price of the next "+5 Cards".
+    int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    void btnMenuCallBack();
+    bool isMenuOpen() const;
+    void btnBackCallBack();
+    void btnRestartCallBack();
+    void btnSettingCallBack();
+    void btnShopCallBack(int page);
+    void btnScoreCallBack(eng::Widget::TouchEventType type, bool needsTouch);
+    void msgRestartCallBack(eng::Ref* sender);
+    void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
+    // A board opened from the hole and still on screen, or null.
+    eng::Node* openBoard();
+    // Store results while the hole is shown: consume what was bought, credit what was consumed.
+    void msgStoreResultCallBack(const std::string& event);
+    // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
+    void refreshUndoShadow();
+
+    // Seams for play that is not part of this build yet. Each says so in the log and treats the
+    // tap as a card that may not be played (shake and error sound) or, for boards, shows a
+    // "Coming soon" board.
+    void clickTheGrassCard(CardSprite* card);
+    void clickTheSunCard(CardSprite* card);
+    void playClubCardFromTable(CardSprite* card);
+    void msgPopTheBagCallBack(eng::Ref* sender);
+    void msgBuyClubCallBack(eng::Ref* sender);
+    void msgUpdateClub(eng::Ref* sender);
+    void openShopBoard(int page);
+    void openSettingBoard();
+    // The refused tap: the card shakes for 0.3 s and the error sound plays.
+    void refuseCard(CardSprite* card);
+
+    // Undo (GameLayerUndo.cpp).
+    void tryToAddUndoDataWhenClickGameCardSuc();
+    void undo();
+    void undoTheGameCardEffect(CardSprite* card);
+    void btnUndoCallBack(eng::Widget::TouchEventType type);
+    void btnBuyUndo();
+    void msgBuyUndoCallBack(eng::Ref* sender);
+
     // The place of a named widget (its centre) in rootNode's space; false when it is missing.
     bool widgetCentre(const std::string& name, eng::Vec2& out) const;
     eng::Node* widget(const std::string& name) const;
@@ -147,10 +210,15 @@ public:
     bool canUseBackKey = true;
     eng::Button* buyIronButton = nullptr;
     bool hasMadeClubCard = false;
+    UndoManager undoManager;
 
 private:
     void resetState();
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
     int levelId = 0;
+    // The hole has ended (won or ended from the button): no tap is taken any more.
+    bool holeOver_ = false;
+    // The store product this hole last asked the platform to consume.
+    std::string consumingProduct_;
 };
