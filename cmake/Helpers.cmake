@@ -1,0 +1,20 @@
+# golf_warnings(target): our own code builds with warnings as errors.
+# Two-phase construction (create(args) calling init(args)) overloads Node::init on purpose, so
+# clang's overloaded-virtual warning is off.
+function(golf_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-unused-parameter -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>)
+endfunction()
+
+# golf_add_subfolders(): adds every sub-folder of the current folder that has a CMakeLists.txt,
+# in name order (tests/, bench/, fuzz/ and tools/ each hold one group of targets a folder).
+function(golf_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
