@@ -2,6 +2,7 @@
 // A card of a hole: rank and suit plus the state the hole keeps for it. The card sprite is a
 // GameCard, so play reads and changes this state on the sprite itself.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "game/BaseCard.h"
@@ -18,6 +19,16 @@ enum class CardType : int32_t {
     SunLockCard = 7,    // in a sun card's glare; set when dealing
     ClubCard = 8,       // a club from the bag, or a table card turned into a club
 };
+
+// The kind named by a letter of the hole layout table; any other text is a normal card.
+inline CardType cardTypeFromLetter(std::string_view letter) {
+    if (letter == "W") return CardType::WaterCard;
+    if (letter == "D") return CardType::EarthKeyCard;
+    if (letter == "S") return CardType::EarthLockCard;
+    if (letter == "R") return CardType::GrassCard;
+    if (letter == "G") return CardType::SunCard;
+    return CardType::NormalCard;
+}
 
 // Where a card lies.
 enum class CardArea : int32_t {

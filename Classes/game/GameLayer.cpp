@@ -108,16 +108,6 @@ std::vector<int> readIdList(std::string_view text, int noneToken, long long key,
     return ids;
 }
 
-CardType typeFromLetter(std::string_view letter) {
-    if (letter == "N") return CardType::NormalCard;
-    if (letter == "W") return CardType::WaterCard;
-    if (letter == "D") return CardType::EarthKeyCard;
-    if (letter == "S") return CardType::EarthLockCard;
-    if (letter == "R") return CardType::GrassCard;
-    if (letter == "G") return CardType::SunCard;
-    return CardType::NormalCard;
-}
-
 bool sameCard(const GameCard& a, const GameCard& b) {
     return a.number == b.number && a.color == b.color;
 }
@@ -320,7 +310,7 @@ void GameLayer::initGameCardVectorWithCfg() {
         card.setMyRotation(static_cast<float>(r.asFloat(10)));
         card.setMyFaceUp(r.asInt(4) != 0);
         card.setMyCovers(readIdList(r.asString(5), -1, key, "covers"));
-        card.setMyCardType(typeFromLetter(r.asString(11)));
+        card.setMyCardType(cardTypeFromLetter(r.asString(11)));
         std::string_view glares = r.asString(12);
         card.setMyGlares(glares == "0" ? std::vector<int>() : readIdList(glares, 0, key, "glares"));
         int rank = r.asInt(6);

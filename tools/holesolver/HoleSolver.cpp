@@ -42,15 +42,6 @@ std::vector<int32_t> parseIdList(std::string_view text) {
     return ids;
 }
 
-CardType cardTypeFromLetter(std::string_view letter) {
-    if (letter == "W") return CardType::WaterCard;
-    if (letter == "D") return CardType::EarthKeyCard;
-    if (letter == "S") return CardType::EarthLockCard;
-    if (letter == "R") return CardType::GrassCard;
-    if (letter == "G") return CardType::SunCard;
-    return CardType::NormalCard;
-}
-
 HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32_t levelId) {
     HoleLayout hole;
     hole.levelId = levelId;

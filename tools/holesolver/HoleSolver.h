@@ -61,8 +61,6 @@ struct Course {
 uint64_t cardRowKey(int32_t levelId, int32_t n);
 // Ids separated by "~"; a first token of -1 or an empty text gives none.
 std::vector<int32_t> parseIdList(std::string_view text);
-// The card type of a layout letter ("N", "W", "D", "S", "R", "G"); anything else is normal.
-CardType cardTypeFromLetter(std::string_view letter);
 
 HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32_t levelId);
 // Every course row from key 10001 upward, in key order, present or not.
