@@ -21,6 +21,7 @@
 #include "ui/Widget.h"
 
 namespace eng {
+class ActionInterval;
 class Button;
 class Scene;
 class Sprite;
@@ -82,6 +83,37 @@ public:
     void refreshShootLoadingBar(bool isUndo);
     void getRewardCardEffect();
     void playWinEffect();
+    // ---- Great Shot, rewards, gold gift and result effect: the rest of GameLayerShot.cpp ----
+    // Plays needed to fill bar `stage` (1 to 3): 6, 7, 9; 0 for any other stage.
+    static int shootPlaysNeeded(int stage);
+    // The result effect for a hole ending with `remaining` cards on the table.
+    struct WinEffect {
+        std::string file;  // layout under the asset root
+        std::string text;  // for its "Text_1"; empty: the layout's own words
+        bool victorySound = false;
+    };
+    static WinEffect chooseWinEffect(int remaining, int par);
+    // The 1 s curved flight of a reward card from `from` to `to` (rootNode's space).
+    static eng::ActionInterval* bezierMove(const eng::Vec2& from, const eng::Vec2& to);
+    // The gold gift of the golden reward: the board, the gold, the report and the save.
+    void playGiftEffect();
+    void btnGiftCloseCallBack();
+    // Hides "Sprite_shine" and stops its blinking.
+    void stopShine();
+    // Replaces the hole with the hole result scene (once).
+    void win();
+    static constexpr const char* kGiftFile = "Csb/Effect/Gift.csb";
+    static constexpr float kSwingParticleDelay = 0.4f;  // swing start to the ball's trail
+    static constexpr float kRewardDealDelay = 1.0f;     // trail to the reward cards leaving
+    static constexpr float kRewardStagger = 0.2f;       // between two reward cards
+    static constexpr float kRewardFlightTime = 1.0f;
+    static constexpr float kRewardTouchDelay = 1.0f;  // reward cards leaving to taps back on
+    static constexpr float kRewardSlideTime = 0.2f;   // a reward card sliding in its panel
+    eng::Node* giftBoard = nullptr;                   // the open gold gift board
+    eng::Node* winEffect = nullptr;                   // the result effect once it plays
+    bool hasLeftHole = false;                         // win() has replaced the scene
+    std::string shotBallPicture;                      // the ball's picture before all three bars were full
+    // ---- end of the Great Shot block ----
     void initGuideMode();
     void sendStartEvents();
     void playEntryAnimation();
