@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "ui/LaunchScene.h"
 #include "ui/ScoreLayer.h"
+#include "ui/Text.h"
 #include "ui/TipBoard.h"
 
 namespace {
@@ -82,10 +83,23 @@ nlohmann::json holeJson() {
         c["depth"] = s->getLocalZOrder();
         tableau.push_back(c);
     }
+    nlohmann::json texts = nlohmann::json::object();
+    for (const char* name :
+         {"cur_score", "total_score", "card_num", "undo_num", "add_card_price", "gold_num"}) {
+        auto* t = dynamic_cast<eng::Text*>(hole->widget(name));
+        texts[name] = t ? nlohmann::json(t->getString()) : nlohmann::json(nullptr);
+    }
     return {{"levelId", hole->getLevelId()},
             {"par", hole->par},
             {"remaining", hole->remainingCards()},
             {"canTouch", hole->canTouch},
+            {"lastAction", hole->lastAction},
+            {"isWin", hole->isWin},
+            {"isCollecting", hole->isCollecting},
+            {"addCardTimes", hole->addCardTimes},
+            {"hasFreeUndo", hole->hasFreeUndo},
+            {"undoSteps", hole->undoManager.stepCount()},
+            {"texts", texts},
             {"openCard", cardJson(hole->compareCardSprite)},
             {"heap", codes(hole->heapCardSprites)},
             {"collect", codes(hole->collectCardSprites)},

@@ -182,6 +182,7 @@ GameLayer::GameLayer() {
         this, [this](eng::Ref* o) { msgRemoveBoardCallBack(o); }, "msgRemoveBoard");
     nc->addObserver(
         this, [this](eng::Ref* o) { msgCanTouchCallBack(o); }, "msgCanTouch");
+    registerPlayEvents();
 }
 
 GameLayer* GameLayer::current() {
@@ -232,6 +233,9 @@ void GameLayer::resetState() {
     missingIronNum = 0;
     par = 0;
     buyIronButton = nullptr;
+    undoManager.clear();
+    holeOver_ = false;
+    consumingProduct_.clear();
 }
 
 bool GameLayer::init() {
@@ -247,6 +251,7 @@ bool GameLayer::init() {
     initClubBagNode();
     initCardUI();
     initOtherUI();
+    bindPlayButtons();
     initGuideMode();
     sendStartEvents();
     playEntryAnimation();
@@ -883,10 +888,11 @@ void GameLayer::msgUpdateUICallBack(eng::Ref*) {
 }
 
 void GameLayer::msgRemoveBoardCallBack(eng::Ref*) {
-    SAFE_REMOVE_FROM_PARENT(curBoard);
+    // A board may have closed itself already: only one still on screen is removed.
+    if (eng::Node* board = openBoard()) board->removeFromParent();
     curBoard = nullptr;
 }
 
 void GameLayer::msgCanTouchCallBack(eng::Ref*) {
-    canTouch = true;
+    if (!holeOver_) canTouch = true;
 }

@@ -16,9 +16,12 @@
 
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
+#include "game/UndoManager.h"
 #include "scene/Node.h"
+#include "ui/Widget.h"
 
 namespace eng {
+class ActionInterval;
 class Button;
 class Scene;
 class Sprite;
@@ -80,6 +83,37 @@ public:
     void refreshShootLoadingBar(bool isUndo);
     void getRewardCardEffect();
     void playWinEffect();
+    // ---- Great Shot, rewards, gold gift and result effect: the rest of GameLayerShot.cpp ----
+    // Plays needed to fill bar `stage` (1 to 3): 6, 7, 9; 0 for any other stage.
+    static int shootPlaysNeeded(int stage);
+    // The result effect for a hole ending with `remaining` cards on the table.
+    struct WinEffect {
+        std::string file;  // layout under the asset root
+        std::string text;  // for its "Text_1"; empty: the layout's own words
+        bool victorySound = false;
+    };
+    static WinEffect chooseWinEffect(int remaining, int par);
+    // The 1 s curved flight of a reward card from `from` to `to` (rootNode's space).
+    static eng::ActionInterval* bezierMove(const eng::Vec2& from, const eng::Vec2& to);
+    // The gold gift of the golden reward: the board, the gold, the report and the save.
+    void playGiftEffect();
+    void btnGiftCloseCallBack();
+    // Hides "Sprite_shine" and stops its blinking.
+    void stopShine();
+    // Replaces the hole with the hole result scene (once).
+    void win();
+    static constexpr const char* kGiftFile = "Csb/Effect/Gift.csb";
+    static constexpr float kSwingParticleDelay = 0.4f;  // swing start to the ball's trail
+    static constexpr float kRewardDealDelay = 1.0f;     // trail to the reward cards leaving
+    static constexpr float kRewardStagger = 0.2f;       // between two reward cards
+    static constexpr float kRewardFlightTime = 1.0f;
+    static constexpr float kRewardTouchDelay = 1.0f;  // reward cards leaving to taps back on
+    static constexpr float kRewardSlideTime = 0.2f;   // a reward card sliding in its panel
+    eng::Node* giftBoard = nullptr;                   // the open gold gift board
+    eng::Node* winEffect = nullptr;                   // the result effect once it plays
+    bool hasLeftHole = false;                         // win() has replaced the scene
+    std::string shotBallPicture;                      // the ball's picture before all three bars were full
+    // ---- end of the Great Shot block ----
     void initGuideMode();
     void sendStartEvents();
     void playEntryAnimation();
@@ -143,13 +177,6 @@ private:
     void refreshFillBag();
     eng::Button* bagButton(const std::string& name) const;
     void playClubEffects();
-    // Steps of the turn flow the hazards and clubs share (undo records, the open card, the heap).
-    void recordNewUndoStep(CardSprite* card);
-    void recordInUndoStep(CardSprite* card);
-    void recordRefreshChanges();
-    void makeOpenCard(CardSprite* card);
-    void drawHeapCardIntoStep();
-    void refreshShotMeter();
 
 public:
     // ---- end of hazards and clubs ---------------------------------------------------------------
@@ -165,6 +192,60 @@ public:
     void msgUpdateUICallBack(eng::Ref* sender);
     void msgRemoveBoardCallBack(eng::Ref* sender);
     void msgCanTouchCallBack(eng::Ref* sender);
+
+    // Play (GameLayerPlay.cpp): taps on tableau cards, the open card, the heap, "+5 Cards", the
+    // end of the hole, the menu and the hole's buttons and events.
+    static constexpr int kAddCardBasePrice = 2000;
+    static constexpr int kAddCardPriceStep = 500;
+    static constexpr int kAddCardCount = 5;
+    static constexpr int kUndoPrice = 200;
+    // Events the play handles, registered when the scene is constructed.
+    void registerPlayEvents();
+    // Binds the hole's buttons by name and sets the texts they show.
+    void bindPlayButtons();
+    void msgClickGameCardSpriteCallBack(eng::Ref* sender);
+    void compareCardSpriteChangeToTheCard(CardSprite* card);
+    void collectTheGameCardEffect(CardSprite* card);
+    void isGameWin(CardSprite* card);
+    void btnHeapAreaCallBack();
+    void flipCard(bool partOfStep);
+    void checkCardCanMove();
+    void btnAddCardCallBack();
+    void gameEnd();
+    // Removes from the list the first card equal in rank and suit; false when there is none.
+    static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
+    // The price of the next "+5 Cards".
+    int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    void btnMenuCallBack();
+    bool isMenuOpen() const;
+    void btnBackCallBack();
+    void btnRestartCallBack();
+    void btnSettingCallBack();
+    void btnShopCallBack(int page);
+    void btnScoreCallBack(eng::Widget::TouchEventType type, bool needsTouch);
+    void msgRestartCallBack(eng::Ref* sender);
+    void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
+    // A board opened from the hole and still on screen, or null.
+    eng::Node* openBoard();
+    // Store results while the hole is shown: consume what was bought, credit what was consumed.
+    void msgStoreResultCallBack(const std::string& event);
+    // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
+    void refreshUndoShadow();
+
+    // Seams for boards that are not part of this build yet: each says so in the log and shows a
+    // "Coming soon" board.
+    void openShopBoard(int page);
+    void openSettingBoard();
+    // The refused tap: the card shakes for 0.3 s and the error sound plays.
+    void refuseCard(CardSprite* card);
+
+    // Undo (GameLayerUndo.cpp).
+    void tryToAddUndoDataWhenClickGameCardSuc();
+    void undo();
+    void undoTheGameCardEffect(CardSprite* card);
+    void btnUndoCallBack(eng::Widget::TouchEventType type);
+    void btnBuyUndo();
+    void msgBuyUndoCallBack(eng::Ref* sender);
 
     // The place of a named widget (its centre) in rootNode's space; false when it is missing.
     bool widgetCentre(const std::string& name, eng::Vec2& out) const;
@@ -207,10 +288,15 @@ public:
     bool canUseBackKey = true;
     eng::Button* buyIronButton = nullptr;
     bool hasMadeClubCard = false;
+    UndoManager undoManager;
 
 private:
     void resetState();
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
     int levelId = 0;
+    // The hole has ended (won or ended from the button): no tap is taken any more.
+    bool holeOver_ = false;
+    // The store product this hole last asked the platform to consume.
+    std::string consumingProduct_;
 };

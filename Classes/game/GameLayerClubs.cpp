@@ -217,9 +217,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     card->setPosition(target);
     card->setVisible(false);
     rootNode->addChild(card, 400);
-    recordNewUndoStep(card);
-    recordInUndoStep(compareCardSprite);
-    makeOpenCard(card);
+    undoManager.addNewOnceUndoData(card);
+    undoManager.addLastOnceCardUndoData(compareCardSprite);
+    compareCardSpriteChangeToTheCard(card);
 
     eng::Node* picture = nullptr;
     if (!iron) {
@@ -407,10 +407,10 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     ++shootTotal;
     auto at = std::find(gameCardSprites.begin(), gameCardSprites.end(), card);
     if (at != gameCardSprites.end()) gameCardSprites.erase(at);
-    recordNewUndoStep(card);
-    recordRefreshChanges();
+    undoManager.addNewOnceUndoData(card);
+    tryToAddUndoDataWhenClickGameCardSuc();
     refreshScore();
-    refreshShotMeter();
+    refreshShootLoadingBar(false);
     refreshGameCardSpriteCardState();
     const int rank = card->number;
     if (clubBagNode) clubBagNode->tryToAddTheClub(rank);

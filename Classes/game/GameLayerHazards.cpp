@@ -24,8 +24,8 @@ constexpr float kBoomLife = 0.3f;
 void GameLayer::clickTheGrassCard(CardSprite* card) {
     if (!card) return;
     CardSprite* spent = compareCardSprite;
-    recordNewUndoStep(card);
-    recordInUndoStep(spent);
+    undoManager.addNewOnceUndoData(card);
+    undoManager.addLastOnceCardUndoData(spent);
 
     // The rough is cleared now, so a second tap cannot spend another card on it; its grass goes
     // when the spent card turns over it.
@@ -60,14 +60,14 @@ void GameLayer::clickTheGrassCard(CardSprite* card) {
                              [spent](const CardSprite* s) { return s != spent && s->isVisible(); });
     if (back != collectCardSprites.rend()) {
         CardSprite* former = *back;
-        recordInUndoStep(former);
-        makeOpenCard(former);
+        undoManager.addLastOnceCardUndoData(former);
+        compareCardSpriteChangeToTheCard(former);
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), former));
         eng::Vec2 place;
         if (widgetCentre("btn_compare_area", place)) former->setPosition(place);
         former->setRotation3D(eng::Vec3(0, 0, 0));
     } else {
-        drawHeapCardIntoStep();
+        flipCard(true);
     }
 }
 
@@ -100,52 +100,4 @@ void GameLayer::removeSunLock(CardSprite* sun) {
         card->removeSunLock();
         card->setMyCardType(CardType::NormalCard);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Steps of the turn flow shared with the clubs
-
-void GameLayer::recordNewUndoStep(CardSprite* card) {
-    if (card) ENG_LOGD(kTag, "undo: new step with card %d (undo steps are not kept yet)", card->getMyId());
-}
-
-void GameLayer::recordInUndoStep(CardSprite* card) {
-    if (card)
-        ENG_LOGD(kTag, "undo: card %d added to the step (undo steps are not kept yet)", card->getMyId());
-}
-
-void GameLayer::recordRefreshChanges() {
-    ENG_LOGD(kTag, "undo: cards the refresh changes (undo steps are not kept yet)");
-}
-
-void GameLayer::makeOpenCard(CardSprite* card) {
-    if (!card) return;
-    const int raise = addCardTimes >= 1 ? 5 * addCardTimes : 0;
-    if (compareCardSprite) {
-        compareCardSprite->setMyCardArea(CardArea::CollectArea);
-        collectCardSprites.push_back(compareCardSprite);
-        compareCardSprite->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()) + raise);
-    }
-    card->setLocalZOrder(400 + raise);
-    card->setMyCardArea(CardArea::CompareArea);
-    compareCardSprite = card;
-}
-
-void GameLayer::drawHeapCardIntoStep() {
-    canDrawHeap = false;
-    eng::Vec2 place;
-    if (heapCardSprites.empty() || !widgetCentre("btn_compare_area", place)) return;
-    CardSprite* top = heapCardSprites.back();
-    recordInUndoStep(top);
-    heapCardSprites.pop_back();
-    makeOpenCard(top);
-    top->open();
-    top->runAction(eng::Sequence::create({eng::MoveTo::create(0.3f, place), eng::DelayTime::create(0.1f),
-                                          eng::CallFunc::create([this] { canDrawHeap = true; })}));
-    if (auto* text = dynamic_cast<eng::Text*>(widget("card_num")))
-        text->setString(std::to_string(heapCardSprites.size()));
-}
-
-void GameLayer::refreshShotMeter() {
-    ENG_LOGD(kTag, "Great Shot meter: %d plays in the run", shootCount);
 }

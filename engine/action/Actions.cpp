@@ -527,7 +527,9 @@ void Sequence::advance(double now, bool final) {
             ++current_;
             continue;
         }
-        float local = d > 0 ? static_cast<float>((now - start) / d) : 1.f;
+        // `now` may sit a rounding error before this part's start (the previous part counted as
+        // reached within the epsilon): the part has not begun, and eases must not see t < 0.
+        float local = d > 0 ? static_cast<float>(std::max(0.0, now - start) / d) : 1.f;
         if (final || (reached && local < 1.f)) local = 1.f;
         a->update(local);
         return;
@@ -686,7 +688,9 @@ void Repeat::advance(double now, bool final) {
             ++done_;
             continue;
         }
-        float local = d > 0 ? static_cast<float>((now - start) / d) : 1.f;
+        // `now` may sit a rounding error before this part's start (the previous part counted as
+        // reached within the epsilon): the part has not begun, and eases must not see t < 0.
+        float local = d > 0 ? static_cast<float>(std::max(0.0, now - start) / d) : 1.f;
         if (final || (reached && local < 1.f)) local = 1.f;
         inner_->update(local);
         return;

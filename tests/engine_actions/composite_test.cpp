@@ -1,6 +1,7 @@
 // Sequences, spawns and repeats: in which frame each part starts and ends, and how actions
 // written outside the engine (derived from ActionInterval) take part in them.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -188,4 +189,19 @@ TEST_F(CompositeTest, DerivedActionsAreStartedUpdatedAndStoppedByComposites) {
     node->stopAction(seq);
     EXPECT_EQ(cut->starts, 1);
     EXPECT_EQ(cut->stops, 1);
+}
+
+TEST_F(CompositeTest, RootEasesInASequenceNeverSeeTimeBeforeTheirStart) {
+    // Frame ends that fall a rounding error short of a part's start must not hand the next part
+    // a negative time: a root ease (EaseOut) would turn it into NaN.
+    node->setScale(0.f);
+    node->runAction(Sequence::create(
+        {EaseOut::create(ScaleTo::create(0.3f, 1.4f), 2.f), EaseIn::create(ScaleTo::create(0.3f, 0.6f), 2.f),
+         EaseOut::create(ScaleTo::create(0.3f, 1.2f), 2.f), EaseIn::create(ScaleTo::create(0.3f, 0.8f), 2.f),
+         EaseOut::create(ScaleTo::create(0.3f, 1.f), 2.f)}));
+    for (int i = 0; i < 32; ++i) {
+        Director::getInstance()->mainLoop(0.05f);
+        ASSERT_FALSE(std::isnan(node->getScaleX())) << "after " << i + 1 << " steps of 50 ms";
+    }
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.f);
 }

@@ -1,0 +1,597 @@
+// The turn engine of the hole: taps on tableau cards, the open card and its flight, the win check,
+// the heap, "+5 Cards", ending the hole, the menu, the hole's buttons and its events.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "action/Actions.h"
+#include "action/Ease.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "common/CSBHelper.h"
+#include "common/STShock.h"
+#include "common/ScreenHelpers.h"
+#include "event/NotificationCenter.h"
+#include "game/ClubBagNode.h"
+#include "game/GameLayer.h"
+#include "manager/GameManager.h"
+#include "manager/LevelManager.h"
+#include "manager/ProfileManager.h"
+#include "platform/ClientCtrl.h"
+#include "platform/GameAnalytics.h"
+#include "platform/NetTime.h"
+#include "scene/Director.h"
+#include "ui/Button.h"
+#include "ui/ComingSoonBoard.h"
+#include "ui/SceneFlow.h"
+#include "ui/ScoreLayer.h"
+#include "ui/Text.h"
+#include "ui/TipBoard.h"
+
+namespace {
+
+constexpr const char* kTag = "play";
+constexpr const char* kPlaceSound = "sound/place_card-wav.mp3";
+constexpr const char* kErrorSound = "sound/card_error-wav.mp3";
+constexpr const char* kDrawSound = "sound/draw_card1-wav.mp3";
+constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
+constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
+constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
+// Boards opened from the hole lie above everything of the layout.
+constexpr int kBoardDepth = 1000;
+constexpr float kMenuSlide = 0.1f;
+constexpr float kMenuClosedY = -370.f;
+
+void playSound(const char* name) {
+    eng::Audio::getInstance()->playEffect(name);
+}
+
+void setText(eng::Node* root, const std::string& name, const std::string& text) {
+    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+}
+
+float distance(const eng::Vec2& a, const eng::Vec2& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Events and buttons
+
+void GameLayer::registerPlayEvents() {
+    auto* nc = eng::NotificationCenter::getInstance();
+    auto on = [this, nc](const char* name, auto handler) {
+        nc->addObserver(
+            this, [this, handler](eng::Ref* o) { (this->*handler)(o); }, name);
+    };
+    on("msgClickGameCardSprite", &GameLayer::msgClickGameCardSpriteCallBack);
+    on("msgUseClubOfBag", &GameLayer::msgPopTheBagCallBack);
+    on("msgRestart", &GameLayer::msgRestartCallBack);
+    on("msgBuyClub", &GameLayer::msgBuyClubCallBack);
+    on("msgBuyUndo", &GameLayer::msgBuyUndoCallBack);
+    on("msgClickAndroidReturnButton", &GameLayer::msgClickAndroidReturnButtonCallBack);
+    on("msgUpdateGameClub", &GameLayer::msgUpdateClub);
+    nc->addObserver(
+        this, [this](eng::Ref*) { btnShopCallBack(0); }, "msgOpenShop");
+    nc->addObserver(
+        this, [this](eng::Ref*) { btnShopCallBack(1); }, "msgOpenShopClub");
+    for (const char* name : {"msgQuerySuccess", "msgConsumeSuccess", "msgBuyProductSuccess",
+                             "msgQueryDetailSuccess", "msgBuyFail", "msgConsumeFail"}) {
+        std::string event = name;
+        nc->addObserver(
+            this,
+            [this, event](eng::Ref*) {
+                // Handled a tenth of a second later, while the back key is free (no board is leaving).
+                runAction(
+                    eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this, event] {
+                                               if (canUseBackKey) msgStoreResultCallBack(event);
+                                           })}));
+            },
+            name);
+    }
+}
+
+void GameLayer::bindPlayButtons() {
+    auto click = [this](const char* name, std::function<void()> fn) {
+        auto* button = dynamic_cast<eng::Widget*>(widget(name));
+        if (!button) {
+            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
+            return;
+        }
+        button->setTouchEnabled(true);
+        button->addTouchEventListener([fn](eng::Ref*, eng::Widget::TouchEventType type) {
+            if (type == eng::Widget::TouchEventType::ENDED) fn();
+        });
+    };
+    click("btn_heap_area", [this] { btnHeapAreaCallBack(); });
+    click("btn_add_card_area", [this] { btnAddCardCallBack(); });
+    click("Button_end_hole", [this] { gameEnd(); });
+    click("Button_menu", [this] { btnMenuCallBack(); });
+    click("Panel_menu_bottom", [this] { btnMenuCallBack(); });
+    click("Button_back", [this] { btnBackCallBack(); });
+    click("Button_restart", [this] { btnRestartCallBack(); });
+    click("Button_setting", [this] { btnSettingCallBack(); });
+    click("Button_shop", [this] { btnShopCallBack(0); });
+    click("Button_club_bag", [this] { msgPopTheBagCallBack(nullptr); });
+    CSBHelper::registerButton(rootNode, "Button_score", [this](eng::Ref*, eng::Widget::TouchEventType type) {
+        btnScoreCallBack(type, true);
+    });
+    CSBHelper::registerButton(
+        rootNode, "Button_menu_score",
+        [this](eng::Ref*, eng::Widget::TouchEventType type) { btnScoreCallBack(type, false); });
+    CSBHelper::registerButton(rootNode, "btn_undo",
+                              [this](eng::Ref*, eng::Widget::TouchEventType type) { btnUndoCallBack(type); });
+    setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
+    refreshUndoShadow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A tap on a tableau card
+
+void GameLayer::refuseCard(CardSprite* card) {
+    if (card) card->runAction(STShock::create(0.3f));
+    playSound(kErrorSound);
+}
+
+void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
+    auto* card = dynamic_cast<CardSprite*>(sender);
+    if (!card || !canTouch || holeOver_) return;
+    if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
+    const CardType type = card->getMyCardType();
+    const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
+    if (type == CardType::ClubCard) {
+        playClubCardFromTable(card);  // leaves the table when it reaches the bag
+        isLastStepUndoable = true;
+        playSound(kPlaceSound);
+    } else if (type == CardType::EarthKeyCard) {
+        // A wedge is collected whatever the open card is; the open card stays.
+        lastAction = 0;
+        ++shootCount;
+        ++shootTotal;
+        eraseCardSpriteVector(gameCardSprites, card);
+        undoManager.addNewOnceUndoData(card);
+        tryToAddUndoDataWhenClickGameCardSuc();
+        refreshScore();
+        refreshShootLoadingBar(false);
+        refreshGameCardSpriteCardState();
+        card->setMyTouchable(false);
+        card->setVisible(false);
+        playSound(kPlaceSound);
+        isLastStepUndoable = false;
+    } else if (type == CardType::GrassCard && fits) {
+        // The open card is spent clearing the rough; the rough stays on the table.
+        lastAction = 0;
+        ++shootCount;
+        ++shootTotal;
+        refreshShootLoadingBar(false);
+        clickTheGrassCard(card);
+        playSound(kPlaceSound);
+        isLastStepUndoable = false;
+    } else if (fits) {
+        eng::Vec2 target;
+        if (!widgetCentre("btn_compare_area", target)) {
+            ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
+            return;
+        }
+        lastAction = 0;
+        isCollecting = true;
+        ++shootCount;
+        ++shootTotal;
+        eraseCardSpriteVector(gameCardSprites, card);
+        undoManager.addNewOnceUndoData(card);
+        tryToAddUndoDataWhenClickGameCardSuc();
+        undoManager.addLastOnceCardUndoData(compareCardSprite);
+        if (type == CardType::SunCard) clickTheSunCard(card);  // its burst lifts the glare
+        compareCardSpriteChangeToTheCard(card);
+        card->setMyTouchable(false);
+        collectTheGameCardEffect(card);
+        refreshScore();
+        refreshShootLoadingBar(false);
+        refreshGameCardSpriteCardState();
+        isLastStepUndoable = true;
+        playSound(kPlaceSound);
+    } else {
+        refuseCard(card);
+    }
+    refreshUndoShadow();
+}
+
+bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card) {
+    if (list.empty() || !card) return false;
+    // The card itself first: wedges all share one rank and suit, so equality alone would take
+    // another wedge off the table.
+    auto it = std::find(list.begin(), list.end(), card);
+    if (it == list.end())
+        it = std::find_if(list.begin(), list.end(), [card](const CardSprite* s) {
+            return s->number == card->number && s->color == card->color;
+        });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+void GameLayer::compareCardSpriteChangeToTheCard(CardSprite* card) {
+    const int raise = addCardTimes >= 1 ? 5 * addCardTimes : 0;
+    if (compareCardSprite && compareCardSprite != card) {
+        compareCardSprite->setMyCardArea(CardArea::CollectArea);
+        collectCardSprites.push_back(compareCardSprite);
+        compareCardSprite->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()) + raise);
+    }
+    card->setMyCardArea(CardArea::CompareArea);
+    card->setLocalZOrder(400 + raise);
+    compareCardSprite = card;
+}
+
+void GameLayer::collectTheGameCardEffect(CardSprite* card) {
+    eng::Vec2 c;
+    if (!widgetCentre("btn_compare_area", c)) return;
+    const eng::Vec2 p = card->getPosition();
+    eng::Vec2 m(0, c.y + 550);
+    if (p.x - c.x < -100)
+        m.x = c.x - 50;
+    else if (p.x - c.x > 100)
+        m.x = c.x + 50;
+    else
+        m.x = (p.x + c.x) / 2;
+    if (m.y - p.y < 200) m.y = p.y + 200;
+    const float t1 = std::clamp(distance(p, m) / 1200.f, 0.3f, 0.5f);
+    const float t2 = distance(m, c) / 1200.f;
+    card->setTag(remainingCards());
+    card->runAction(eng::Sequence::create({eng::EaseSineOut::create(eng::MoveTo::create(t1, m)),
+                                           eng::EaseSineIn::create(eng::MoveTo::create(t2, c)),
+                                           eng::CallFunc::create([this, card] { isGameWin(card); })}));
+    card->runAction(eng::RotateTo::create(std::max(0.f, t1 + t2 - 0.1f), c.x > p.x ? 1440.f : -1440.f));
+}
+
+void GameLayer::isGameWin(CardSprite* card) {
+    isCollecting = false;
+    if (!card || card->getTag() > 0 || holeOver_) return;
+    isWin = true;
+    holeOver_ = true;
+    if (rewardNum >= 1 && shootStage >= 4) {
+        shootCount = shootTotal = 0;
+        getRewardCardEffect();
+        refreshShootLoadingBar(false);
+        return;
+    }
+    GameManager::share()->pushLevelRemainCard(0);
+    playWinEffect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The heap
+
+void GameLayer::btnHeapAreaCallBack() {
+    if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
+    shootCount = shootTotal = 0;
+    checkCardCanMove();
+    flipCard(false);
+    getRewardCardEffect();
+    refreshShootLoadingBar(false);
+    playSound(kDrawSound);
+    lastAction = 1;
+    isLastStepUndoable = true;
+    refreshUndoShadow();
+}
+
+void GameLayer::checkCardCanMove() {
+    if (!compareCardSprite) return;
+    for (CardSprite* card : gameCardSprites)
+        if (card->getMyTouchable() && compareCardSprite->canCollecctTheCardSprite(card))
+            card->runAction(STShock::create(0.3f));
+}
+
+void GameLayer::flipCard(bool partOfStep) {
+    eng::Vec2 c;
+    if (!widgetCentre("btn_compare_area", c) || heapCardSprites.empty()) return;
+    canDrawHeap = false;
+    CardSprite* top = heapCardSprites.back();
+    if (partOfStep) {
+        undoManager.addLastOnceCardUndoData(top);
+    } else {
+        undoManager.addNewOnceUndoData(top);
+        undoManager.addLastOnceCardUndoData(compareCardSprite);
+    }
+    heapCardSprites.pop_back();
+    compareCardSpriteChangeToTheCard(top);
+    top->open();
+    top->runAction(eng::Sequence::create({eng::MoveTo::create(0.3f, c), eng::DelayTime::create(0.1f),
+                                          eng::CallFunc::create([this] { canDrawHeap = true; })}));
+    setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
+    if (!heapCardSprites.empty()) return;
+    const eng::Size design = GET_WIN_SIZE();
+    const float x = design.width / 2 - 50;
+    if (eng::Node* end = widget("Button_end_hole")) {
+        end->stopAllActions();
+        end->setPositionX(x);
+        end->runAction(eng::Sequence::create(
+            {eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height - 10))),
+             eng::EaseSineIn::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height + 10))),
+             eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height)))}));
+    }
+    CSBHelper::setChildVisible(rootNode, "btn_heap_area", false);
+    CSBHelper::setChildVisible(rootNode, "card_num_image", false);
+    eng::Node* heap = widget("btn_heap_area");
+    if (eng::Node* add = widget("btn_add_card_area"); add && heap) {
+        add->stopAllActions();
+        add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), heap->getPositionY())));
+    }
+}
+
+void GameLayer::btnAddCardCallBack() {
+    if (!canTouch || holeOver_) return;
+    canTouch = false;
+    auto* profile = ProfileManager::share();
+    const int price = addCardPrice();
+    if (profile->getGoldNum() < price) {
+        canTouch = true;
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        return;
+    }
+    // Each card is taken from the former open cards but the most recent one, so at most
+    // size - 1 can be given; the price is charged only for the cards given.
+    const int available = std::max(0, static_cast<int>(collectCardSprites.size()) - 1);
+    const int count = std::min(kAddCardCount, available);
+    eng::Vec2 heapPlace, openPlace;
+    if (count == 0 || !widgetCentre("btn_heap_area", heapPlace) ||
+        !widgetCentre("btn_compare_area", openPlace)) {
+        ENG_LOGW(kTag, "\"+5 Cards\": no former open card can go back to the heap; nothing is charged");
+        canTouch = true;
+        refuseCard(nullptr);
+        return;
+    }
+    const int charged = count == kAddCardCount ? price : price * count / kAddCardCount;
+    if (count < kAddCardCount)
+        ENG_LOGW(kTag, "\"+5 Cards\": only %d former open cards can go back to the heap; %d gold charged",
+                 count, charged);
+    CSBHelper::setChildVisible(rootNode, "card_num_image", true);
+    if (eng::Node* add = widget("btn_add_card_area")) {
+        add->stopAllActions();
+        add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
+    }
+    ++addCardTimes;
+    for (int k = 0; k < count; ++k) {
+        const size_t pick = static_cast<size_t>(lrand48()) % (collectCardSprites.size() - 1);
+        CardSprite* card = collectCardSprites[pick];
+        collectCardSprites.erase(collectCardSprites.begin() + static_cast<long>(pick));
+        card->stopAllActions();
+        card->setPosition(openPlace);
+        card->setRotation(0);
+        card->setMyCardArea(CardArea::HeapArea);
+        card->setMyCardType(CardType::NormalCard);
+        card->close();
+        heapCardSprites.push_back(card);
+        card->setLocalZOrder(200 + static_cast<int>(heapCardSprites.size()));
+        card->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.1f * static_cast<float>(k)),
+                                   eng::MoveTo::create(0.3f, heapPlace), eng::CallFunc::create([this] {
+                                       CSBHelper::setChildVisible(rootNode, "btn_heap_area", true);
+                                   })}));
+    }
+    setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.7f), eng::CallFunc::create([this] {
+                                         if (!holeOver_) canTouch = true;
+                                     })}));
+    const eng::Size design = GET_WIN_SIZE();
+    if (eng::Node* end = widget("Button_end_hole")) {
+        end->stopAllActions();
+        end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
+    }
+    profile->setGold(profile->getGoldNum() - charged);
+    gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
+                                                   static_cast<float>(charged), "GamePlay", "DrawAreaCard");
+    setText(rootNode, "gold_num", profile->getGold());
+    setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
+    NetTime::requestSaveGameInfo(true);
+    saveLocalGameInfo();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the hole
+
+void GameLayer::gameEnd() {
+    if (!canTouch || holeOver_) return;
+    canTouch = false;
+    holeOver_ = true;
+    GameManager::share()->pushLevelRemainCard(remainingCards());
+    playWinEffect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu and boards
+
+bool GameLayer::isMenuOpen() const {
+    eng::Node* bottom = widget("Panel_menu_bottom");
+    return bottom && bottom->isVisible();
+}
+
+void GameLayer::btnMenuCallBack() {
+    if (!canTouch || holeOver_) return;
+    eng::Node* menu = widget("Panel_menu");
+    if (!menu) return;
+    canTouch = false;
+    const bool open = !isMenuOpen();
+    auto depth = [this](const char* name, int z) {
+        if (eng::Node* w = widget(name)) w->setLocalZOrder(z);
+    };
+    auto* button = dynamic_cast<eng::Button*>(widget("Button_menu"));
+    if (open) {
+        CSBHelper::setChildVisible(rootNode, "Panel_menu_bottom", true);
+        CSBHelper::setChildVisible(rootNode, "Panel_cut", true);
+        depth("Panel_menu_bottom", 600);
+        depth("Panel_cut", 601);
+        depth("Button_menu", 602);
+        if (button) button->loadTextures(kMenuPicturePressed, kMenuPicture, "");
+    } else {
+        CSBHelper::setChildVisible(rootNode, "Panel_menu_bottom", false);
+        if (button) button->loadTextures(kMenuPicture, kMenuPicturePressed, "");
+        depth("Panel_cut", 598);
+        depth("Button_menu", 599);
+    }
+    menu->stopAllActions();
+    menu->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+         eng::CallFunc::create([this] {
+             if (!holeOver_) canTouch = true;
+         })}));
+}
+
+void GameLayer::btnBackCallBack() {
+    if (auto* board = TipBoard::create(TipType::ExitGame)) addChild(board, kBoardDepth);
+}
+
+void GameLayer::btnRestartCallBack() {
+    if (auto* board = TipBoard::create(TipType::RestartHole)) addChild(board, kBoardDepth);
+}
+
+void GameLayer::btnSettingCallBack() {
+    if (isMenuOpen()) btnMenuCallBack();
+    openSettingBoard();
+}
+
+void GameLayer::btnShopCallBack(int page) {
+    openShopBoard(page);
+    playSound(kShopSound);
+}
+
+void GameLayer::btnScoreCallBack(eng::Widget::TouchEventType type, bool needsTouch) {
+    using T = eng::Widget::TouchEventType;
+    if (needsTouch) {
+        if (type == T::BEGAN) CSBHelper::setChildVisible(rootNode, "btn_score_dark", true);
+        if (type == T::CANCELED || type == T::ENDED)
+            CSBHelper::setChildVisible(rootNode, "btn_score_dark", false);
+    }
+    if (type != T::ENDED || (needsTouch && !canTouch) || openBoard()) return;
+    auto* game = GameManager::share();
+    game->clearLevelTempRemainCard();
+    game->pushLevelTempRemainCard(remainingCards());
+    if (auto* board = ScoreLayer::create(false)) {
+        addChild(board, kBoardDepth);
+        curBoard = board;
+    }
+}
+
+eng::Node* GameLayer::openBoard() {
+    // A board may remove itself when closed; only compare the pointer with the children still here.
+    if (curBoard && std::find(getChildren().begin(), getChildren().end(), curBoard) == getChildren().end())
+        curBoard = nullptr;
+    return curBoard;
+}
+
+void GameLayer::openShopBoard(int page) {
+    if (openBoard()) return;
+    ENG_LOGI(kTag, "the shop (page %d) is not part of this build yet", page);
+    if (auto* board = ComingSoonBoard::create(page == 0 ? "the shop" : "the club shop")) {
+        addChild(board, kBoardDepth);
+        curBoard = board;
+    }
+}
+
+void GameLayer::openSettingBoard() {
+    if (openBoard()) return;
+    ENG_LOGI(kTag, "the settings board is not part of this build yet");
+    if (auto* board = ComingSoonBoard::create("the settings board")) {
+        addChild(board, kBoardDepth);
+        curBoard = board;
+    }
+}
+
+void GameLayer::msgRestartCallBack(eng::Ref*) {
+    auto* game = GameManager::share();
+    game->setLevelWinNum(0);
+    game->setLevelTotalScore(0);
+    game->clearLevelRemainCard();
+    game->setIsRestart(true);
+    LEVEL_FILE_PATH = game->getCurLevelPath();
+    if (int first = game->getCurLevelId(); first > 0) CHOOSE_LEVEL_ID = first;
+    canTouch = false;
+    holeOver_ = true;
+    // The hole-result scene sees the restart, clears it and stays empty; the new hole replaces it.
+    eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
+    showHoleScene();
+}
+
+void GameLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
+    if (!canUseBackKey) return;
+    canUseBackKey = false;
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
+                                         if (eng::Node* board = openBoard()) {
+                                             board->removeFromParent();
+                                             curBoard = nullptr;
+                                         } else if (LevelManager::share()->getCurPassLevel() > 0) {
+                                             btnMenuCallBack();
+                                         }
+                                         canUseBackKey = true;
+                                     })}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Store results
+
+void GameLayer::msgStoreResultCallBack(const std::string& event) {
+    auto* client = ClientCtrl::share();
+    if (event == "msgBuyProductSuccess" || event == "msgQuerySuccess") {
+        // One product bought, or the unfinished purchases the store still holds: consume each.
+        const std::string text = LEVEL_FILE_PATH;
+        std::vector<std::string> ids;
+        if (event == "msgBuyProductSuccess") {
+            ids.push_back(text.substr(0, text.find(':')));
+        } else {
+            size_t start = 0;
+            while (start <= text.size()) {
+                size_t end = text.find(',', start);
+                if (end == std::string::npos) end = text.size();
+                if (end > start) ids.push_back(text.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        for (const std::string& id : ids) {
+            if (id.empty()) continue;
+            if (id.rfind("gold", 0) == 0) IS_PAY_FOR_GOLD = true;
+            if (id.rfind("club", 0) == 0) IS_PAY_FOR_GOLD = false;
+            consumingProduct_ = id;
+            client->consumeProduct(id);
+        }
+        return;
+    }
+    if (event != "msgConsumeSuccess") {
+        ENG_LOGI(kTag, "store result %s while the hole is shown: nothing to credit", event.c_str());
+        return;
+    }
+    if (LEVEL_FILE_PATH.empty() || consumingProduct_.empty()) {
+        ENG_LOGW(kTag, "a consumed purchase arrived, but this hole consumed none: nothing is credited");
+        return;
+    }
+    const size_t dot = consumingProduct_.find('.');
+    const int amount = dot == std::string::npos ? 0 : std::atoi(consumingProduct_.c_str() + dot + 1);
+    if (amount <= 0) {
+        ENG_LOGW(kTag, "product \"%s\" names no amount: nothing is credited", consumingProduct_.c_str());
+        consumingProduct_.clear();
+        return;
+    }
+    consumingProduct_.clear();
+    auto* profile = ProfileManager::share();
+    char item[32];
+    std::snprintf(item, sizeof item, "Level%d-%d", LevelManager::share()->getCurPassLevel() + 1,
+                  GameManager::share()->getLevelWinNum() + 1);
+    if (IS_PAY_FOR_GOLD) {
+        profile->setGold(profile->getGoldNum() + amount);
+        profile->setAddGoldNum(amount);
+        setText(rootNode, "gold_num", profile->getGold());
+        gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
+                                                       static_cast<float>(amount), "IAP", item);
+    } else {
+        profile->setGoldIron(profile->getGoldIronNum() + amount);
+        setText(rootNode, "gold_club_num", profile->getGoldIron());
+        setText(rootNode, "fill_bag_gold_club", profile->getGoldIron());
+        for (const char* name : {"Button_club_golden", "Button_gold_club"})
+            if (auto* button = dynamic_cast<eng::Widget*>(widget(name)))
+                button->addClickEventListener([this](eng::Ref* sender) { msgUseClubOfBagCallBack(sender); });
+        gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Club",
+                                                       static_cast<float>(amount), "IAP", item);
+    }
+    saveGameProgress();
+    eng::NotificationCenter::getInstance()->postNotification("msgUpdateShopGold");
+}

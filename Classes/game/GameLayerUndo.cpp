@@ -1,0 +1,290 @@
+// Undo of the hole: what a play records before the card state refresh, undoing the last step, the
+// flight of a card back to the table, the undo button and buying undos.
+#include <algorithm>
+#include <cmath>
+
+#include "action/Actions.h"
+#include "action/Ease.h"
+#include "base/Log.h"
+#include "common/CSBHelper.h"
+#include "common/ScreenHelpers.h"
+#include "game/ClubBagNode.h"
+#include "game/GameLayer.h"
+#include "manager/ProfileManager.h"
+#include "platform/GameAnalytics.h"
+#include "platform/NetTime.h"
+#include "ui/Text.h"
+#include "ui/TipBoard.h"
+
+namespace {
+
+constexpr const char* kTag = "undo";
+constexpr int kBoardDepth = 1000;
+
+void setText(eng::Node* root, const std::string& name, const std::string& text) {
+    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+}
+
+float distance(const eng::Vec2& a, const eng::Vec2& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool contains(const std::vector<CardSprite*>& list, const CardSprite* card) {
+    return std::find(list.begin(), list.end(), card) != list.end();
+}
+
+void removeFrom(std::vector<CardSprite*>& list, const CardSprite* card) {
+    list.erase(std::remove(list.begin(), list.end(), card), list.end());
+}
+
+}  // namespace
+
+void GameLayer::refreshUndoShadow() {
+    const bool available = ProfileManager::share()->getUndoNum() > 0 || hasFreeUndo;
+    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !isLastStepUndoable);
+}
+
+void GameLayer::tryToAddUndoDataWhenClickGameCardSuc() {
+    const bool allKeys = isAllEarthKeyCardCollect();
+    for (CardSprite* s : gameCardSprites) {
+        const int coveredNum = theCardSpriteCoveredNum(s);
+        const bool covered = coveredNum > 0;
+        const bool faceUp = s->getMyFaceUp();
+        bool record = false;
+        switch (s->getMyCardType()) {
+            case CardType::NormalCard:
+                record = !covered && !s->getMyTouchable();
+                break;
+            case CardType::WaterLockCard:
+                record = !covered;
+                break;
+            case CardType::EarthLockCard:
+                record = allKeys;
+                break;
+            case CardType::WaterCard:
+            case CardType::EarthKeyCard:
+            case CardType::GrassCard:
+            case CardType::SunCard:
+                record = !covered && !faceUp;
+                break;
+            case CardType::SunLockCard:
+                record = covered && coveredNum == 1 && !faceUp && !s->getMyIsSunLight();
+                break;
+            case CardType::ClubCard:
+                break;
+        }
+        if (record) undoManager.addLastOnceCardUndoData(s);
+    }
+}
+
+void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
+    using T = eng::Widget::TouchEventType;
+    if (!canTouch || holeOver_) return;
+    if (type == T::BEGAN) {
+        CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", true);
+        return;
+    }
+    if (type == T::CANCELED) {
+        CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
+        return;
+    }
+    if (type != T::ENDED) return;
+    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
+    if (ProfileManager::share()->getUndoNum() < 1 && !hasFreeUndo) {
+        btnBuyUndo();
+        return;
+    }
+    if (isCollecting) {
+        refreshUndoShadow();
+        return;
+    }
+    if (!undoManager.hasUndoData()) {
+        refreshUndoShadow();
+        return;
+    }
+    // The step to undo is the draw that emptied the heap: the heap comes back, the end-hole and
+    // "+5 Cards" buttons go. (The step itself tells, not lastAction, which an undo does not restore.)
+    const std::vector<CardUndoData> last = undoManager.getLastOnceUndoData().getUndoData();
+    if (heapCardSprites.empty() && !last.empty() && last.front().card.getMyCardArea() == CardArea::HeapArea) {
+        const eng::Size design = GET_WIN_SIZE();
+        if (eng::Node* end = widget("Button_end_hole")) {
+            end->stopAllActions();
+            end->setPosition(design.width / 2 - 50, design.height + 100);
+        }
+        if (eng::Node* add = widget("btn_add_card_area")) {
+            add->stopAllActions();
+            add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
+        }
+        CSBHelper::setChildVisible(rootNode, "btn_heap_area", true);
+        CSBHelper::setChildVisible(rootNode, "card_num_image", true);
+    }
+    undo();
+}
+
+void GameLayer::undo() {
+    if (!undoManager.hasUndoData()) return;
+    const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
+    auto* profile = ProfileManager::share();
+    eng::Vec2 openPlace, heapPlace;
+    widgetCentre("btn_compare_area", openPlace);
+    widgetCentre("btn_heap_area", heapPlace);
+    // A card leaves every list before it goes where its record says.
+    auto detach = [this](CardSprite* s) {
+        removeFrom(heapCardSprites, s);
+        removeFrom(collectCardSprites, s);
+        if (compareCardSprite == s) compareCardSprite = nullptr;
+    };
+    auto backOnTable = [this](CardSprite* s) {
+        // Back at its place in layout order.
+        auto layoutIndex = [this](const CardSprite* c) {
+            auto it = std::find_if(gameCards.begin(), gameCards.end(),
+                                   [c](const GameCard& g) { return g.getMyId() == c->getMyId(); });
+            return it - gameCards.begin();
+        };
+        auto at = std::find_if(gameCardSprites.begin(), gameCardSprites.end(),
+                               [&](const CardSprite* c) { return layoutIndex(c) > layoutIndex(s); });
+        gameCardSprites.insert(at, s);
+    };
+    auto takeBackPlay = [this] {
+        // Counters never go below 0: a play made before the last draw (which reset the run) is
+        // not taken from them. Right after a completed bar shootCount is 0 while shootTotal keeps
+        // the bar's count; the meter then sees shootCount -1 and reverts the completion.
+        if (shootTotal <= 0) return;
+        --shootCount;
+        --shootTotal;
+        refreshShootLoadingBar(true);
+        shootCount = std::max(shootCount, 0);
+        shootTotal = std::max(shootTotal, 0);
+    };
+    for (const CardUndoData& record : records) {
+        CardSprite* s = record.sprite;
+        if (!s) continue;
+        const GameCard& saved = record.card;
+        const CardArea currentArea = s->getMyCardArea();
+        const CardType currentType = s->getMyCardType();
+        s->setVisible(true);
+        switch (saved.getMyCardArea()) {
+            case CardArea::GameArea: {
+                const bool wasOffTable = !contains(gameCardSprites, s);
+                detach(s);
+                s->changeToTheCard(saved);
+                if (currentArea != CardArea::GameArea) {
+                    undoTheGameCardEffect(s);
+                    if (saved.getMyCardType() == CardType::SunCard) lockSunCard(s);
+                } else if (currentType == CardType::SunCard) {
+                    s->removeSunLock();
+                    s->removeSunEffct();
+                }
+                if (!wasOffTable) break;
+                backOnTable(s);
+                takeBackPlay();
+                // A club card taken from the table goes out of the bag and the profile again.
+                if (saved.getMyCardType() == CardType::ClubCard) takeBackClubCardCredit(saved.number);
+                break;
+            }
+            case CardArea::HeapArea:
+                detach(s);
+                // A card still flying from the heap stops here, and the heap may be drawn again.
+                s->stopAllActions();
+                canDrawHeap = true;
+                s->changeToTheCard(saved);
+                heapCardSprites.push_back(s);
+                s->setLocalZOrder(200 + static_cast<int>(heapCardSprites.size()));
+                s->runAction(eng::MoveTo::create(0.3f, heapPlace));
+                setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
+                break;
+            case CardArea::CompareArea:
+                detach(s);
+                if (s->getPosition() != openPlace) {
+                    // Only after "+5 Cards" took it back to the heap is it elsewhere.
+                    s->stopAllActions();
+                    s->setRotation(0);
+                    s->runAction(eng::MoveTo::create(0.3f, openPlace));
+                }
+                s->changeToTheCard(saved);
+                compareCardSprite = s;
+                s->setLocalZOrder(400);
+                break;
+            case CardArea::ClubBagArea:
+                // A club played from the bag flies back into it. Playing a club never counted
+                // towards the Great Shot, so its undo leaves the meter alone.
+                detach(s);
+                returnClubToBag(s);
+                break;
+            case CardArea::CollectArea:
+                s->changeToTheCard(saved);
+                if (!contains(collectCardSprites, s)) {
+                    detach(s);
+                    s->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()));
+                    collectCardSprites.push_back(s);
+                }
+                break;
+            case CardArea::RewardArea:
+                ENG_LOGW(kTag, "a reward card in an undo step is left where it is");
+                break;
+        }
+    }
+    refreshScore();
+    refreshGameCardSpriteCardState();
+    const bool wasFree = hasFreeUndo;
+    isLastStepUndoable = false;
+    hasFreeUndo = false;
+    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", true);
+    eng::Node* free = widget("Sprite_free");
+    if (wasFree && free && free->getOpacity() > 0) {
+        free->runAction(eng::Spawn::create({eng::ScaleTo::create(0.3f, 0.f), eng::FadeOut::create(0.1f)}));
+    } else {
+        profile->setUndoNum(std::max(0, profile->getUndoNum() - 1));
+        setText(rootNode, "undo_num", std::to_string(profile->getUndoNum()));
+    }
+    if (profile->getUndoNum() <= 0) {
+        CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
+        CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
+    }
+}
+
+void GameLayer::undoTheGameCardEffect(CardSprite* card) {
+    eng::Vec2 c;
+    widgetCentre("btn_compare_area", c);
+    const eng::Vec2 p(card->getMyPositionX(), card->getMyPositionY());
+    eng::Vec2 m(0, c.y + 550);
+    if (p.x - c.x < -100)
+        m.x = c.x - 50;
+    else if (p.x - c.x > 100)
+        m.x = c.x + 50;
+    else
+        m.x = (p.x + c.x) / 2;
+    if (m.y - p.y < 200) m.y = p.y + 200;
+    const float t1 = distance(m, c) / 1200.f;
+    const float t2 = std::clamp(distance(p, m) / 1200.f, 0.3f, 0.5f);
+    const int landDepth = card->getMyZOrder() + 100;
+    card->setLocalZOrder(410);
+    card->runAction(eng::Sequence::create(
+        {eng::EaseSineOut::create(eng::MoveTo::create(t1, m)),
+         eng::EaseSineIn::create(eng::MoveTo::create(t2, p)),
+         eng::CallFunc::create([card, landDepth] { card->setLocalZOrder(landDepth); })}));
+    card->runAction(eng::RotateBy::create(t1 + t2, card->getMyRotation() - card->getRotation()));
+}
+
+void GameLayer::btnBuyUndo() {
+    if (auto* board = TipBoard::create(TipType::BuyUndo)) addChild(board, kBoardDepth);
+}
+
+void GameLayer::msgBuyUndoCallBack(eng::Ref*) {
+    auto* profile = ProfileManager::share();
+    if (profile->getGoldNum() < kUndoPrice) {
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        return;
+    }
+    profile->setGold(profile->getGoldNum() - kUndoPrice);
+    setText(rootNode, "gold_num", profile->getGold());
+    profile->setUndoNum(profile->getUndoNum() + 1);
+    setText(rootNode, "undo_num", std::to_string(profile->getUndoNum()));
+    if (profile->getUndoNum() > 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", false);
+    if (!isLastStepUndoable) CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", true);
+    NetTime::requestSaveGameInfo(true);
+    saveLocalGameInfo();
+    gameanalytics::GameAnalytics::addDesignEvent("Game:Undo");
+    gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
+                                                   static_cast<float>(kUndoPrice), "GamePlay", "Undo");
+}
