@@ -11,7 +11,6 @@
 #include "ui/Text.h"
 
 namespace {
-constexpr const char* kTag = "hole";
 // The spent card of a rough leaves to the right, comes back over the rough, and leaves left.
 constexpr float kRoughOutX = 1500.f;
 constexpr float kRoughAwayX = -100.f;
