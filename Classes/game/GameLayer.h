@@ -205,6 +205,8 @@ public:
     void bindPlayButtons();
     void msgClickGameCardSpriteCallBack(eng::Ref* sender);
     void compareCardSpriteChangeToTheCard(CardSprite* card);
+    // The top of a card's arc between its place p and the open card's place c.
+    static eng::Vec2 flightMidPoint(const eng::Vec2& p, const eng::Vec2& c);
     void collectTheGameCardEffect(CardSprite* card);
     void isGameWin(CardSprite* card);
     void btnHeapAreaCallBack();

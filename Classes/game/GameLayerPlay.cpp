@@ -224,10 +224,7 @@ void GameLayer::compareCardSpriteChangeToTheCard(CardSprite* card) {
     compareCardSprite = card;
 }
 
-void GameLayer::collectTheGameCardEffect(CardSprite* card) {
-    eng::Vec2 c;
-    if (!widgetCentre("btn_compare_area", c)) return;
-    const eng::Vec2 p = card->getPosition();
+eng::Vec2 GameLayer::flightMidPoint(const eng::Vec2& p, const eng::Vec2& c) {
     eng::Vec2 m(0, c.y + 550);
     if (p.x - c.x < -100)
         m.x = c.x - 50;
@@ -236,6 +233,14 @@ void GameLayer::collectTheGameCardEffect(CardSprite* card) {
     else
         m.x = (p.x + c.x) / 2;
     if (m.y - p.y < 200) m.y = p.y + 200;
+    return m;
+}
+
+void GameLayer::collectTheGameCardEffect(CardSprite* card) {
+    eng::Vec2 c;
+    if (!widgetCentre("btn_compare_area", c)) return;
+    const eng::Vec2 p = card->getPosition();
+    const eng::Vec2 m = flightMidPoint(p, c);
     const float t1 = std::clamp(distance(p, m) / 1200.f, 0.3f, 0.5f);
     const float t2 = distance(m, c) / 1200.f;
     card->setTag(remainingCards());

@@ -247,14 +247,7 @@ void GameLayer::undoTheGameCardEffect(CardSprite* card) {
     eng::Vec2 c;
     widgetCentre("btn_compare_area", c);
     const eng::Vec2 p(card->getMyPositionX(), card->getMyPositionY());
-    eng::Vec2 m(0, c.y + 550);
-    if (p.x - c.x < -100)
-        m.x = c.x - 50;
-    else if (p.x - c.x > 100)
-        m.x = c.x + 50;
-    else
-        m.x = (p.x + c.x) / 2;
-    if (m.y - p.y < 200) m.y = p.y + 200;
+    const eng::Vec2 m = flightMidPoint(p, c);  // the same arc, flown backwards
     const float t1 = distance(m, c) / 1200.f;
     const float t2 = std::clamp(distance(p, m) / 1200.f, 0.3f, 0.5f);
     const int landDepth = card->getMyZOrder() + 100;
