@@ -218,3 +218,31 @@ TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
     EXPECT_EQ(j["platform"]["umengEvents"], nlohmann::json({"Buy_Retry=", "Game_end"}));
     EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos);  // the failure answered the retry
 }
+
+TEST_F(DriverTest, HoleDumpFollowsAHeapDraw) {
+    auto args = base();
+    args.insert(args.end(), {"--course", "4", "--script", "-"});
+    GameRun r = runGame(args, "wait 1.5\ndump -\ntap btn_heap_area\nwait 0.6\ndump -\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> dumps;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end - start);
+        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+        start = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    const auto& before = dumps[0]["hole"];
+    const auto& after = dumps[1]["hole"];
+    ASSERT_TRUE(before.is_object());
+    EXPECT_TRUE(before["canTouch"].get<bool>());
+    EXPECT_EQ(before["undoSteps"], 0);
+    EXPECT_EQ(after["lastAction"], 1);
+    EXPECT_EQ(after["undoSteps"], 1);
+    EXPECT_EQ(after["shootCount"], 0);
+    EXPECT_EQ(after["shootStage"], 1);
+    EXPECT_EQ(after["heap"].size() + 1, before["heap"].size());
+    EXPECT_EQ(after["texts"]["card_num"], std::to_string(after["heap"].size()));
+    EXPECT_EQ(after["openCard"]["code"], before["heap"].back());
+}
