@@ -124,8 +124,13 @@ void TestHttpServer::serve(int fd) {
         ::close(fd);
         return;
     }
-    ++requests_;
     std::string head = data.substr(0, headEnd);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(head.substr(0, head.find("\r\n")));
+        ++requests_;
+    }
+    arrived_.notify_all();
     std::string body = data.substr(headEnd + 4, contentLength);
     std::istringstream requestLine(head);
     std::string method, path;
@@ -135,6 +140,8 @@ void TestHttpServer::serve(int fd) {
     std::string reply;
     if (path == "/hello" && method == "GET") {
         reply = "hello";
+    } else if (path == "/" || path.rfind("/?", 0) == 0) {
+        reply = "ok";
     } else if (path == "/echo") {
         reply = method + "\n" + header(head, "X-Test") + "\n" + body;
     } else if (path == "/silent") {
@@ -152,4 +159,15 @@ void TestHttpServer::serve(int fd) {
                     "\r\nContent-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" +
                     reply);
     ::close(fd);
+}
+
+std::vector<std::string> TestHttpServer::requestLines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> TestHttpServer::waitForRequests(size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_.wait_for(lock, limit, [&] { return lines_.size() >= count; });
+    return lines_;
 }

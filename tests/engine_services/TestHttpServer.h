@@ -4,7 +4,11 @@
 //   any  /echo     200 "<method>\n<X-Test header>\n<body>"
 //   any  /missing  404 "not here"
 //   any  /silent   reads the request and never answers (until the client leaves or stop())
+//   any  / or /?…  200 "ok" (a bare endpoint such as the statistics line)
+// It keeps the request line ("GET /path HTTP/1.1") of every request it read.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +22,12 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int requestsSeen() const { return requests_.load(); }
+    // The request lines so far, oldest first.
+    std::vector<std::string> requestLines();
+    // Waits until `count` requests have arrived (or the time is up) and returns the request lines.
+    std::vector<std::string> waitForRequests(size_t count, std::chrono::milliseconds limit);
     void stop();
 
     // A loopback port on which nothing listens (connections are refused).
@@ -35,4 +44,6 @@ private:
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;
+    std::condition_variable arrived_;
+    std::vector<std::string> lines_;
 };

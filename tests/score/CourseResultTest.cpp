@@ -144,7 +144,7 @@ TEST_F(CourseResultTest, EveryHoleSendsItsStatisticsLine) {
 }
 
 TEST_F(CourseResultTest, WithNothingListeningTheLineIsStillSentAndTheCardCarriesOn) {
-    const std::string base = "http://127.0.0.1:" + std::to_string(StatisticsServer::closedPort());
+    const std::string base = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort());
     pointStatisticsAt(base);
     ScoreLayer* layer = finishCourseFour({4});
     EXPECT_TRUE(

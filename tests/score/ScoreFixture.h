@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "StatisticsServer.h"
+#include "TestHttpServer.h"
 #include "StoreFixture.h"
 #include "base/Settings.h"
 #include "common/CSBHelper.h"
@@ -45,7 +45,7 @@ protected:
         files()->setResourceRoots({tmp.path(), env("GOLF_GENERATED_RESOURCES"), env("GOLF_TEST_RESOURCES")});
         files()->purgeCachedEntries();
         writeTables(kScoreChapters, kScoreLevels);
-        server_ = std::make_unique<StatisticsServer>();
+        server_ = std::make_unique<TestHttpServer>();
         pointStatisticsAt(server_->baseUrl());
         clearRateBoardRequests();
         desktop()->reset();
@@ -153,7 +153,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<StatisticsServer> server_;
+    std::unique_ptr<TestHttpServer> server_;
     int holeScenes = 0;
     int homeScenes = 0;
 };

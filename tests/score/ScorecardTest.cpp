@@ -210,7 +210,7 @@ TEST_F(ScorecardTest, TheBoardShowsTheHoleInProgressInGreyAndRecordsNothing) {
     EXPECT_EQ(game()->getLevelTotalScore(), 99);
     EXPECT_EQ(NetTime::cloudSaveRequestCount(), 0);
     EXPECT_EQ(profile()->getStars(), 0);
-    EXPECT_TRUE(server_->requests().empty());
+    EXPECT_TRUE(server_->requestLines().empty());
 }
 
 TEST_F(ScorecardTest, TheBoardClosesOnceAndGivesTheTouchBack) {
