@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "event/EventDispatcher.h"
+#include "render/Capture.h"
 #include "render/GLView.h"
-#include "render/Renderer.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
@@ -93,14 +93,8 @@ ScriptDriver::ScriptDriver() {
     });
     registerCommand("screenshot", [](const std::vector<std::string>& a, const std::string&) -> std::string {
         if (a.size() != 1) return "screenshot needs a file name";
-        auto* d = Director::getInstance();
-        Size win = d->getWinSize();
-        Renderer* r = Renderer::createSoftware(static_cast<int>(win.width), static_cast<int>(win.height));
-        if (!r) return "no software renderer";
-        r->setDesignViewport(win.width, win.height);
-        d->drawScene(*r);
-        bool ok = r->savePNG(a[0]);
-        delete r;
+        Size win = Director::getInstance()->getWinSize();
+        bool ok = saveSceneScreenshot(a[0], static_cast<int>(win.width), static_cast<int>(win.height));
         return ok ? std::string() : "cannot write " + a[0];
     });
     registerCommand("dump", [this](const std::vector<std::string>& a, const std::string&) -> std::string {
