@@ -124,7 +124,7 @@ void Director::mainLoop(float dt) {
     setNextScene();
     totalTime_ += dt;
     ++frames_;
-    if (Renderer* r = getRenderer()) {
+    if (Renderer* r = drawingFrames_ ? getRenderer() : nullptr) {
         drawScene(*r);
         if (glview_) glview_->present();
     }
@@ -156,6 +156,7 @@ void Director::purge() {
     AutoreleasePool::instance().drain();
     ending_ = false;
     animating_ = true;
+    drawingFrames_ = true;
     totalTime_ = 0;
     frames_ = 0;
 }

@@ -54,6 +54,10 @@ public:
     // Renderer used by mainLoop when there is no view (tests may set one directly; not owned).
     void setRenderer(Renderer* r) { renderer_ = r; }
     Renderer* getRenderer() const;
+    // Whether mainLoop draws each frame (on by default). Headless runs turn it off: nobody looks at
+    // their frames, and a screenshot draws the scene itself (render/Capture.h).
+    void setDrawingFrames(bool on) { drawingFrames_ = on; }
+    bool isDrawingFrames() const { return drawingFrames_; }
 
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -95,6 +99,7 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     bool animating_ = true;
     bool displayStats_ = false;
+    bool drawingFrames_ = true;
     bool ending_ = false;
     double interval_ = 1.0 / 60.0;
     double totalTime_ = 0;
