@@ -106,11 +106,16 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
     bool ok = false;
     const std::string path = fu->fullPathForFilename(file);
-    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok);
+    std::string why = "not found";
+    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok, &why);
     ParticleConfig config;
     std::string error;
     if (!ok) {
-        ENG_LOGW("particle", "effect '%s' not found; it shows nothing", file.c_str());
+        ENG_LOGW("particle", "effect '%s'%s%s %s; it shows nothing", file.c_str(), path.empty() ? "" : " ",
+                 path.empty() ? "" : ("(" + path + ")").c_str(), why.c_str());
+        config.maxParticles = 0;
+    } else if (text.empty()) {
+        ENG_LOGW("particle", "effect '%s' (%s) is empty; it shows nothing", file.c_str(), path.c_str());
         config.maxParticles = 0;
     } else if (!ParticleConfig::parse(text, config, &error)) {
         ENG_LOGW("particle", "effect '%s' (%s) is %s; it shows nothing", file.c_str(), path.c_str(),
