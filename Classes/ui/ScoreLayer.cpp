@@ -14,6 +14,7 @@
 #include "common/DataSourceCSV.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "event/NotificationCenter.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
@@ -401,7 +402,7 @@ std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int c
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/" + "?game_name=tarnwick&stcs_type=1&i_param1=" +
            format("%d&i_param2=%d&i_param3=%d&i_param4=%d&str_param7=%s&str_param8=%s", levelId, cardsLeft,
-                  cardsLeft <= par ? 1 : 2, levelStat, "1.12.3122", "3028");
+                  cardsLeft <= par ? 1 : 2, levelStat, golf::buildVersion(), golf::buildCode());
 }
 
 void ScoreLayer::sendTheLevelInfo() {

@@ -17,8 +17,6 @@ class PlayFixture : public HoleFixture {
 protected:
     void SetUp() override {
         HoleFixture::SetUp();
-        // Play is checked on the scene itself: frames are not drawn (the window size stays).
-        eng::Director::getInstance()->setGLView(nullptr);
         auto* profile = ProfileManager::share();
         for (int n = 2; n <= 9; ++n) profile->obtainIron(n);
         profile->setGoldIron(1);

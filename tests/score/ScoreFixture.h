@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "TestHttpServer.h"
 #include "StoreFixture.h"
+#include "TestHttpServer.h"
 #include "base/Settings.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
 #include "platform/DesktopPlatform.h"
-#include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -60,7 +59,9 @@ protected:
             return eng::Scene::create();
         });
         auto* director = eng::Director::getInstance();
-        director->setGLView(eng::OffscreenView::create(1280, 720));
+        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
         director->runWithScene(eng::Scene::create());
         frames(1);
