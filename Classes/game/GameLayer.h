@@ -33,6 +33,8 @@ public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/GameLayer.csb";
     static constexpr const char* kLevelTable = "data/level.csv";
     static constexpr const char* kCardTable = "data/card.csv";
+    // Boards opened from the hole (message boards, the gift) lie above everything of the layout.
+    static constexpr int kBoardDepth = 1000;
     // Entry animation: tableau cards wait this long, then take kCardEntryTime to arrive.
     static constexpr float kCardEntryDelay = 0.3f;
     static constexpr float kCardEntryTime = 1.0f;

@@ -38,8 +38,6 @@ constexpr const char* kDrawSound = "sound/draw_card1-wav.mp3";
 constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
-// Boards opened from the hole lie above everything of the layout.
-constexpr int kBoardDepth = 1000;
 constexpr float kMenuSlide = 0.1f;
 constexpr float kMenuClosedY = -370.f;
 

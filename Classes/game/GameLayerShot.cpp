@@ -239,7 +239,7 @@ void GameLayer::playGiftEffect() {
     giftBoard->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     giftBoard->setPosition(convertToNodeSpace(WIN_CENTER()));
     giftBoard->setCascadeOpacityEnabled(true);
-    addChild(giftBoard, 1000);
+    addChild(giftBoard, kBoardDepth);
 
     eng::Node* close = CSBHelper::seekNodeByName(giftBoard, "Panel_close");
     if (close) close->setVisible(false);

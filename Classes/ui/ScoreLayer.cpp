@@ -14,6 +14,7 @@
 #include "common/DataSourceCSV.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/TableColumns.h"
 #include "common/Version.h"
 #include "event/NotificationCenter.h"
 #include "manager/GameManager.h"
@@ -35,12 +36,6 @@ namespace {
 const char* const kTag = "score";
 constexpr int kRows = 9;
 constexpr int kFirstChapterKey = 10001;
-// Columns of the course table: the base and the two- and three-star values.
-constexpr size_t kColStarBase = 4;
-constexpr size_t kColStar2 = 5;
-constexpr size_t kColStar3 = 6;
-// Column of the hole table sent with the statistics line.
-constexpr size_t kColLevelStat = 1;
 // The totals column moves this far left per missing hole; the filler is this wide per hole.
 constexpr float kColumnStep = 71.2f;
 constexpr float kFillerStep = 71.f;
@@ -328,9 +323,9 @@ void ScoreLayer::tryToShowRateBoard() {
 void ScoreLayer::initStar() {
     auto* game = GameManager::share();
     const CSVRow& chapter = chapterRow(game->getLevelChooseTag());
-    const int base = cellInt(chapter, kColStarBase);
-    const int t2 = cellInt(chapter, kColStar2) - base;
-    const int t3 = cellInt(chapter, kColStar3) - base;
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    const int t2 = cellInt(chapter, ChapterColumn::kStar2) - base;
+    const int t3 = cellInt(chapter, ChapterColumn::kStar3) - base;
     const int s = courseScore_;
 
     const struct {
@@ -411,9 +406,9 @@ void ScoreLayer::sendTheLevelInfo() {
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(LevelManager::kLevelTable)
                               ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(CHOOSE_LEVEL_ID)));
-    const std::string url =
-        levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"), CHOOSE_LEVEL_ID,
-                     game->getCurLevelRemainCard(), game->getCurLevelPar(), cellInt(level, kColLevelStat));
+    const std::string url = levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"),
+                                         CHOOSE_LEVEL_ID, game->getCurLevelRemainCard(),
+                                         game->getCurLevelPar(), cellInt(level, LevelColumn::kCourse));
     if (!NetTime::sendTheLevelInfo(url))
         ENG_LOGW(kTag, "statistics line for hole %d not sent", CHOOSE_LEVEL_ID);
 }
