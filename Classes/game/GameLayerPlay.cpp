@@ -18,6 +18,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -382,13 +383,17 @@ void GameLayer::btnAddCardCallBack() {
         end->stopAllActions();
         end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
     }
-    profile->setGold(profile->getGoldNum() - charged);
+    {
+        SaveTransaction save("buy +5 cards");
+        profile->setGold(profile->getGoldNum() - charged);
+        NetTime::requestSaveGameInfo(true);
+        saveLocalGameInfo();
+        save.commit();
+    }
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
-    NetTime::requestSaveGameInfo(true);
-    saveLocalGameInfo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -576,6 +581,7 @@ void GameLayer::msgStoreResultCallBack(const std::string& event) {
     }
     consumingProduct_.clear();
     auto* profile = ProfileManager::share();
+    SaveTransaction save("credit a purchase");
     char item[32];
     std::snprintf(item, sizeof item, "Level%d-%d", LevelManager::share()->getCurPassLevel() + 1,
                   GameManager::share()->getLevelWinNum() + 1);
@@ -596,5 +602,6 @@ void GameLayer::msgStoreResultCallBack(const std::string& event) {
                                                        static_cast<float>(amount), "IAP", item);
     }
     saveGameProgress();
+    if (!save.commit()) setText(rootNode, "gold_num", profile->getGold());
     eng::NotificationCenter::getInstance()->postNotification("msgUpdateShopGold");
 }

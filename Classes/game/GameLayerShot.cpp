@@ -20,6 +20,7 @@
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -263,6 +264,7 @@ void GameLayer::playGiftEffect() {
 
     const int amount = GameManager::share()->getGoldReward(static_cast<int>(lrand48() % 5));
     auto* profile = ProfileManager::share();
+    SaveTransaction save("gift reward");
     profile->setGold(profile->getGoldNum() + amount);
     profile->setAddGoldNum(amount);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
@@ -275,6 +277,7 @@ void GameLayer::playGiftEffect() {
         ENG_LOGW(kTag, "%s has no \"Panel_close\" widget: the gift board cannot be closed", kGiftFile);
     }
     saveGameProgress();
+    save.commit();
 }
 
 void GameLayer::btnGiftCloseCallBack() {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "action/Actions.h"
@@ -20,6 +21,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -153,7 +155,13 @@ bool ScoreLayer::init(bool afterHole) {
         anim->setVisible(false);
     }
 
-    initInfo();
+    {
+        // A hole result (at the last hole, the course end) is stored whole or not at all.
+        std::optional<SaveTransaction> save;
+        if (afterHole_) save.emplace("hole result");
+        initInfo();
+        if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+    }
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
