@@ -149,7 +149,13 @@ TEST(RefServer, FaultSwitchesChangeWhatClientsSeeUntilSwitchedOff) {
     EXPECT_EQ(get(server, "/time.php").body, "1700000000");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 
+    // A fault limited to one path leaves the others alone.
+    ASSERT_TRUE(server.fault("refuse /saveGameInfo.php"));
+    EXPECT_EQ(get(server, "/time.php").body, "1700000000");
+    EXPECT_EQ(post(server, "/saveGameInfo.php", kSaveBody).body, "{\"errCode\":1003,\"errMsg\":\"refused\"}");
+
     EXPECT_FALSE(server.fault("sideways"));
+    EXPECT_FALSE(server.fault("down /time.php"));
     ASSERT_TRUE(server.fault("none"));
     EXPECT_EQ(get(server, "/time.php").body, "1700000000");
 }

@@ -13,13 +13,15 @@
 // other application ids), --time SECONDS (a fixed time reply), --fault MODE.
 // It prints "port N" on standard output once it listens. Commands on standard input, one a line,
 // each answered by "ok" or "error: ...": "fault none|down|slow [SECONDS]|500|garbage|truncated",
-// "quit". Faults apply to every service path: down closes the port (connections are refused),
+// "quit". A word starting with "/" limits the fault to that path ("fault refuse /saveGameInfo.php").
+// Faults apply to every service path otherwise: down closes the port (connections are refused),
 // slow waits before answering (8 s by default, beyond the game's 5 s read time-out), 500 answers
 // with that status, garbage answers 200 with an error page, truncated announces the whole body
-// and closes the connection halfway through it.
+// and closes the connection halfway through it, refuse answers the cloud's refusal (errCode 1003).
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -42,7 +44,7 @@ namespace {
 // Columns whose values are whole numbers; the query writes them unquoted.
 const std::set<std::string> kNumberColumns = {"cur_level", "data1", "data2", "data3", "data4", "data5"};
 
-enum class Fault { None, Down, Slow, Status500, Garbage, Truncated };
+enum class Fault { None, Down, Slow, Status500, Garbage, Truncated, Refuse };
 
 struct Options {
     int port = 0;
@@ -63,7 +65,8 @@ const unsigned char kPicture[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a
 bool parseFault(const std::string& word, Fault& out) {
     static const std::pair<const char*, Fault> names[] = {
         {"none", Fault::None},     {"down", Fault::Down},       {"slow", Fault::Slow},
-        {"500", Fault::Status500}, {"garbage", Fault::Garbage}, {"truncated", Fault::Truncated}};
+        {"500", Fault::Status500}, {"garbage", Fault::Garbage}, {"truncated", Fault::Truncated},
+        {"refuse", Fault::Refuse}};
     for (const auto& [name, fault] : names)
         if (word == name) {
             out = fault;
@@ -233,8 +236,22 @@ public:
                     continue;
                 }
                 int seconds = 8;
-                if (words >> seconds && seconds < 0) seconds = 0;
+                std::string path, word;
+                while (words >> word) {
+                    if (word[0] == '/')
+                        path = word;
+                    else
+                        seconds = std::max(0, std::atoi(word.c_str()));
+                }
+                if (f == Fault::Down && !path.empty()) {
+                    answer("error: down closes the whole port");
+                    continue;
+                }
                 slowSeconds_ = seconds;
+                {
+                    std::lock_guard lock(pathMutex_);
+                    faultPath_ = path;
+                }
                 setFault(f);
                 answer("ok");
             } else {
@@ -282,8 +299,9 @@ private:
         server_.reset();
     }
 
-    // Applies the fault switch; true when the handler should go on as usual.
-    bool faulted(httplib::Response& res) {
+    // Applies the fault switch to a request of `req`'s path; true when the reply is made.
+    bool faulted(const httplib::Request& req, httplib::Response& res) {
+        if (!faultApplies(req)) return false;
         switch (fault_.load()) {
             case Fault::None:
             case Fault::Down:
@@ -302,13 +320,22 @@ private:
                 return true;
             case Fault::Truncated:
                 return false;
+            case Fault::Refuse:
+                res.set_content(reply(1003, "refused"), "application/json");
+                return true;
         }
         return false;
     }
 
+    bool faultApplies(const httplib::Request& req) {
+        std::lock_guard lock(pathMutex_);
+        return faultPath_.empty() || req.path == faultPath_;
+    }
+
     // Sends `body`, or under the truncated fault only its first half before closing.
-    void send(httplib::Response& res, const std::string& body, const char* type) {
-        if (fault_ != Fault::Truncated) {
+    void send(const httplib::Request& req, httplib::Response& res, const std::string& body,
+              const char* type) {
+        if (fault_ != Fault::Truncated || !faultApplies(req)) {
             res.set_content(body, type);
             return;
         }
@@ -322,43 +349,45 @@ private:
     }
 
     void routes(httplib::Server& s) {
-        s.Get("/time.php", [this](const httplib::Request&, httplib::Response& res) {
-            if (faulted(res)) return;
+        s.Get("/time.php", [this](const httplib::Request& req, httplib::Response& res) {
+            if (faulted(req, res)) return;
             long long now = opt_.fixedTime ? *opt_.fixedTime : static_cast<long long>(std::time(nullptr));
-            send(res, std::to_string(now), "text/plain");
+            send(req, res, std::to_string(now), "text/plain");
         });
         s.Post("/saveGameInfo.php", [this](const httplib::Request& req, httplib::Response& res) {
-            if (faulted(res)) return;
-            send(res, saveGameInfo(req.body), "application/json");
+            if (faulted(req, res)) return;
+            send(req, res, saveGameInfo(req.body), "application/json");
         });
         s.Post("/queryGameInfo.php", [this](const httplib::Request& req, httplib::Response& res) {
-            if (faulted(res)) return;
-            send(res, queryGameInfo(req.body), "application/json");
+            if (faulted(req, res)) return;
+            send(req, res, queryGameInfo(req.body), "application/json");
         });
         s.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-            if (faulted(res)) return;
+            if (faulted(req, res)) return;
             nlohmann::json params = nlohmann::json::object();
             for (const auto& [k, v] : req.params) params[k] = v;
             if (!req.has_param("game_name") || !store_.insert("statistics", {params.dump()})) {
                 res.status = 400;
-                send(res, "bad statistics record", "text/plain");
+                send(req, res, "bad statistics record", "text/plain");
                 return;
             }
-            send(res, "ok", "text/plain");
+            send(req, res, "ok", "text/plain");
         });
-        s.Get(R"(/picture/([A-Za-z0-9_-]+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
-            if (faulted(res)) return;
-            send(res, std::string(reinterpret_cast<const char*>(kPicture), sizeof kPicture), "image/png");
-        });
+        s.Get(R"(/picture/([A-Za-z0-9_-]+)\.png)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  if (faulted(req, res)) return;
+                  send(req, res, std::string(reinterpret_cast<const char*>(kPicture), sizeof kPicture),
+                       "image/png");
+              });
         s.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
-            if (faulted(res)) return;
+            if (faulted(req, res)) return;
             std::vector<std::string> events;
             for (const auto& line : split(req.body, '\n')) {
                 if (line.empty()) continue;
                 auto event = nlohmann::json::parse(line, nullptr, false);
                 if (!event.is_object()) {
                     res.status = 400;
-                    send(res, "{\"accepted\":0,\"error\":\"a line is not a JSON object\"}",
+                    send(req, res, "{\"accepted\":0,\"error\":\"a line is not a JSON object\"}",
                          "application/json");
                     return;
                 }
@@ -366,10 +395,10 @@ private:
             }
             if (!store_.insert("analytics", events)) {
                 res.status = 500;
-                send(res, "{\"accepted\":0}", "application/json");
+                send(req, res, "{\"accepted\":0}", "application/json");
                 return;
             }
-            send(res, "{\"accepted\":" + std::to_string(events.size()) + "}", "application/json");
+            send(req, res, "{\"accepted\":" + std::to_string(events.size()) + "}", "application/json");
         });
     }
 
@@ -452,6 +481,8 @@ private:
     std::atomic<Fault> fault_;
     std::atomic<int> slowSeconds_{8};
     std::atomic<bool> stopping_{false};
+    std::mutex pathMutex_;
+    std::string faultPath_;  // the one path the fault applies to; empty: every path
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
@@ -460,7 +491,7 @@ private:
 int usage(const char* error) {
     std::fprintf(stderr,
                  "refserver: %s\nusage: refserver [--port N] [--data FILE] [--app-id ID] [--time SECONDS] "
-                 "[--fault none|down|slow|500|garbage|truncated]\n",
+                 "[--fault none|down|slow|500|garbage|truncated|refuse]\n",
                  error);
     return 2;
 }
