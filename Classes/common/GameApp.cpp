@@ -15,6 +15,7 @@
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/HomeLayer.h"
 #include "ui/LaunchScene.h"
 #include "ui/SceneFlow.h"
 
@@ -81,10 +82,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // 8. The first scene. Until the start and home screens exist, the launch scene's play button
     // opens the first course not passed yet.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
-    LaunchScene::setPlayHandler([] {
-        if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
-            eng::Director::getInstance()->replaceScene(hole);
-    });
+    setHomeSceneFactory([] { return HomeLayer::createScene(); });
+    LaunchScene::setPlayHandler([] { showHomeScene(); });
     eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);
