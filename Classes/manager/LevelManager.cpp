@@ -252,6 +252,49 @@ bool LevelManager::startCourseFromMap(int course) {
     return true;
 }
 
+bool LevelManager::startDailyCourse(int courseIndex) {
+    if (courseIndex < 0) {
+        ENG_LOGW(kTag, "startDailyCourse: course index %d refused", courseIndex);
+        return false;
+    }
+    auto* game = GameManager::share();
+    // 1. A fresh run that is never guided.
+    game->setLevelWinNum(0);
+    game->clearAllData();
+    setChooseLevelId(courseIndex);
+    game->setIsGuideMode(false);
+    // 2. Every hole without the tutorial flag, with its par; the count as the map shows it.
+    const int64_t chapterKey = int64_t{kFirstChapterKey} + courseIndex;
+    const CSVRow& chapter = tableRow(kChapterTable, chapterKey);
+    const std::vector<int> ids = holeIdsOf(chapter, chapterKey);
+    int count = 0;
+    int first = 0;
+    for (int id : ids) {
+        if (courseIndex >= kCappedCourses || count < kCappedHoleCount) ++count;
+        const CSVRow& level = tableRow(kLevelTable, id);
+        if (cellIsNonZeroInt(level, kColTutorial)) continue;
+        game->pushLevelId(id);
+        game->pushLevelPar(cellInt(level, kColPar));
+        if (first == 0) first = id;
+    }
+    // 3. Hole count, the challenge flag, star thresholds and the course index.
+    setChooseLevelHoleNum(count);
+    setIsCurrentGameChallenge(true);
+    const int base = cellInt(chapter, kColStarBase);
+    game->setStar2Par(cellInt(chapter, kColStar2) - base);
+    game->setStar3Par(cellInt(chapter, kColStar3) - base);
+    game->setLevelChooseTag(courseIndex);
+    if (first == 0) {
+        ENG_LOGW(kTag, "daily course index %d has no hole to play; not started", courseIndex);
+        setIsCurrentGameChallenge(false);
+        return false;
+    }
+    CHOOSE_LEVEL_ID = first;
+    ENG_LOGI(kTag, "daily course index %d: %zu holes, first %d", courseIndex, game->getLevelIdVector().size(),
+             first);
+    return true;
+}
+
 bool LevelManager::advanceToNextHole() {
     auto* game = GameManager::share();
     CHOOSE_LEVEL_ID = game->getNextLevelId();
