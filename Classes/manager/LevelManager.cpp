@@ -272,17 +272,17 @@ bool LevelManager::startDailyCourse(int courseIndex) {
     for (int id : ids) {
         if (courseIndex >= kCappedCourses || count < kCappedHoleCount) ++count;
         const CSVRow& level = tableRow(kLevelTable, id);
-        if (cellIsNonZeroInt(level, kColTutorial)) continue;
+        if (cellIsNonZeroInt(level, LevelColumn::kTutorial)) continue;
         game->pushLevelId(id);
-        game->pushLevelPar(cellInt(level, kColPar));
+        game->pushLevelPar(cellInt(level, LevelColumn::kPar));
         if (first == 0) first = id;
     }
     // 3. Hole count, the challenge flag, star thresholds and the course index.
     setChooseLevelHoleNum(count);
     setIsCurrentGameChallenge(true);
-    const int base = cellInt(chapter, kColStarBase);
-    game->setStar2Par(cellInt(chapter, kColStar2) - base);
-    game->setStar3Par(cellInt(chapter, kColStar3) - base);
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    game->setStar2Par(cellInt(chapter, ChapterColumn::kStar2) - base);
+    game->setStar3Par(cellInt(chapter, ChapterColumn::kStar3) - base);
     game->setLevelChooseTag(courseIndex);
     if (first == 0) {
         ENG_LOGW(kTag, "daily course index %d has no hole to play; not started", courseIndex);
