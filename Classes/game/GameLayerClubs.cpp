@@ -31,7 +31,6 @@ constexpr const char* kIronMissing = "Pic/Ui/Temp/clubs/img_clubs_press_big.png"
 constexpr const char* kGoldenButton = "Pic/Ui/Temp/clubs/img_clubs_big_universal.png";
 constexpr const char* kParticle = "effect/01.plist";
 constexpr int kEffectTimelineTag = 0x6c75;
-constexpr int kBoardZ = 1000;
 const char* const kGoldenButtons[] = {"Button_club_golden", "Button_gold_club"};
 
 bool isIron(int n) {
@@ -308,11 +307,11 @@ void GameLayer::msgAddIronCallBack(eng::Ref* button) {
     if (!b) return;
     buyIronButton = b;
     if (ProfileManager::share()->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         closeBag();
         return;
     }
-    if (auto* board = TipBoard::create(TipType::BuyClub)) addChild(board, kBoardZ);
+    if (auto* board = TipBoard::create(TipType::BuyClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgBuyClubCallBack(eng::Ref*) {
@@ -323,7 +322,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     auto* profile = ProfileManager::share();
     if (profile->hasIron(n)) return;  // bought already (a second confirmation)
     if (profile->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     SaveTransaction save("buy an iron");
@@ -348,7 +347,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
     if (isHasAllIron()) return;
     const int price = kIronPrice * missingIronNum;
     if (profile->getGoldNum() < price) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     SaveTransaction save("fill the bag");
@@ -371,7 +370,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
 }
 
 void GameLayer::btnBuyGoldClub(eng::Ref*) {
-    if (auto* board = TipBoard::create(TipType::NotEnoughClub)) addChild(board, kBoardZ);
+    if (auto* board = TipBoard::create(TipType::NotEnoughClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {

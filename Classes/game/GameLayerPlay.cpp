@@ -7,7 +7,6 @@
 
 #include "action/Actions.h"
 #include "action/Ease.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/STShock.h"
@@ -27,6 +26,7 @@
 #include "ui/ComingSoonBoard.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -39,13 +39,11 @@ constexpr const char* kDrawSound = "sound/draw_card1-wav.mp3";
 constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
-// Boards opened from the hole lie above everything of the layout.
-constexpr int kBoardDepth = 1000;
 constexpr float kMenuSlide = 0.1f;
 constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
-    eng::Audio::getInstance()->playEffect(name);
+    ClientCtrl::share()->playSound(name);
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
@@ -501,8 +499,7 @@ void GameLayer::openShopBoard(int page) {
 
 void GameLayer::openSettingBoard() {
     if (openBoard()) return;
-    ENG_LOGI(kTag, "the settings board is not part of this build yet");
-    if (auto* board = ComingSoonBoard::create("the settings board")) {
+    if (auto* board = SettingLayer::create()) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }

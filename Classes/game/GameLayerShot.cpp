@@ -12,7 +12,6 @@
 
 #include "action/Actions.h"
 #include "action/Ease.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/STHelper.h"
@@ -22,6 +21,7 @@
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
+#include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "scene/Director.h"
@@ -240,7 +240,7 @@ void GameLayer::playGiftEffect() {
     giftBoard->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     giftBoard->setPosition(convertToNodeSpace(WIN_CENTER()));
     giftBoard->setCascadeOpacityEnabled(true);
-    addChild(giftBoard, 1000);
+    addChild(giftBoard, kBoardDepth);
 
     eng::Node* close = CSBHelper::seekNodeByName(giftBoard, "Panel_close");
     if (close) close->setVisible(false);
@@ -341,7 +341,7 @@ void GameLayer::playWinEffect() {
     winEffect->setPosition(convertToNodeSpace(WIN_CENTER()));
     addChild(winEffect, 1100);
     if (!choice.text.empty()) setText(winEffect, "Text_1", choice.text);
-    if (choice.victorySound) eng::Audio::getInstance()->playEffect(kVictorySound);
+    if (choice.victorySound) ClientCtrl::share()->playSound(kVictorySound);
 
     winEffect->setScale(0.f);
     winEffect->runAction(eng::Sequence::create({eng::EaseOut::create(eng::ScaleTo::create(0.3f, 1.4f), 2.f),

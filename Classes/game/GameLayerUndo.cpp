@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kTag = "undo";
-constexpr int kBoardDepth = 1000;
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
     if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);

@@ -95,7 +95,7 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
                                "tap Button_play\n"
                                "wait 0.1\n"
                                "expect-hidden Button_play\n"
-                               "expect-visible btn_heap_area\n"
+                               "expect-visible Button_item_center\n"
                                "screenshot " +
                                    shot + "\n");
     auto args = base();
