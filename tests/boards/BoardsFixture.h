@@ -23,7 +23,6 @@
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
 
 class BoardsFixture : public ::testing::Test {
 protected:
@@ -41,7 +40,7 @@ protected:
         auto* director = eng::Director::getInstance();
         director->setGLView(eng::OffscreenView::create(1280, 720));
         SET_WIN_SIZE();
-        director->runWithScene(LaunchScene::createScene());
+        director->runWithScene(eng::Scene::create());
         eng::ScriptDriver::advanceFrames(1);
         desktop()->reset();
         LEVEL_FILE_PATH.clear();
