@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "game/GameLayer.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
@@ -73,7 +74,7 @@ bool GameApp::applicationDidFinishLaunching() {
     using gameanalytics::GameAnalytics;
     GameAnalytics::setEnabledInfoLog(true);
     GameAnalytics::setEnabledVerboseLog(true);
-    GameAnalytics::configureBuild("1.12.3122");
+    GameAnalytics::configureBuild(golf::buildVersion());
     GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
     auto* settings = eng::Settings::getInstance();

@@ -9,6 +9,7 @@
 #include "common/CSBHelper.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "platform/ClientCtrl.h"
@@ -19,6 +20,7 @@
 #include "ui/SceneFlow.h"
 #include "ui/StartRequests.h"
 #include "ui/StartSignIn.h"
+#include "ui/Text.h"
 #include "ui/TipBoard.h"
 #include "ui/WaitBlocker.h"
 #include "ui/Widget.h"
@@ -55,6 +57,8 @@ bool StartLayer::init() {
     rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
+    if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
+        build->setString(std::string("Build ") + golf::buildVersion());
     const int volume =
         std::clamp(eng::UserDefault::getInstance()->getIntegerForKey("strgVolume", 100), 0, 100);
     eng::Audio::getInstance()->setEffectsVolume(static_cast<float>(volume) / 100.f);
