@@ -13,12 +13,12 @@
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
 #include "ui/SceneFlow.h"
-#include "ui/StartRequests.h"
 #include "ui/StartSignIn.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
@@ -89,22 +89,29 @@ bool StartLayer::init() {
     return true;
 }
 
+NetTime* StartLayer::addRequestNode() {
+    NetTime* node = NetTime::create();
+    addChild(node, kRequestZ);
+    return node;
+}
+
 void StartLayer::requestServerTime() {
-    // The request node is owned by this screen; its callbacks never outlive it.
-    StartRequest* request = StartRequest::requestNetTime(
-        [this](long seconds) {
-            ENG_LOGI(kTag, "server time %ld", seconds);
-            STTimeManager::share()->setCurrentTime(seconds);
-            removeChildByName("NetTime");
-            WaitBlocker::unblock(this);
-        },
-        [this] {
-            ENG_LOGW(kTag, "no server time: the device time is used");
-            STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
-            removeChildByName("NetTime");
-            WaitBlocker::unblock(this);
-        });
-    addChild(request, StartRequest::kZOrder);
+    addRequestNode()->requestNetTime(this, NETTIME_HANDLER(StartLayer::netTimeSuccessCallBack),
+                                     NETTIME_HANDLER(StartLayer::netTimeFailCallBack));
+}
+
+void StartLayer::netTimeSuccessCallBack(NetTime* node) {
+    ENG_LOGI(kTag, "server time %ld", node->getTime());
+    STTimeManager::share()->setCurrentTime(node->getTime());
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::netTimeFailCallBack(NetTime* node) {
+    ENG_LOGW(kTag, "no server time: the device time is used");
+    STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
 }
 
 void StartLayer::btnPlayCallBack() {
@@ -126,39 +133,38 @@ void StartLayer::btnFacebookCallBack() {
     StartSignIn::loginWithFacebook();
 }
 
-std::string StartLayer::pictureUrl(const std::string& picture) {
-    const size_t at = picture.find("url");
-    if (at == std::string::npos || at + 6 > picture.size()) return {};
-    const size_t start = at + 6;
-    const size_t end = picture.find('"', start);
-    std::string url = picture.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return STHelper::removeCharFromString(url, '\\');
-}
-
 void StartLayer::msgFaceBookLoginSuccessCallBack() {
-    const std::string url = pictureUrl(FaceBookPic);
+    const std::string url = NetTime::pictureUrl(FaceBookPic);
     ENG_LOGI(kTag, "signed in as %s; picture %s", FaceBookID.c_str(), url.empty() ? "(none)" : url.c_str());
     WaitBlocker::block(this);
-    auto pictureFailed = [this] {
-        removeChildByName("NetTime");
-        if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
-        WaitBlocker::unblock(this);
-    };
-    auto pictureReceived = [this] {
-        removeChildByName("NetTime");
-        auto done = [this] {
-            removeChildByName("NetTime");
-            WaitBlocker::unblock(this);
-            showHomeScene();
-        };
-        addChild(StartRequest::requestQueryGameInfo(FaceBookID, done, done), StartRequest::kZOrder);
-    };
     if (url.empty()) {
         ENG_LOGW(kTag, "the sign-in report names no picture address");
-        pictureFailed();
+        if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+        WaitBlocker::unblock(this);
         return;
     }
-    addChild(StartRequest::requestFaceBookImg(url, pictureReceived, pictureFailed), StartRequest::kZOrder);
+    addRequestNode()->requestFaceBookImg(this, NETTIME_HANDLER(StartLayer::faceBookImgSuccessCallBack),
+                                         NETTIME_HANDLER(StartLayer::faceBookImgFailCallBack), url);
+}
+
+void StartLayer::faceBookImgSuccessCallBack(NetTime* node) {
+    addRequestNode()->requestQueryGameInfo(this, NETTIME_HANDLER(StartLayer::queryGameInfoDoneCallBack),
+                                           NETTIME_HANDLER(StartLayer::queryGameInfoDoneCallBack),
+                                           NetTime::queryBody(FaceBookID));
+    node->removeFromParent();
+}
+
+void StartLayer::faceBookImgFailCallBack(NetTime* node) {
+    node->removeFromParent();
+    if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::queryGameInfoDoneCallBack(NetTime* node) {
+    // Successful or not, the home screen opens; it reports a query that failed.
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
+    showHomeScene();
 }
 
 void StartLayer::msgFaceBookLoginFailCallBack() {

@@ -10,11 +10,13 @@
 namespace eng {
 class Scene;
 }
+class NetTime;
 
 class StartLayer : public eng::Node {
 public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/StartLayer.csb";
     static constexpr int kTipZ = 1111;
+    static constexpr int kRequestZ = 10000;
 
     static eng::Scene* createScene();
     static StartLayer* create();
@@ -28,15 +30,19 @@ public:
     void msgFaceBookLoginFailCallBack();
     void msgClickAndroidReturnButtonCallBack();
 
-    // The picture address in a picture description: the text from six characters after "url" up
-    // to the next double quote, every backslash removed; "" when there is no "url".
-    static std::string pictureUrl(const std::string& picture);
+    // Replies of the request nodes (NetTime), each removing its node.
+    void netTimeSuccessCallBack(NetTime* node);
+    void netTimeFailCallBack(NetTime* node);
+    void faceBookImgSuccessCallBack(NetTime* node);
+    void faceBookImgFailCallBack(NetTime* node);
+    void queryGameInfoDoneCallBack(NetTime* node);
 
     bool buttonsEnabled() const { return buttonsEnabled_; }
     eng::Node* root() const { return rootNode_; }
 
 private:
     void requestServerTime();
+    NetTime* addRequestNode();
 
     eng::Node* rootNode_ = nullptr;
     bool buttonsEnabled_ = true;

@@ -116,7 +116,8 @@ TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
         const char* message;
     };
     const Case cases[] = {
-        {"wait 0.1\n\nexpect-hidden Button_play_0\n", "fail.txt:3: expected no visible node named Button_play_0"},
+        {"wait 0.1\n\nexpect-hidden Button_play_0\n",
+         "fail.txt:3: expected no visible node named Button_play_0"},
         {"tap Nowhere\n", "fail.txt:1: no visible node named Nowhere"},
         {"# fine\nwait soon\n", "fail.txt:2: wait needs a number of seconds"},
         {"expect-text Text_title Putting Green\n", "fail.txt:1: text of Text_title is \"Golf Solitaire\""},
@@ -213,9 +214,10 @@ TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
     GameRun r = runGame(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
-    EXPECT_EQ(j["platform"]["calls"],
-              nlohmann::json({"UMeng.onEvent(Buy_Retry, )", "AppActivity.buyProduct()",
-                              "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
+    EXPECT_EQ(
+        j["platform"]["calls"],
+        nlohmann::json({"UMeng.getUMengOnlineConfig(in_app_opts)", "UMeng.onEvent(Buy_Retry, )",
+                        "AppActivity.buyProduct()", "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
     EXPECT_EQ(j["platform"]["umengEvents"], nlohmann::json({"Buy_Retry=", "Game_end"}));
     EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos);  // the failure answered the retry
 }

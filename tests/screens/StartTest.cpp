@@ -9,11 +9,11 @@
 #include "audio/Audio.h"
 #include "base/Settings.h"
 #include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
 #include "platform/STTimeManager.h"
 #include "ui/ExitBoard.h"
 #include "ui/HomeLayer.h"
 #include "ui/StartLayer.h"
-#include "ui/StartRequests.h"
 #include "ui/TipBoard.h"
 #include "ui/WaitBlocker.h"
 
@@ -24,6 +24,8 @@ protected:
         ScreensFixture::SetUp();
         server = std::make_unique<TestHttpServer>();
         pointTimeServiceAt(server->baseUrl());
+        setenv("GOLF_SETTING_CLOUD_SAVE_URL", server->baseUrl().c_str(), 1);
+        ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
         homeScenes = 0;
         setHomeSceneFactory([this] {
             ++homeScenes;
@@ -34,6 +36,7 @@ protected:
         ScreensFixture::TearDown();
         server.reset();
         unsetenv("GOLF_SETTING_TIME_SERVICE_URL");
+        unsetenv("GOLF_SETTING_CLOUD_SAVE_URL");
         eng::Settings::getInstance()->load("settings.json");
         FaceBookPic.clear();
         FaceBookName.clear();
@@ -60,6 +63,11 @@ protected:
         }
         return true;
     }
+    static NetTime* requestNode(eng::Node* screen) {
+        for (eng::Node* c : screen->getChildren())
+            if (auto* n = dynamic_cast<NetTime*>(c)) return n;
+        return nullptr;
+    }
     std::unique_ptr<TestHttpServer> server;
     int homeScenes = 0;
 };
@@ -71,14 +79,14 @@ TEST_F(StartTest, SetsTheStoredVolumeAndTakesTheServerTimeBehindTheBlocker) {
     EXPECT_FLOAT_EQ(eng::Audio::getInstance()->getEffectsVolume(), 0.4f);
     EXPECT_TRUE(WaitBlocker::isBlocked(start));
     ASSERT_NE(start->getChildByTag(WaitBlocker::kHourglassTag), nullptr);
-    ASSERT_NE(start->getChildByName("NetTime"), nullptr);
-    EXPECT_EQ(start->getChildByName("NetTime")->getLocalZOrder(), StartRequest::kZOrder);
+    ASSERT_NE(requestNode(start), nullptr);
+    EXPECT_EQ(requestNode(start)->getLocalZOrder(), StartLayer::kRequestZ);
     // A tap while blocked does nothing.
     tap(find(start->root(), "Button_play_0"));
     EXPECT_TRUE(start->buttonsEnabled());
     ASSERT_TRUE(until([&] { return !WaitBlocker::isBlocked(start); }));
     EXPECT_EQ(STTimeManager::share()->getCurrentTime(), 1700000000L);
-    EXPECT_EQ(start->getChildByName("NetTime"), nullptr);
+    EXPECT_EQ(requestNode(start), nullptr);
     EXPECT_EQ(server->requestLines(), std::vector<std::string>{"GET /time.php HTTP/1.1"});
     eng::Audio::getInstance()->setEffectsVolume(1.0f);
 }
@@ -89,8 +97,6 @@ TEST_F(StartTest, WithoutTheTimeServiceTheDeviceTimeIsUsed) {
     StartLayer* start = build();
     ASSERT_TRUE(until([&] { return !WaitBlocker::isBlocked(start); }));
     EXPECT_NEAR(STTimeManager::share()->getCurrentTime(), STTimeManager::getLocalTime(), 5);
-    EXPECT_EQ(StartRequest::parseTime("1700000000\n"), 1700000000L);
-    EXPECT_EQ(StartRequest::parseTime("no digits"), 0L);
 }
 
 TEST_F(StartTest, GuestPlayGoesHomeOnceAndAReturningFacebookPlayerSignsInAgain) {
@@ -113,28 +119,26 @@ TEST_F(StartTest, GuestPlayGoesHomeOnceAndAReturningFacebookPlayerSignsInAgain) 
     EXPECT_EQ(homeScenes, 1);
 }
 
-TEST_F(StartTest, PictureAddressDropsEveryBackslash) {
-    EXPECT_EQ(StartLayer::pictureUrl(
-                  R"({"data":{"height":50,"url":"https:\/\/pics.example\/a\/b.png","width":50}})"),
-              "https://pics.example/a/b.png");
-    EXPECT_EQ(StartLayer::pictureUrl(R"({"url":"http://x/y.png"})"), "http://x/y.png");
-    EXPECT_EQ(StartLayer::pictureUrl(R"({"data":{}})"), "");
-}
-
 TEST_F(StartTest, SignInDownloadsThePictureThenQueriesTheCloudAndGoesHome) {
     StartLayer* start = build();
     ASSERT_TRUE(until([&] { return !WaitBlocker::isBlocked(start); }));
     start->btnFacebookCallBack();
     EXPECT_EQ(platformCalls("facebookLogin"), 1);
-    OnFacebookLoginSuccess("1234", "Pat Putter", R"({"data":{"url":")" + server->url("/head.png") + R"("}})");
+    // The picture address comes with every slash escaped.
+    std::string escaped;
+    for (char c : server->url("/head.png")) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+    OnFacebookLoginSuccess("1234", "Pat Putter", R"({"data":{"url":")" + escaped + R"("}})");
     frames(1);
     EXPECT_EQ(homeScenes, 0);  // handled a tenth of a second later
     ASSERT_TRUE(until([&] { return homeScenes == 1; }));
-    std::ifstream picture(files()->getWritablePath() + StartRequest::kPictureFile, std::ios::binary);
+    std::ifstream picture(files()->getWritablePath() + std::string("faceBookHead.png"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "\x89PNG picture bytes");
     EXPECT_TRUE(logHas("facebook head dowload success"));
-    EXPECT_TRUE(logHas("cloud query not connected yet"));
+    // The test server has no cloud service: the query fails and the home screen opens all the same.
+    const auto lines = server->requestLines();
+    EXPECT_EQ(lines.back(), "POST /queryGameInfo.php HTTP/1.1");
+    EXPECT_FALSE(IS_FACEBOOK_HAS_DATA);
 }
 
 TEST_F(StartTest, AFailedPictureShowsNeedNetworkAndAFailedSignInGoesHomeAsAGuest) {
