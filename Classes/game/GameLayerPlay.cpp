@@ -41,7 +41,6 @@ constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.p
 // Boards opened from the hole lie above everything of the layout.
 constexpr int kBoardDepth = 1000;
 constexpr float kMenuSlide = 0.1f;
-constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
     eng::Audio::getInstance()->playEffect(name);
@@ -437,7 +436,8 @@ void GameLayer::btnMenuCallBack() {
     }
     menu->stopAllActions();
     menu->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+        {eng::MoveTo::create(kMenuSlide,
+                             eng::Vec2(menu->getPositionX(), open ? 0.f : -menu->getContentSize().height)),
          eng::CallFunc::create([this] {
              if (!holeOver_) canTouch = true;
          })}));
