@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "GameOptions.h"
 #include "audio/Audio.h"
 #include "base/FileUtils.h"
+#include "base/InstanceLock.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
@@ -28,19 +30,41 @@
 
 namespace {
 
-void setUpServices(const GameOptions& opt) {
+// Exit code of a game that cannot have its data folder (another copy, a busy or unusable store).
+constexpr int kDataFolderRefused = 3;
+
+// False (with one log line saying why) when the game must not start on this data folder.
+bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
     if (!opt.dataDir.empty()) eng::Paths::setDataDir(opt.dataDir);
     std::string data = eng::Paths::dataDir();
     eng::Log::setFile(data + "/golf.log");
+    // One game per data folder: two copies would overwrite each other's progress.
+    if (std::string why; !lock.acquire(data, &why)) {
+        ENG_LOGE("app", "cannot start: %s; close it first", why.c_str());
+        return false;
+    }
     eng::FileUtils::getInstance()->setWritablePath(data + "/files");
     std::vector<std::string> roots;
-    if (!opt.resources.empty()) roots.push_back(opt.resources);
+    if (!opt.resources.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.resources, ec))
+            roots.push_back(opt.resources);
+        else
+            ENG_LOGW("app", "--resources %s is not a folder; only the game's own resources are used",
+                     opt.resources.c_str());
+    }
     roots.push_back(GOLF_GENERATED_RESOURCES);
     roots.push_back(GOLF_SOURCE_RESOURCES);
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
-    eng::UserDefault::getInstance()->open(data + "/store.sqlite");
+    if (!eng::UserDefault::getInstance()->open(data + "/store.sqlite")) {
+        // Playing on in memory would lose everything the player does.
+        ENG_LOGE("app", "cannot start: %s; nothing would be saved",
+                 eng::UserDefault::getInstance()->openError().c_str());
+        return false;
+    }
     eng::Audio::getInstance()->init(opt.headless);
+    return true;
 }
 
 void tearDown() {
@@ -129,7 +153,11 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    setUpServices(opt);
+    eng::InstanceLock lock;
+    if (!setUpServices(opt, lock)) {
+        eng::UserDefault::getInstance()->close();
+        return kDataFolderRefused;
+    }
     applyGameOptions(opt);
     GameApp app(opt.seed);
     app.initGLContextAttrs();

@@ -9,11 +9,13 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "game/GameLayer.h"
 #include "platform/GameAnalytics.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/HomeLayer.h"
 #include "ui/LaunchScene.h"
 #include "ui/SceneFlow.h"
 
@@ -70,7 +72,7 @@ bool GameApp::applicationDidFinishLaunching() {
     using gameanalytics::GameAnalytics;
     GameAnalytics::setEnabledInfoLog(true);
     GameAnalytics::setEnabledVerboseLog(true);
-    GameAnalytics::configureBuild("1.12.3122");
+    GameAnalytics::configureBuild(golf::buildVersion());
     GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
     auto* settings = eng::Settings::getInstance();
@@ -80,10 +82,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // 8. The first scene. Until the start and home screens exist, the launch scene's play button
     // opens the first course not passed yet.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
-    LaunchScene::setPlayHandler([] {
-        if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
-            eng::Director::getInstance()->replaceScene(hole);
-    });
+    setHomeSceneFactory([] { return HomeLayer::createScene(); });
+    LaunchScene::setPlayHandler([] { showHomeScene(); });
     eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);

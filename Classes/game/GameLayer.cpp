@@ -12,6 +12,7 @@
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
 #include "common/ScreenHelpers.h"
+#include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "manager/GameManager.h"
@@ -169,7 +170,9 @@ eng::Scene* GameLayer::createSingleHoleScene(int levelId) {
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(kLevelTable)
                               ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(levelId)));
-    gm->pushLevelPar(level.size() > 2 && level[2].isInt() ? level[2].asInt() : 0);
+    gm->pushLevelPar(level.size() > LevelColumn::kPar && level[LevelColumn::kPar].isInt()
+                         ? level[LevelColumn::kPar].asInt()
+                         : 0);
     CHOOSE_LEVEL_ID = levelId;
     return createScene();
 }
@@ -307,18 +310,18 @@ void GameLayer::initGameCardVectorWithCfg() {
         }
         RowReader r(row, kCardTable, key);
         GameCard card;
-        card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(r.asFloat(7))));
-        card.setMyPositionY(static_cast<float>(
-            static_cast<int>((win.height - yOffset) - static_cast<float>(static_cast<int>(r.asFloat(8))))));
-        card.setMyZOrder(static_cast<int>(r.asFloat(9) + 10.0));
-        card.setMyId(r.asInt(3));
-        card.setMyRotation(static_cast<float>(r.asFloat(10)));
-        card.setMyFaceUp(r.asInt(4) != 0);
-        card.setMyCovers(readIdList(r.asString(5), -1, key, "covers"));
-        card.setMyCardType(cardTypeFromLetter(r.asString(11)));
-        std::string_view glares = r.asString(12);
+        card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kX))));
+        card.setMyPositionY(static_cast<float>(static_cast<int>(
+            (win.height - yOffset) - static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kY))))));
+        card.setMyZOrder(static_cast<int>(r.asFloat(CardColumn::kDepth) + 10.0));
+        card.setMyId(r.asInt(CardColumn::kId));
+        card.setMyRotation(static_cast<float>(r.asFloat(CardColumn::kRotation)));
+        card.setMyFaceUp(r.asInt(CardColumn::kFaceUp) != 0);
+        card.setMyCovers(readIdList(r.asString(CardColumn::kCovers), -1, key, "covers"));
+        card.setMyCardType(cardTypeFromLetter(r.asString(CardColumn::kType)));
+        std::string_view glares = r.asString(CardColumn::kGlares);
         card.setMyGlares(glares == "0" ? std::vector<int>() : readIdList(glares, 0, key, "glares"));
-        int rank = r.asInt(6);
+        int rank = r.asInt(CardColumn::kRank);
         if (rank < 0 || rank > 13) {
             ENG_LOGW(kTag, "card row %lld: fixed rank %d is not a rank; the card is dealt at random", key,
                      rank);
@@ -355,8 +358,8 @@ void GameLayer::initGameCardVectorWithCfg() {
         return;
     }
     RowReader r(level, kLevelTable, levelId);
-    par = r.asInt(2);
-    int guide = r.asInt(3);
+    par = r.asInt(LevelColumn::kPar);
+    int guide = r.asInt(LevelColumn::kGuideRank);
     if (guide != 0) guideCompareRank = guide;
 }
 

@@ -11,6 +11,7 @@
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "ui/Text.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kTag = "undo";
-constexpr int kBoardDepth = 1000;
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
     if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
@@ -268,14 +268,18 @@ void GameLayer::msgBuyUndoCallBack(eng::Ref*) {
         if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
-    profile->setGold(profile->getGoldNum() - kUndoPrice);
+    {
+        SaveTransaction save("buy an undo");
+        profile->setGold(profile->getGoldNum() - kUndoPrice);
+        profile->setUndoNum(profile->getUndoNum() + 1);
+        NetTime::requestSaveGameInfo(true);
+        saveLocalGameInfo();
+        save.commit();
+    }
     setText(rootNode, "gold_num", profile->getGold());
-    profile->setUndoNum(profile->getUndoNum() + 1);
     setText(rootNode, "undo_num", std::to_string(profile->getUndoNum()));
     if (profile->getUndoNum() > 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", false);
     refreshUndoShadow();
-    NetTime::requestSaveGameInfo(true);
-    saveLocalGameInfo();
     gameanalytics::GameAnalytics::addDesignEvent("Game:Undo");
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
                                                    static_cast<float>(kUndoPrice), "GamePlay", "Undo");

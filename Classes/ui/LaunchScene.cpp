@@ -1,8 +1,11 @@
 #include "ui/LaunchScene.h"
 
+#include <string>
+
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
@@ -36,7 +39,7 @@ bool LaunchScene::init() {
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
     if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
-        build->setString("Build 1.12.3122");
+        build->setString(std::string("Build ") + golf::buildVersion());
     if (auto* play = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_play")))
         play->addClickEventListener([this](eng::Ref* sender) { btnPlayCallBack(sender); });
     return true;

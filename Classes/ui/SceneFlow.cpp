@@ -16,9 +16,13 @@ std::function<eng::Scene*()>& homeFactory() {
 }
 }  // namespace
 
-void setHoleSceneFactory(std::function<eng::Scene*()> factory) { holeFactory() = std::move(factory); }
+void setHoleSceneFactory(std::function<eng::Scene*()> factory) {
+    holeFactory() = std::move(factory);
+}
 
-void setHomeSceneFactory(std::function<eng::Scene*()> factory) { homeFactory() = std::move(factory); }
+void setHomeSceneFactory(std::function<eng::Scene*()> factory) {
+    homeFactory() = std::move(factory);
+}
 
 void showHomeScene() {
     eng::Scene* scene = homeFactory() ? homeFactory()() : LaunchScene::createScene();

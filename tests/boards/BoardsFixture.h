@@ -19,7 +19,6 @@
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "platform/PlatformValues.h"
-#include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -39,7 +38,9 @@ protected:
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(tmp.file("store.sqlite")));
         auto* director = eng::Director::getInstance();
-        director->setGLView(eng::OffscreenView::create(1280, 720));
+        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
         director->runWithScene(LaunchScene::createScene());
         eng::ScriptDriver::advanceFrames(1);

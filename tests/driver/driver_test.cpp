@@ -95,7 +95,7 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
                                "tap Button_play\n"
                                "wait 0.1\n"
                                "expect-hidden Button_play\n"
-                               "expect-visible btn_heap_area\n"
+                               "expect-visible Button_item_center\n"
                                "screenshot " +
                                    shot + "\n");
     auto args = base();
@@ -245,4 +245,63 @@ TEST_F(DriverTest, HoleDumpFollowsAHeapDraw) {
     EXPECT_EQ(after["heap"].size() + 1, before["heap"].size());
     EXPECT_EQ(after["texts"]["card_num"], std::to_string(after["heap"].size()));
     EXPECT_EQ(after["openCard"]["code"], before["heap"].back());
+}
+
+// A second copy on the same data folder says so and exits before touching the store; the first
+// plays on. A store held by another program at start is refused after the wait, never played in
+// memory.
+TEST_F(DriverTest, OneGamePerDataFolder) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        std::string bin = GOLF_BINARY;
+        std::vector<std::string> args = base();
+        args.insert(args.end(), {"--script", "-"});
+        std::vector<char*> argv{bin.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    // The first copy answers a command once it is up (and holds the folder).
+    ASSERT_GT(::write(in[1], "wait 0.1\n", 9), 0);
+    char reply[8] = {};
+    ASSERT_GT(::read(out[0], reply, 3), 0);
+    EXPECT_EQ(std::string(reply, 2), "ok");
+
+    GameRun second = runGame(base());
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(
+        second.err.find("is in use by another copy of the game (process " + std::to_string(first) + ")"),
+        std::string::npos)
+        << second.err;
+
+    ASSERT_GT(::write(in[1], "wait 0.1\n", 9), 0);  // the first one plays on
+    ASSERT_GT(::read(out[0], reply, 3), 0);
+    EXPECT_EQ(std::string(reply, 2), "ok");
+    close(in[1]);
+    close(out[0]);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Closed (or killed): the folder is free again.
+    EXPECT_EQ(runGame(base()).exitCode, 0);
+}
+
+TEST_F(DriverTest, AResourcesFolderThatDoesNotExistIsNamedAndTheGameStarts) {
+    auto args = base();
+    args.insert(args.end(), {"--resources", (dir / "nowhere").string(), "--script",
+                             write("s.txt", "wait 0.1\nexpect-visible Button_play\n")});
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("--resources " + (dir / "nowhere").string() + " is not a folder"), std::string::npos)
+        << r.err;
 }

@@ -9,6 +9,7 @@
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
+#include "ui/SettingLayer.h"
 #include "ui/ScoreLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
@@ -17,8 +18,6 @@ class PlayFixture : public HoleFixture {
 protected:
     void SetUp() override {
         HoleFixture::SetUp();
-        // Play is checked on the scene itself: frames are not drawn (the window size stays).
-        eng::Director::getInstance()->setGLView(nullptr);
         auto* profile = ProfileManager::share();
         for (int n = 2; n <= 9; ++n) profile->obtainIron(n);
         profile->setGoldIron(1);

@@ -391,26 +391,34 @@ TEST_F(ButtonsTest, TheMenuSlidesOpenAboveEverythingAndCloses) {
 }
 
 TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
+    enum class Board { Tip, ComingSoon, Settings };
     struct Case {
         const char* button;
-        TipType tip;  // a message board, or
-        bool comingSoon;
-    } cases[] = {{"Button_back", TipType::ExitGame, false},
-                 {"Button_restart", TipType::RestartHole, false},
-                 {"Button_setting", TipType::RestartHole, true},
-                 {"Button_shop", TipType::RestartHole, true}};
+        Board board;
+        TipType tip;  // for a message board
+    } cases[] = {{"Button_back", Board::Tip, TipType::ExitGame},
+                 {"Button_restart", Board::Tip, TipType::RestartHole},
+                 {"Button_setting", Board::Settings, TipType::RestartHole},
+                 {"Button_shop", Board::ComingSoon, TipType::RestartHole}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         GameLayer* hole = startHole();
         ASSERT_TRUE(tap("Button_menu"));
         wait(0.15f);
         ASSERT_TRUE(tap(c.button));
-        if (c.comingSoon) {
-            EXPECT_NE(childOf<ComingSoonBoard>(hole), nullptr);
-            EXPECT_EQ(hole->curBoard, childOf<ComingSoonBoard>(hole));
-        } else {
-            ASSERT_NE(childOf<TipBoard>(hole), nullptr);
-            EXPECT_EQ(childOf<TipBoard>(hole)->getTipType(), c.tip);
+        switch (c.board) {
+            case Board::ComingSoon:
+                EXPECT_NE(childOf<ComingSoonBoard>(hole), nullptr);
+                EXPECT_EQ(hole->curBoard, childOf<ComingSoonBoard>(hole));
+                break;
+            case Board::Settings:
+                EXPECT_NE(childOf<SettingLayer>(hole), nullptr);
+                EXPECT_EQ(hole->curBoard, childOf<SettingLayer>(hole));
+                break;
+            case Board::Tip:
+                ASSERT_NE(childOf<TipBoard>(hole), nullptr);
+                EXPECT_EQ(childOf<TipBoard>(hole)->getTipType(), c.tip);
+                break;
         }
     }
     EXPECT_EQ(lastSound(), "sound/main_menu_slide_in-wav.wav");
