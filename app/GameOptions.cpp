@@ -53,6 +53,7 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
         } else if (a == "--course" || a == "--level") {
             long n;
             if (!value(v) || !toLong(v, n) || n < 0 || n > INT_MAX)
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on an error
                 return error = error.empty() ? a + " needs a number" : error, false;
             (a == "--course" ? o.course : o.level) = static_cast<int>(n);
         } else {

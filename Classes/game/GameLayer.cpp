@@ -449,6 +449,7 @@ void GameLayer::initGameWaterLockCard() {
     std::vector<GameCard> water = getCardByCardType(gameCards, CardType::WaterCard);
     if (water.empty()) return;
     std::vector<int> ids;
+    ids.reserve(water.size());
     for (const auto& w : water) ids.push_back(w.getMyId());
     for (auto& card : gameCards)
         if (isCoversEqual(card.getMyCovers(), ids)) card.setMyCardType(CardType::WaterLockCard);

@@ -92,7 +92,7 @@ void GameLayer::registerPlayEvents() {
 }
 
 void GameLayer::bindPlayButtons() {
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);

@@ -184,7 +184,7 @@ TEST_F(DriverTest, ResourcesFolderComesFirstAndBrokenLayoutsDoNotStopTheGame) {
 }
 
 TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
-    for (std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.exitCode, 2);
