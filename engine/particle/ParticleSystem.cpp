@@ -161,7 +161,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    scheduleUpdate();  // again after a cleanup took it away
+    scheduleUpdate(true);  // again after a cleanup took it away; asks for frames while it shows
 }
 
 float ParticleSystem::random01() {
@@ -217,6 +217,7 @@ void ParticleSystem::emit() {
 
 void ParticleSystem::update(float dt) {
     const size_t cap = static_cast<size_t>(std::max(config_.maxParticles, 0));
+    if (active_ || !particles_.empty()) redraw::request();
     if (active_) {
         if (config_.emissionRate > 0.f && particles_.size() < cap) {
             emitCounter_ += dt * config_.emissionRate;

@@ -13,6 +13,7 @@
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -64,6 +65,7 @@ void Texture::setSurface(SDL_Surface* surface) {
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
+    redraw::request();
 }
 
 // ---------------------------------------------------------------------------------------------
