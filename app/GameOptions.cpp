@@ -50,6 +50,10 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!end || *end || o.screenshotAfter < 0) return error = "--after needs seconds", false;
         } else if (a == "--quit") {
             o.quitAfterScreenshot = true;
+        } else if (a == "--platform") {
+            if (!value(o.platform)) return false;
+            if (o.platform != "desktop" && o.platform != "jvm")
+                return error = "--platform is desktop or jvm", false;
         } else if (a == "--course" || a == "--level") {
             long n;
             if (!value(v) || !toLong(v, n) || n < 0 || n > INT_MAX)
@@ -69,5 +73,6 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
 
 std::string gameUsage() {
     return "usage: golf [--headless [--script FILE|-]] [--seed N] [--data-dir DIR] [--resources DIR]\n"
-           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n";
+           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n"
+           "            [--platform desktop|jvm]\n";
 }

@@ -15,6 +15,7 @@ struct GameOptions {
     bool quitAfterScreenshot = false;  // --quit after the screenshot
     std::optional<int> course;         // --course N
     std::optional<int> level;          // --level ID
+    std::string platform;              // --platform desktop|jvm (empty: the setting "platform")
 };
 
 bool parseGameOptions(int argc, char** argv, GameOptions& out, std::string& error);
