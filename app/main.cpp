@@ -25,6 +25,7 @@
 #include "event/NotificationCenter.h"
 #include "net/HttpClient.h"
 #include "platform/FrameLoop.h"
+#include "platform/jni/JniPlatform.h"
 #include "render/GLView.h"
 #include "render/OffscreenView.h"
 #include "render/Renderer.h"
@@ -166,6 +167,20 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     return 0;
 }
 
+// The desktop stand-in of the platform side, or (--platform jvm, or the setting "platform") the
+// Java one in a JVM through the JNI bridge.
+bool startPlatformSide(const GameOptions& opt) {
+    const std::string which =
+        opt.platform.empty() ? eng::Settings::getInstance()->getString("platform", "desktop") : opt.platform;
+    if (which != "jvm") return true;
+    std::string error;
+    if (!platform::jni::installJvmPlatform("", error)) {
+        ENG_LOGE("app", "the Java platform side cannot start: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +208,7 @@ int main(int argc, char** argv) {
         eng::UserDefault::getInstance()->close();
         return kDataFolderRefused;
     }
+    if (!startPlatformSide(opt)) return 1;
     applyGameOptions(opt);
     GameApp app(opt.seed);
     app.initGLContextAttrs();
