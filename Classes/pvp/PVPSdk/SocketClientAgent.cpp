@@ -162,6 +162,7 @@ void SocketClientAgent::connectLoop() {
                 return;
             }
             logger()->addDebugMessage("cfw", retry);
+            if (!pause(t.retryPauseMs * retry, connectSerial_, serial)) return;
             continue;
         }
         if (connectSerial_.load() != serial) return;
@@ -176,7 +177,9 @@ void SocketClientAgent::connectLoop() {
             if (!pause(t.tokenWaitStepMs, connectSerial_, serial)) return;
         }
         const bool connected = client_.IsConnected();
-        if (connected && state_.load() == 2) {
+        if (state_.load() == 2) {
+            // The token was accepted on this connection: the attempt succeeded, even when the line
+            // has dropped again since (the next attempt starts counting afresh).
             retry_ = 0;
         } else {
             const int retry = ++retry_;

@@ -34,6 +34,9 @@ public:
         int tokenWaitStepMs = 100;
         int heartbeatMs = 2000;
         int silenceMs = 5000;
+        // Between failed connect attempts (times the attempt number), so a restarting server is
+        // given a moment before the third failure ends the reconnecting.
+        int retryPauseMs = 1000;
     };
 
     SocketClientAgent();
