@@ -14,6 +14,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -221,6 +222,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     compareCardSpriteChangeToTheCard(card);
 
     eng::Node* picture = nullptr;
+    SaveTransaction save(iron ? "play an iron" : "play a golden club");
     if (!iron) {
         const int before = profile->getGoldIronNum();
         profile->setGoldIron(before - 1);
@@ -245,7 +247,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
 
     closeBag();
     canTouch = false;
+    refreshUndoShadow();
     saveGameProgress();
+    save.commit();
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);
@@ -322,6 +326,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
         if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
+    SaveTransaction save("buy an iron");
     profile->obtainIron(n);
     showIronOwned(n);
     profile->setGold(profile->getGoldNum() - kIronPrice);
@@ -332,6 +337,8 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     sink("Gold", static_cast<float>(kIronPrice), clubItem(n));
     source(clubItem(n));
     saveGameProgress();
+    save.commit();
+    setText(widget("gold_num"), profile->getGold());
     closeBag();
     openBag();
 }
@@ -344,6 +351,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
         if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
+    SaveTransaction save("fill the bag");
     for (int n = 2; n <= 9; ++n) {
         profile->obtainIron(n);
         showIronOwned(n);
@@ -356,6 +364,8 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
     missingIronNum = 0;
     refreshFillBag();
     saveGameProgress();
+    save.commit();
+    setText(widget("gold_num"), profile->getGold());
     closeBag();
     openBag();
 }
@@ -427,6 +437,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     refreshFillBag();
     source(item);
     canTouch = true;
+    refreshUndoShadow();
     rootNode->removeChildByTag(kClubParticleTag);
     if (auto* particle = eng::ParticleSystem::create(kParticle)) {
         particle->setPosition(card->getPosition() + eng::Vec2(60, 0));

@@ -124,7 +124,7 @@ bool LevelManager::validCourse(int course, const char* what) {
 }
 
 int LevelManager::getCurPassLevel() {
-    curPassLevel_ = store()->getIntegerForKey(keyFor(kPassLevelKey), 0);
+    curPassLevel_ = ProfileManager::readStoredInt(keyFor(kPassLevelKey), 0, "passed-course count");
     return curPassLevel_;
 }
 
@@ -135,7 +135,8 @@ void LevelManager::setCurPassLevel(int n) {
 
 int LevelManager::getLevelStarNum(int course) {
     if (!validCourse(course, "getLevelStarNum")) return 0;
-    return store()->getIntegerForKey(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0);
+    return ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0,
+                                         "course stars");
 }
 
 void LevelManager::setLevelStarNum(int course, int stars) {
@@ -149,7 +150,8 @@ void LevelManager::setLevelStarNum(int course, int stars) {
 
 bool LevelManager::getIsGetLevelTrophy(int course) {
     if (!validCourse(course, "getIsGetLevelTrophy")) return false;
-    return store()->getBoolForKey(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false);
+    return ProfileManager::readStoredBool(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false,
+                                          "course trophy");
 }
 
 void LevelManager::setIsGetLevelTrophy(int course, bool got) {
@@ -249,6 +251,49 @@ bool LevelManager::startCourseFromMap(int course) {
              first, guided ? "yes" : "no");
     // 6. The course details board takes it from here.
     eng::NotificationCenter::getInstance()->postNotification("msgShowGameDetailsBoard");
+    return true;
+}
+
+bool LevelManager::startDailyCourse(int courseIndex) {
+    if (courseIndex < 0) {
+        ENG_LOGW(kTag, "startDailyCourse: course index %d refused", courseIndex);
+        return false;
+    }
+    auto* game = GameManager::share();
+    // 1. A fresh run that is never guided.
+    game->setLevelWinNum(0);
+    game->clearAllData();
+    setChooseLevelId(courseIndex);
+    game->setIsGuideMode(false);
+    // 2. Every hole without the tutorial flag, with its par; the count as the map shows it.
+    const int64_t chapterKey = int64_t{kFirstChapterKey} + courseIndex;
+    const CSVRow& chapter = tableRow(kChapterTable, chapterKey);
+    const std::vector<int> ids = holeIdsOf(chapter, chapterKey);
+    int count = 0;
+    int first = 0;
+    for (int id : ids) {
+        if (courseIndex >= kCappedCourses || count < kCappedHoleCount) ++count;
+        const CSVRow& level = tableRow(kLevelTable, id);
+        if (cellIsNonZeroInt(level, LevelColumn::kTutorial)) continue;
+        game->pushLevelId(id);
+        game->pushLevelPar(cellInt(level, LevelColumn::kPar));
+        if (first == 0) first = id;
+    }
+    // 3. Hole count, the challenge flag, star thresholds and the course index.
+    setChooseLevelHoleNum(count);
+    setIsCurrentGameChallenge(true);
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    game->setStar2Par(cellInt(chapter, ChapterColumn::kStar2) - base);
+    game->setStar3Par(cellInt(chapter, ChapterColumn::kStar3) - base);
+    game->setLevelChooseTag(courseIndex);
+    if (first == 0) {
+        ENG_LOGW(kTag, "daily course index %d has no hole to play; not started", courseIndex);
+        setIsCurrentGameChallenge(false);
+        return false;
+    }
+    CHOOSE_LEVEL_ID = first;
+    ENG_LOGI(kTag, "daily course index %d: %zu holes, first %d", courseIndex, game->getLevelIdVector().size(),
+             first);
     return true;
 }
 

@@ -145,6 +145,10 @@ void TestHttpServer::serve(int fd) {
         reply = "hello";
     } else if (path == "/" || path.rfind("/?", 0) == 0) {
         reply = "ok";
+    } else if (path == "/time.php" && method == "GET") {
+        reply = "1700000000";
+    } else if (path == "/head.png" && method == "GET") {
+        reply = "\x89PNG picture bytes";
     } else if (path == "/echo") {
         reply = method + "\n" + header(head, "X-Test") + "\n" + body;
     } else if (path == "/silent") {

@@ -13,12 +13,13 @@
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
+#include "manager/DailyChallengeManage.h"
 #include "platform/DesktopPlatform.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
-#include "ui/RateBoard.h"
+#include "ui/RateLayer.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
 #include "ui/Text.h"
@@ -46,9 +47,8 @@ protected:
         writeTables(kScoreChapters, kScoreLevels);
         server_ = std::make_unique<TestHttpServer>();
         pointStatisticsAt(server_->baseUrl());
-        clearRateBoardRequests();
         desktop()->reset();
-        ScoreLayer::resetChallengeResults();
+        DailyChallengeManage::share()->reset();
         holeScenes = homeScenes = 0;
         setHoleSceneFactory([this] {
             ++holeScenes;
