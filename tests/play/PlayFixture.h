@@ -10,8 +10,8 @@
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
-#include "ui/SettingLayer.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
