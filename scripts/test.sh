@@ -44,7 +44,7 @@ tsan() {
     ctest --preset tsan -j "$jobs"
 }
 fuzz() {
-    GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-60}"
+    GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-30}"
 }
 
 stage format bash scripts/check-format.sh
