@@ -231,6 +231,8 @@ public:
     void checkCardCanMove();
     void btnAddCardCallBack();
     void gameEnd();
+    // Wins the hole when `lastPlayed` (a wedge, a club card) left the table empty.
+    void endHoleIfTableCleared(CardSprite* lastPlayed);
     // Removes from the list the first card equal in rank and suit; false when there is none.
     static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
     // The price of the next "+5 Cards".

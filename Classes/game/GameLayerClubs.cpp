@@ -442,6 +442,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
         particle->setTag(kClubParticleTag);
         rootNode->addChild(particle, 1000);
     }
+    endHoleIfTableCleared(card);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -159,6 +159,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         card->setVisible(false);
         playSound(kPlaceSound);
         isLastStepUndoable = false;
+        endHoleIfTableCleared(card);
     } else if (type == CardType::GrassCard && fits) {
         // The open card is spent clearing the rough; the rough stays on the table.
         lastAction = 0;
@@ -249,6 +250,13 @@ void GameLayer::collectTheGameCardEffect(CardSprite* card) {
     card->runAction(eng::RotateTo::create(std::max(0.f, t1 + t2 - 0.1f), c.x > p.x ? 1440.f : -1440.f));
 }
 
+void GameLayer::endHoleIfTableCleared(CardSprite* lastPlayed) {
+    // The hole is won when the last card leaves the table, whatever that card is.
+    if (!lastPlayed || remainingCards() > 0 || holeOver_) return;
+    lastPlayed->setTag(0);
+    isGameWin(lastPlayed);
+}
+
 void GameLayer::isGameWin(CardSprite* card) {
     isCollecting = false;
     if (!card || card->getTag() > 0 || holeOver_) return;
@@ -335,8 +343,13 @@ void GameLayer::btnAddCardCallBack() {
         return;
     }
     // Each card is taken from the former open cards but the most recent one, so at most
-    // size - 1 can be given; the price is charged only for the cards given.
-    const int available = std::max(0, static_cast<int>(collectCardSprites.size()) - 1);
+    // size - 1 can be given; the price is charged only for the cards given. A played club (from
+    // the bag, or a golden reward) is no card of the deck: it never goes back to the heap, where
+    // it would return as a dead card of rank 0 or as a second copy of a card still in play.
+    std::vector<size_t> eligible;
+    for (size_t i = 0; i + 1 < collectCardSprites.size(); ++i)
+        if (collectCardSprites[i]->getMyCardType() != CardType::ClubCard) eligible.push_back(i);
+    const int available = static_cast<int>(eligible.size());
     const int count = std::min(kAddCardCount, available);
     eng::Vec2 heapPlace, openPlace;
     if (count == 0 || !widgetCentre("btn_heap_area", heapPlace) ||
@@ -356,10 +369,15 @@ void GameLayer::btnAddCardCallBack() {
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
     ++addCardTimes;
+    std::vector<CardSprite*> picked;
     for (int k = 0; k < count; ++k) {
-        const size_t pick = static_cast<size_t>(lrand48()) % (collectCardSprites.size() - 1);
-        CardSprite* card = collectCardSprites[pick];
-        collectCardSprites.erase(collectCardSprites.begin() + static_cast<long>(pick));
+        const size_t at = static_cast<size_t>(lrand48()) % eligible.size();
+        picked.push_back(collectCardSprites[eligible[at]]);
+        eligible.erase(eligible.begin() + static_cast<long>(at));
+    }
+    for (int k = 0; k < count; ++k) {
+        CardSprite* card = picked[static_cast<size_t>(k)];
+        collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
         card->stopAllActions();
         card->setPosition(openPlace);
         card->setRotation(0);
