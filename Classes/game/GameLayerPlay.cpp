@@ -343,9 +343,9 @@ void GameLayer::btnAddCardCallBack() {
         return;
     }
     // Each card is taken from the former open cards but the most recent one, so at most
-    // size - 1 can be given; the price is charged only for the cards given. A played club (from
-    // the bag, or a golden reward) is no card of the deck: it never goes back to the heap, where
-    // it would return as a dead card of rank 0 or as a second copy of a card still in play.
+    // size - 1 can be given; the price is charged only for the cards given. A club played from
+    // the bag is no card of the deck: it never goes back to the heap, where it would return as a
+    // dead card of rank 0 or as a second copy of a card still in play.
     std::vector<size_t> eligible;
     for (size_t i = 0; i + 1 < collectCardSprites.size(); ++i)
         if (collectCardSprites[i]->getMyCardType() != CardType::ClubCard) eligible.push_back(i);
