@@ -38,6 +38,8 @@ public:
     // Entry animation: tableau cards wait this long, then take kCardEntryTime to arrive.
     static constexpr float kCardEntryDelay = 0.3f;
     static constexpr float kCardEntryTime = 1.0f;
+    // Star markers that share a place on the par meter stand this far apart (picture units).
+    static constexpr float kStarSpread = 52.f;
 
     // A scene holding one new hole scene that deals CHOOSE_LEVEL_ID.
     static eng::Scene* createScene();

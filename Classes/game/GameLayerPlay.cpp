@@ -40,7 +40,6 @@ constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
 constexpr float kMenuSlide = 0.1f;
-constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
     ClientCtrl::share()->playSound(name);
@@ -93,7 +92,7 @@ void GameLayer::registerPlayEvents() {
 }
 
 void GameLayer::bindPlayButtons() {
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
@@ -458,7 +457,8 @@ void GameLayer::btnMenuCallBack() {
     }
     menu->stopAllActions();
     menu->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+        {eng::MoveTo::create(kMenuSlide,
+                             eng::Vec2(menu->getPositionX(), open ? 0.f : -menu->getContentSize().height)),
          eng::CallFunc::create([this] {
              if (!holeOver_) canTouch = true;
          })}));

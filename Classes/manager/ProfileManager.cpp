@@ -99,10 +99,10 @@ std::string ProfileManager::loadCurrency(const std::string& guestKey, int defaul
                                          const char* what) const {
     const std::string key = keyFor(guestKey);
     const std::string fallback = DataBase64::share()->saveData(std::to_string(defaultValue));
-    const std::string decoded = DataBase64::share()->parseData(store()->getStringForKey(key, fallback));
+    std::string decoded = DataBase64::share()->parseData(store()->getStringForKey(key, fallback));
     if (isCanonicalInt(decoded)) return decoded;
     // Tampered or damaged: keep what a plain conversion of the text gives, as a clean number.
-    const std::string value = std::to_string(currencyToInt(decoded));
+    std::string value = std::to_string(currencyToInt(decoded));
     ENG_LOGW(kTag, "stored %s under \"%s\" is not a plain number (%zu bytes decoded); reading it as %s", what,
              key.c_str(), decoded.size(), value.c_str());
     return value;

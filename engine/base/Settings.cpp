@@ -23,9 +23,7 @@ bool valueText(const json& v, std::string* out) {
         *out = v.get<std::string>();
     } else if (v.is_boolean()) {
         *out = v.get<bool>() ? "true" : "false";
-    } else if (v.is_number_integer() || v.is_number_unsigned()) {
-        *out = v.dump();
-    } else if (v.is_number_float()) {
+    } else if (v.is_number()) {
         *out = v.dump();
     } else {
         return false;

@@ -84,11 +84,13 @@ ScriptDriver::ScriptDriver() {
     registerCommand("touch-move", touch(EventTouch::Phase::Moved));
     registerCommand("touch-up", touch(EventTouch::Phase::Ended));
     registerCommand("key", [this](const std::vector<std::string>& a, const std::string&) -> std::string {
-        if (a.size() != 1 || a[0] != "back") return "only 'key back' is known";
-        if (backKey_) {
+        KeyPress press;
+        if (a.size() != 1 || !parseKeyName(a[0], press))
+            return "key needs a key name (back, escape, space, ctrl+z, f11, ...)";
+        if (a[0] == "back" && backKey_) {
             backKey_();
-        } else if (auto* v = Director::getInstance()->getGLView(); v && v->onBackKey) {
-            v->onBackKey();
+        } else if (auto* v = Director::getInstance()->getGLView()) {
+            v->pressKey(press);
         }
         return {};
     });

@@ -51,7 +51,8 @@ Texture* softDot() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return cache->getPlaceholder();
     for (int y = 0; y < kSize; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < kSize; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
@@ -160,7 +161,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    scheduleUpdate();  // again after a cleanup took it away
+    scheduleUpdate(true);  // again after a cleanup took it away; asks for frames while it shows
 }
 
 float ParticleSystem::random01() {
@@ -216,6 +217,7 @@ void ParticleSystem::emit() {
 
 void ParticleSystem::update(float dt) {
     const size_t cap = static_cast<size_t>(std::max(config_.maxParticles, 0));
+    if (active_ || !particles_.empty()) redraw::request();
     if (active_) {
         if (config_.emissionRate > 0.f && particles_.size() < cap) {
             emitCounter_ += dt * config_.emissionRate;

@@ -13,6 +13,7 @@
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -64,6 +65,7 @@ void Texture::setSurface(SDL_Surface* surface) {
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
+    redraw::request();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,7 +190,8 @@ Texture* TextureCache::getPlaceholder() {
         const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
         const Uint32 grey = SDL_MapRGBA(s->format, 128, 128, 128, 255);
         for (int y = 0; y < kSize; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * s->pitch);
             for (int x = 0; x < kSize; ++x) row[x] = ((x / kCell + y / kCell) % 2 == 0) ? magenta : grey;
         }
     }
