@@ -97,12 +97,13 @@ void connectPlatformKeys(eng::GLView* view, GameApp& app) {
 int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
+    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
     connectDesktopKeys(*director->getGLView());
     eng::ScriptDriver driver;
     registerGameDriverExtensions(driver);
-    eng::ScriptDriver::advanceFrames(1);  // the first scene enters and draws once
+    eng::ScriptDriver::advanceFrames(1);  // the first scene enters
     int rc = 0;
     if (opt.script == "-") {
         rc = driver.runInteractive(std::cin, std::cout);

@@ -132,7 +132,7 @@ void Director::mainLoop(float dt) {
     setNextScene();
     totalTime_ += dt;
     ++frames_;
-    Renderer* r = getRenderer();
+    Renderer* r = drawingFrames_ ? getRenderer() : nullptr;
     if (r && (!redrawOnChange_ || redraw::pending())) {
         redraw::clear();
         drawScene(*r);
@@ -176,6 +176,7 @@ void Director::purge() {
     AutoreleasePool::instance().drain();
     ending_ = false;
     animating_ = true;
+    drawingFrames_ = true;
     totalTime_ = 0;
     frames_ = 0;
     drawnFrames_ = 0;
