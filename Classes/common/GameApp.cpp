@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
 #include "game/GameLayer.h"
+#include "platform/AnalyticsSender.h"
 #include "platform/GameAnalytics.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
@@ -68,12 +69,15 @@ bool GameApp::applicationDidFinishLaunching() {
     ENG_LOGI("app", "random seed %ld", seedUsed_);
     // 6. Analytics.
     using gameanalytics::GameAnalytics;
+    auto* settings = eng::Settings::getInstance();
+    // A desktop player sends nothing unless a collector is set.
+    if (const std::string collector = settings->getString("analytics_collector_url"); !collector.empty())
+        GameAnalytics::setSender(std::make_unique<gameanalytics::AnalyticsSender>(collector));
     GameAnalytics::setEnabledInfoLog(true);
     GameAnalytics::setEnabledVerboseLog(true);
     GameAnalytics::configureBuild("1.12.3122");
     GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
-    auto* settings = eng::Settings::getInstance();
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
     // 7. The multiplayer client starts here once it exists.
