@@ -1,8 +1,10 @@
 #include "GameDriver.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "GameOptions.h"
 #include "base/Log.h"
@@ -17,8 +19,8 @@
 #include "platform/GameAnalytics.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
 #include "ui/ScoreLayer.h"
+#include "ui/StartLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -205,6 +207,20 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                                    return "platform-answer: succeed, fail or none";
                                return {};
                            });
+    // wait-hidden NAME: frames go on until no visible node is so named (a screen waiting for a
+    // network reply); at most 10 s of real time and 600 frames.
+    driver.registerCommand("wait-hidden",
+                           [](const std::vector<std::string>& a, const std::string&) -> std::string {
+                               if (a.size() != 1) return "wait-hidden needs a node name";
+                               const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                               for (int frame = 0; frame < 600; ++frame) {
+                                   if (!eng::ScriptDriver::findVisible(a[0])) return {};
+                                   if (std::chrono::steady_clock::now() > limit) break;
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                   eng::ScriptDriver::advanceFrames(1);
+                               }
+                               return eng::ScriptDriver::findVisible(a[0]) ? a[0] + " is still visible" : "";
+                           });
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
     });
@@ -234,13 +250,13 @@ void applyGameOptions(const GameOptions& opt) {
         int level = *opt.level;
         GameApp::setFirstSceneFactory([level] {
             eng::Scene* s = GameLayer::createSingleHoleScene(level);
-            return s ? s : LaunchScene::createScene();
+            return s ? s : StartLayer::createScene();
         });
     } else if (opt.course) {
         int course = *opt.course;
         GameApp::setFirstSceneFactory([course] {
             eng::Scene* s = GameLayer::createCourseScene(course);
-            return s ? s : LaunchScene::createScene();
+            return s ? s : StartLayer::createScene();
         });
     }
 }

@@ -9,6 +9,8 @@ find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED CONFIG)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# The reference game server and the SDK tests (the split build: link the library, see toolchain notes).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 if(GOLF_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

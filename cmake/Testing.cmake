@@ -1,6 +1,7 @@
 include(GoogleTest)
-# golf_test(NAME SOURCES... [LIBS libs...] [LABELS labels...] [ENV VAR=value...]): one GoogleTest executable, its cases
-# registered with CTest (with those labels: "tsan" marks threaded tests the tsan preset runs).
+# golf_test(NAME SOURCES... [LIBS libs...] [LABELS labels...] [ENV VAR=value...]): one GoogleTest
+# executable, its cases registered with CTest under the labels. Label `tsan` marks code that runs
+# threads: the tsan preset runs those tests (ctest --preset tsan).
 function(golf_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${T_SOURCES})

@@ -6,7 +6,9 @@
 //   2. <config folder>/settings.json, same format (keys the defaults do not know are ignored);
 //   3. environment variables GOLF_SETTING_<KEY>, the key in upper case ("GOLF_SETTING_CLOUD_SAVE_URL").
 // A file entry is either a plain value or {"value": ..., "secret": true}; only the defaults can
-// mark a key secret. A secret's value never reaches the log: describe() shows it as "***".
+// mark a key secret. A secret's value never reaches the log: describe() shows it as "***", and
+// every log line masks it wherever it appears (a URL's user info and query values; see
+// Log::addSecret).
 //
 // Keys:
 //   time_service_url          base URL of the time service (the game adds "/time.php")
