@@ -11,6 +11,7 @@
 #include "common/ScreenHelpers.h"
 #include "game/GameLayer.h"
 #include "platform/GameAnalytics.h"
+#include "pvp/PVPUtils.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -76,7 +77,8 @@ bool GameApp::applicationDidFinishLaunching() {
     auto* settings = eng::Settings::getInstance();
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
-    // 7. The multiplayer client starts here once it exists.
+    // 7. The multiplayer client SDK (it connects only when the player signs in).
+    PVPUtils::pvpInit();
     // 8. The first scene. Until the start and home screens exist, the launch scene's play button
     // opens the first course not passed yet.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
