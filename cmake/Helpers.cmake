@@ -1,8 +1,12 @@
-# golf_warnings(target): our own code builds with warnings as errors.
+# golf_warnings(target): our own code builds with the full warning set; with GOLF_WERROR (the
+# presets and CI turn it on) warnings are errors. A plain configure leaves it off, so a packager's
+# build with any build type is not stopped by a false warning inside the standard library.
 # Two-phase construction (create(args) calling init(args)) overloads Node::init on purpose, so
 # clang's overloaded-virtual warning is off.
+option(GOLF_WERROR "Treat compiler warnings in our own code as errors" OFF)
 function(golf_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    $<$<BOOL:${GOLF_WERROR}>:-Werror>
     -Wno-unused-parameter -Wno-missing-field-initializers
     $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>)
 endfunction()

@@ -33,9 +33,13 @@ public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/GameLayer.csb";
     static constexpr const char* kLevelTable = "data/level.csv";
     static constexpr const char* kCardTable = "data/card.csv";
+    // Boards opened from the hole (message boards, the gift) lie above everything of the layout.
+    static constexpr int kBoardDepth = 1000;
     // Entry animation: tableau cards wait this long, then take kCardEntryTime to arrive.
     static constexpr float kCardEntryDelay = 0.3f;
     static constexpr float kCardEntryTime = 1.0f;
+    // Star markers that share a place on the par meter stand this far apart (picture units).
+    static constexpr float kStarSpread = 52.f;
 
     // A scene holding one new hole scene that deals CHOOSE_LEVEL_ID.
     static eng::Scene* createScene();
@@ -187,6 +191,21 @@ public:
     // The row key of the n-th card (from 1) of a level: the level id's digits followed by n
     // written with at least two digits.
     static long long cardRowKey(int levelId, int n);
+
+    // ---- Guided first runs and highlights (GameLayerGuide.cpp) -----------------------------------
+    static constexpr const char* kTipName = "tip";
+    static constexpr const char* kTipPicture = "Pic/Ui/img_card_shine.png";
+    static constexpr float kTipBlinkHalf = 0.8f;
+    // Gives every card that may be played on the open card now a blinking "tip" highlight (the
+    // cards join tipNodes); with none, the highlight blinks on "btn_heap_area". Works in any hole
+    // (the hint uses it too). Returns the number of cards highlighted.
+    int guideCanTouchCard();
+    // Removes every "tip" highlight (the cards' and the heap's) and empties tipNodes.
+    void removeCardTip();
+    // Some card on the table is touchable and passes the collect rule.
+    bool hasTouchCard() const;
+    bool isCardPlayableNow(const CardSprite* card) const;
+    // ---- end of the guide block -------------------------------------------------------------------
 
     // Event handlers.
     void msgUpdateUICallBack(eng::Ref* sender);

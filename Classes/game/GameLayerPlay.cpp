@@ -7,7 +7,6 @@
 
 #include "action/Actions.h"
 #include "action/Ease.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/STShock.h"
@@ -18,6 +17,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -26,6 +26,7 @@
 #include "ui/ComingSoonBoard.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -38,13 +39,10 @@ constexpr const char* kDrawSound = "sound/draw_card1-wav.mp3";
 constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
-// Boards opened from the hole lie above everything of the layout.
-constexpr int kBoardDepth = 1000;
 constexpr float kMenuSlide = 0.1f;
-constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
-    eng::Audio::getInstance()->playEffect(name);
+    ClientCtrl::share()->playSound(name);
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
@@ -94,7 +92,7 @@ void GameLayer::registerPlayEvents() {
 }
 
 void GameLayer::bindPlayButtons() {
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
@@ -384,13 +382,17 @@ void GameLayer::btnAddCardCallBack() {
         end->stopAllActions();
         end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
     }
-    profile->setGold(profile->getGoldNum() - charged);
+    {
+        SaveTransaction save("buy +5 cards");
+        profile->setGold(profile->getGoldNum() - charged);
+        NetTime::requestSaveGameInfo(true);
+        saveLocalGameInfo();
+        save.commit();
+    }
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
-    NetTime::requestSaveGameInfo(true);
-    saveLocalGameInfo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,7 +439,8 @@ void GameLayer::btnMenuCallBack() {
     }
     menu->stopAllActions();
     menu->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+        {eng::MoveTo::create(kMenuSlide,
+                             eng::Vec2(menu->getPositionX(), open ? 0.f : -menu->getContentSize().height)),
          eng::CallFunc::create([this] {
              if (!holeOver_) canTouch = true;
          })}));
@@ -496,8 +499,7 @@ void GameLayer::openShopBoard(int page) {
 
 void GameLayer::openSettingBoard() {
     if (openBoard()) return;
-    ENG_LOGI(kTag, "the settings board is not part of this build yet");
-    if (auto* board = ComingSoonBoard::create("the settings board")) {
+    if (auto* board = SettingLayer::create()) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -578,6 +580,7 @@ void GameLayer::msgStoreResultCallBack(const std::string& event) {
     }
     consumingProduct_.clear();
     auto* profile = ProfileManager::share();
+    SaveTransaction save("credit a purchase");
     char item[32];
     std::snprintf(item, sizeof item, "Level%d-%d", LevelManager::share()->getCurPassLevel() + 1,
                   GameManager::share()->getLevelWinNum() + 1);
@@ -598,5 +601,6 @@ void GameLayer::msgStoreResultCallBack(const std::string& event) {
                                                        static_cast<float>(amount), "IAP", item);
     }
     saveGameProgress();
+    if (!save.commit()) setText(rootNode, "gold_num", profile->getGold());
     eng::NotificationCenter::getInstance()->postNotification("msgUpdateShopGold");
 }

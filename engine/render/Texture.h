@@ -8,6 +8,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "scene/Redraw.h"
 
 struct SDL_Surface;
 
@@ -31,7 +32,10 @@ public:
     // Replaces the pixels (takes ownership, converts to RGBA) and bumps the version.
     void setSurface(SDL_Surface* surface);
     // Call after writing into getSurface()'s pixels directly.
-    void markDirty() { ++version_; }
+    void markDirty() {
+        ++version_;
+        redraw::request();
+    }
 
 private:
     SDL_Surface* surface_ = nullptr;

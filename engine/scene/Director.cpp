@@ -1,6 +1,7 @@
 #include "scene/Director.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "action/ActionManager.h"
 #include "base/MainThreadQueue.h"
@@ -8,6 +9,7 @@
 #include "event/EventDispatcher.h"
 #include "render/GLView.h"
 #include "render/Renderer.h"
+#include "scene/Redraw.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
@@ -49,6 +51,7 @@ void Director::updateWinSize() {
             break;
     }
     if (Renderer* r = getRenderer()) r->setDesignViewport(winSize_.width, winSize_.height);
+    redraw::request();
 }
 
 Vec2 Director::convertToGL(const Vec2& p) const {
@@ -85,6 +88,7 @@ void Director::runWithScene(Scene* scene) {
     running_ = scene;
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
+    redraw::request();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -118,17 +122,33 @@ void Director::mainLoop(float dt) {
         AutoreleasePool::instance().drain();
         return;
     }
-    MainThreadQueue::instance().drain();
+    if (MainThreadQueue::instance().drain() > 0) redraw::request();
+    // A running action moves something; the frame after its last step shows where it ended.
+    if (actionManager_->getNumberOfActiveActions() > 0) redraw::request();
     actionManager_->update(dt * scheduler_->getTimeScale());
     scheduler_->update(dt);
+    if (scheduler_->firedInLastUpdate() > 0) redraw::request();
+    if (next_) redraw::request();
     setNextScene();
     totalTime_ += dt;
     ++frames_;
-    if (Renderer* r = getRenderer()) {
+    Renderer* r = getRenderer();
+    if (r && (!redrawOnChange_ || redraw::pending())) {
+        redraw::clear();
         drawScene(*r);
+        ++drawnFrames_;
+        if (afterDraw_) afterDraw_(*r);
         if (glview_) glview_->present();
     }
     AutoreleasePool::instance().drain();
+}
+
+double Director::secondsUntilNextFrame() const {
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    if (redraw::pending() || next_ || actionManager_->getNumberOfActiveActions() > 0 ||
+        MainThreadQueue::instance().pending() > 0)
+        return 0;
+    return scheduler_->secondsUntilNextTimer();
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -158,6 +178,10 @@ void Director::purge() {
     animating_ = true;
     totalTime_ = 0;
     frames_ = 0;
+    drawnFrames_ = 0;
+    redrawOnChange_ = false;
+    afterDraw_ = nullptr;
+    redraw::request();
 }
 
 }  // namespace eng

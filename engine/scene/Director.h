@@ -1,6 +1,7 @@
 #pragma once
 // Runs the scene: one frame = main-thread queue, actions, timers, scene change, drawing,
 // release of objects no longer referenced.
+#include <functional>
 #include <string>
 
 #include "base/Types.h"
@@ -43,8 +44,23 @@ public:
     Scene* getRunningScene() const { return running_; }
     Scene* getNextScene() const { return next_; }
 
-    // One frame of dt seconds (real time in the window, 1/60 in headless runs).
+    // One frame of dt seconds (real time in the window, 1/60 in headless runs): main-thread queue,
+    // actions, timers, scene change, then drawing. With redraw-on-change on, the frame is drawn
+    // only when something may have changed what it shows (see scene/Redraw.h).
     void mainLoop(float dt);
+    // Off by default (every frame is drawn, as headless runs and tests expect); the window's
+    // frame loop turns it on.
+    void setRedrawOnlyOnChange(bool on) { redrawOnChange_ = on; }
+    bool isRedrawOnlyOnChange() const { return redrawOnChange_; }
+    // Seconds until the next frame has work to do: 0 when one is due now (a redraw asked for, an
+    // action running, a timer every frame, work queued for the main thread), the time to the
+    // next timer otherwise, infinity when nothing is pending (or the loop is stopped): the
+    // platform loop then waits for input.
+    double secondsUntilNextFrame() const;
+    // Frames drawn so far (mainLoop calls that drew).
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
+    // Called after a frame is drawn and before it is shown (e.g. to read the frame back).
+    void setAfterDrawHook(std::function<void(Renderer&)> hook) { afterDraw_ = std::move(hook); }
     // Draws the running scene with the renderer (does not touch timers).
     void drawScene(Renderer& renderer);
     // The view that shows frames (window or off-screen); owned by the director once set. Its
@@ -99,6 +115,9 @@ private:
     double interval_ = 1.0 / 60.0;
     double totalTime_ = 0;
     unsigned long frames_ = 0;
+    unsigned long drawnFrames_ = 0;
+    bool redrawOnChange_ = false;
+    std::function<void(Renderer&)> afterDraw_;
     Color4B clear_{0, 0, 0, 255};
 };
 

@@ -1,5 +1,7 @@
 #include "ui/Text.h"
 
+#include "scene/Redraw.h"
+
 namespace eng {
 
 Text* Text::create() {
@@ -61,6 +63,7 @@ void Text::enableShadow(const Color4B& color, const Vec2& offset) {
 }
 
 void Text::refresh() {
+    redraw::request();
     if (text_.empty()) {
         rendered_.reset();
         adaptSizeTo(Size(0, fontSize_));
