@@ -19,8 +19,12 @@ int facebook_user_id_length = 0;
 namespace PVPAgent {
 
 namespace {
-platform::PlatformBridge& bridge() { return platform::PlatformBridge::current(); }
-bool desktop() { return platform::DesktopPlatform::active() != nullptr; }
+platform::PlatformBridge& bridge() {
+    return platform::PlatformBridge::current();
+}
+bool desktop() {
+    return platform::DesktopPlatform::active() != nullptr;
+}
 
 void desktopFacebookAnswer() {
     // The desktop has no Facebook: a stand-in account per device answers as the phone would.

@@ -12,8 +12,12 @@
 
 namespace {
 constexpr const char* kTag = "pvp";
-PVPSdk::PVPManager* manager() { return PVPSdk::PVPManager::GetInstance(); }
-bool signedIn() { return manager()->player && manager()->player->signedIn; }
+PVPSdk::PVPManager* manager() {
+    return PVPSdk::PVPManager::GetInstance();
+}
+bool signedIn() {
+    return manager()->player && manager()->player->signedIn;
+}
 std::string sdkLog() {
     std::string text;
     manager()->getDebugMessage(text);
@@ -32,8 +36,8 @@ void PVPDelegate::OnLoginOrRegisterResponse(int err) {
     ClientCtrl::share()->cPlusPlusLog(line);
     if (!signedIn()) return;
     ENG_LOGI(kTag, "%llu", static_cast<unsigned long long>(manager()->player->playerId));
-    PVPSdk::PVP::ICM::GetGameServerClient()->LeaderboardGetListPage("id1", PVPSdk::PVP::SpatialDimension_League,
-                                                                    PVPSdk::PVP::TimeDimension_LastWeek, -1, -1, 5);
+    PVPSdk::PVP::ICM::GetGameServerClient()->LeaderboardGetListPage(
+        "id1", PVPSdk::PVP::SpatialDimension_League, PVPSdk::PVP::TimeDimension_LastWeek, -1, -1, 5);
     ClientCtrl::share()->cPlusPlusLog(line);
 }
 
@@ -63,7 +67,9 @@ void PVPDelegate::OnLeaderboardGetListResponse(int err, const PVPSdk::PVP::Leade
     }
 }
 
-void PVPDelegate::OnOtherMemberLeaveRoomBroadcast(int, uint64_t) { PVPUtils::pvpOtherPlayerLeaveRoom(); }
+void PVPDelegate::OnOtherMemberLeaveRoomBroadcast(int, uint64_t) {
+    PVPUtils::pvpOtherPlayerLeaveRoom();
+}
 
 void PVPDelegate::OnRoomCancelMatchOpponentResonse(int err) {
     ENG_LOGI(kTag, "PVPDelegate::OnRoomCancelMatchOpponentResonse %d", err);
@@ -74,7 +80,9 @@ void PVPDelegate::OnRoomNewMessageResponse(int err, const PVPSdk::PVP::RoomNewMe
              message ? message->customCommandId : 0);
 }
 
-void PVPDelegate::OnLeaveRoomResponse(int err) { ENG_LOGI(kTag, "PVPDelegate::OnLeaveRoomResponse %d", err); }
+void PVPDelegate::OnLeaveRoomResponse(int err) {
+    ENG_LOGI(kTag, "PVPDelegate::OnLeaveRoomResponse %d", err);
+}
 
 void PVPDelegate::OnLeaderboardSubmitScoreHttpResponse(int err) {
     ENG_LOGI(kTag, "PVPDelegate::OnLeaderboardSubmitScoreHttpResponse(int errorCode) %d", err);
@@ -90,13 +98,14 @@ void PVPDelegate::OnGetOnlineNumberResponse(int err, const std::vector<PVPSdk::L
 }
 
 void PVPDelegate::OnAppPlayerUpdateInfoResponse(int err, const PVPSdk::PVP::UpdateAppPlayerInfoResult* r) {
-    std::cout << "PVPDelegate::OnAppPlayerUpdateInfoResponse" << "    " << err << "    " << (r ? r->commandId : 0)
-              << "    " << (r ? r->level : 0) << std::endl;
+    std::cout << "PVPDelegate::OnAppPlayerUpdateInfoResponse"
+              << "    " << err << "    " << (r ? r->commandId : 0) << "    " << (r ? r->level : 0)
+              << std::endl;
 }
 
 void PVPDelegate::OnSocialAcceptFriendResponse(int, uint64_t playerId, bool isFriend) {
-    std::cout << "PVPDelegate::OnSocialAcceptFriendResponse " << "player_id:" << playerId << " is Friend "
-              << (isFriend ? "Yes" : "No") << std::endl;
+    std::cout << "PVPDelegate::OnSocialAcceptFriendResponse "
+              << "player_id:" << playerId << " is Friend " << (isFriend ? "Yes" : "No") << std::endl;
 }
 
 void PVPDelegate::OnSocialSubmitChallengeResponse(int) {
@@ -105,7 +114,8 @@ void PVPDelegate::OnSocialSubmitChallengeResponse(int) {
 
 void PVPDelegate::OnSocialTakeUpChallengeResponse(int, const std::string& key, bool accepted) {
     std::cout << "PVPDelegate::OnSocialTakeUpChallengeResponse "
-              << (accepted ? "((Challenge Accepted))" : "((Challenge Refused))") << " key:" << key << std::endl;
+              << (accepted ? "((Challenge Accepted))" : "((Challenge Refused))") << " key:" << key
+              << std::endl;
 }
 
 void PVPDelegate::OnSocialTakeUpChallengeFinishedBroadcast(int, const std::string& key, int, uint64_t,

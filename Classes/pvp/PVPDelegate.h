@@ -18,12 +18,14 @@ public:
     void OnLeaderboardSubmitScoreHttpResponse(int err) override;
     void OnGetServerTimeResonse(int err, double t) override;
     void OnGetOnlineNumberResponse(int err, const std::vector<PVPSdk::Lobby*>& lobbies) override;
-    void OnAppPlayerUpdateInfoResponse(int err, const PVPSdk::PVP::UpdateAppPlayerInfoResult* result) override;
+    void OnAppPlayerUpdateInfoResponse(int err,
+                                       const PVPSdk::PVP::UpdateAppPlayerInfoResult* result) override;
     void OnSocialAcceptFriendResponse(int err, uint64_t playerId, bool isFriend) override;
     void OnSocialSubmitChallengeResponse(int err) override;
     void OnSocialTakeUpChallengeResponse(int err, const std::string& key, bool accepted) override;
-    void OnSocialTakeUpChallengeFinishedBroadcast(int err, const std::string& key, int lobbyId, uint64_t challengerId,
-                                                  const std::string& name, const std::string& avatar) override;
+    void OnSocialTakeUpChallengeFinishedBroadcast(int err, const std::string& key, int lobbyId,
+                                                  uint64_t challengerId, const std::string& name,
+                                                  const std::string& avatar) override;
     void OnSocialCancelChallengeResponse(int err) override;
     void OnSocialGetAppPlayerInfoResponse(int err, const PVPSdk::AppPlayerInfo* info) override;
 };

@@ -12,9 +12,15 @@
 
 namespace {
 constexpr const char* kTag = "pvp";
-PVPSdk::PVPManager* manager() { return PVPSdk::PVPManager::GetInstance(); }
-PVPSdk::PVP::GameServerClient* client() { return PVPSdk::PVP::ICM::GetGameServerClient(); }
-PVPSdk::Room* room() { return manager()->room.get(); }
+PVPSdk::PVPManager* manager() {
+    return PVPSdk::PVPManager::GetInstance();
+}
+PVPSdk::PVP::GameServerClient* client() {
+    return PVPSdk::PVP::ICM::GetGameServerClient();
+}
+PVPSdk::Room* room() {
+    return manager()->room.get();
+}
 
 int ownIndex() {
     if (!room() || !manager()->player) return -1;
@@ -86,7 +92,8 @@ void PVPUtils::pvpCancelMatchOpnnent() {
     if (manager()->lobby) manager()->lobby->OpCancelMatchOpnnent(5);
 }
 
-void PVPUtils::pvpUpdateRoomCustomData(int commandId, int range, const std::map<std::string, std::string>& pairs) {
+void PVPUtils::pvpUpdateRoomCustomData(int commandId, int range,
+                                       const std::map<std::string, std::string>& pairs) {
     if (!room()) return;
     client()->UpdateRoomCustomData(commandId, range, &pairs, nullptr, nullptr, nullptr, 0, 5);
 }
@@ -95,7 +102,9 @@ void PVPUtils::pvpLeaveRoom() {
     if (room()) client()->LeaveRoom(5);
 }
 
-bool PVPUtils::pvpIsInRoom() { return room() != nullptr; }
+bool PVPUtils::pvpIsInRoom() {
+    return room() != nullptr;
+}
 
 int PVPUtils::pvpGetRoomRandomSequenceIndex(int relativeSeat) {
     const int seat = absoluteSeat(relativeSeat);
@@ -151,19 +160,48 @@ int PVPUtils::pvpGetRoomPlayerTurn() {
 }
 void PVPUtils::pvpRoomCreateBeginPlayer(int sequenceIndex) {
     if (sequenceIndex != ownIndex() || sequenceIndex < 0) return;
-    write(1001, {{"beginPlayer", std::to_string(randomBelow(static_cast<int>(room()->randomSequence.size())))}});
+    write(1001,
+          {{"beginPlayer", std::to_string(randomBelow(static_cast<int>(room()->randomSequence.size())))}});
 }
-void PVPUtils::pvpRoomNextPlayerPlayCard() { write(1003, {{"nextPlay", std::to_string(randomBelow(1000000))}}); }
-void PVPUtils::pvpRoomNextPlayerBid() { write(1002, {{"nextBid", std::to_string(randomBelow(1000000))}}); }
-void PVPUtils::pvpRoomUpdateBetInGame(long bet) { write(1011, {{"bet", std::to_string(bet)}}); }
-long PVPUtils::pvpGetBetInGame() { return readInt("bet", 1000); }
-void PVPUtils::pvpRoomUpdateRoundNum(int round) { write(1013, {{"round_num", std::to_string(round)}}); }
-int PVPUtils::pvpGetRoundNum() { return readInt("round_num", 1); }
-void PVPUtils::pvpRoomUpdateLastRedScore(int v) { write(1014, {{"last_r_s", std::to_string(v)}}); }
-void PVPUtils::pvpRoomUpdateLastBlueScore(int v) { write(1014, {{"last_b_s", std::to_string(v)}}); }
-void PVPUtils::pvpRoomUpdateLastRedBag(int v) { write(1014, {{"last_r_b", std::to_string(v)}}); }
-void PVPUtils::pvpRoomUpdateLastBlueBag(int v) { write(1014, {{"last_b_b", std::to_string(v)}}); }
-int PVPUtils::pvpGetLastRedScore() { return readInt("last_r_s", 0); }
-int PVPUtils::pvpGetLastBlueScore() { return readInt("last_b_s", 0); }
-int PVPUtils::pvpGetLastRedBag() { return readInt("last_r_b", 0); }
-int PVPUtils::pvpGetLastBlueBag() { return readInt("last_b_b", 0); }
+void PVPUtils::pvpRoomNextPlayerPlayCard() {
+    write(1003, {{"nextPlay", std::to_string(randomBelow(1000000))}});
+}
+void PVPUtils::pvpRoomNextPlayerBid() {
+    write(1002, {{"nextBid", std::to_string(randomBelow(1000000))}});
+}
+void PVPUtils::pvpRoomUpdateBetInGame(long bet) {
+    write(1011, {{"bet", std::to_string(bet)}});
+}
+long PVPUtils::pvpGetBetInGame() {
+    return readInt("bet", 1000);
+}
+void PVPUtils::pvpRoomUpdateRoundNum(int round) {
+    write(1013, {{"round_num", std::to_string(round)}});
+}
+int PVPUtils::pvpGetRoundNum() {
+    return readInt("round_num", 1);
+}
+void PVPUtils::pvpRoomUpdateLastRedScore(int v) {
+    write(1014, {{"last_r_s", std::to_string(v)}});
+}
+void PVPUtils::pvpRoomUpdateLastBlueScore(int v) {
+    write(1014, {{"last_b_s", std::to_string(v)}});
+}
+void PVPUtils::pvpRoomUpdateLastRedBag(int v) {
+    write(1014, {{"last_r_b", std::to_string(v)}});
+}
+void PVPUtils::pvpRoomUpdateLastBlueBag(int v) {
+    write(1014, {{"last_b_b", std::to_string(v)}});
+}
+int PVPUtils::pvpGetLastRedScore() {
+    return readInt("last_r_s", 0);
+}
+int PVPUtils::pvpGetLastBlueScore() {
+    return readInt("last_b_s", 0);
+}
+int PVPUtils::pvpGetLastRedBag() {
+    return readInt("last_r_b", 0);
+}
+int PVPUtils::pvpGetLastBlueBag() {
+    return readInt("last_b_b", 0);
+}

@@ -20,7 +20,8 @@ public:
     static void pvpLoginWithFacebook();
     static void pvpAutoLogin();
     static void pvpCancelMatchOpnnent();
-    static void pvpUpdateRoomCustomData(int commandId, int range, const std::map<std::string, std::string>& pairs);
+    static void pvpUpdateRoomCustomData(int commandId, int range,
+                                        const std::map<std::string, std::string>& pairs);
     static void pvpLeaveRoom();
     static bool pvpIsInRoom();
     static void pvpMatchOpponent() {}

@@ -48,7 +48,9 @@ protected:
         delete server_;
         delete tmp_;
     }
-    static bool frames(const std::function<bool()>& done, double seconds = 10) { return pump({}, done, seconds); }
+    static bool frames(const std::function<bool()>& done, double seconds = 10) {
+        return pump({}, done, seconds);
+    }
 
     static TempDir* tmp_;
     static GameServerProcess* server_;
