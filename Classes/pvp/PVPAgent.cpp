@@ -4,6 +4,7 @@
 #include "PVPLogger.h"
 #include "PVPPlatform.h"
 #include "base/Log.h"
+#include "base/UserDefault.h"
 #include "platform/ClientCtrl.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/PlatformBridge.h"
@@ -27,11 +28,11 @@ bool desktop() {
 }
 
 void desktopFacebookAnswer() {
-    // The desktop has no Facebook: a stand-in account per device answers as the phone would.
-    const std::string device = PVPSdk::PVP::GetDeviceID();
-    eng::Director::getInstance()->getScheduler()->schedule(
-        [device](float) { OnFacebookLoginFinished(1, "desktop-facebook-" + device, "desktop-" + device, 0); },
-        &facebook_isLogined, 0.f, 0, 0.f, false, "pvp_desktop_facebook_answer");
+    // The desktop has no Facebook (its platform side answers the start screen with a failure):
+    // the SDK hears the same, a frame later, as the phone's platform side would tell it.
+    eng::Director::getInstance()->getScheduler()->schedule([](float) { OnFacebookLoginFinished(0, "", "", 0); },
+                                                           &facebook_isLogined, 0.f, 0, 0.f, false,
+                                                           "pvp_desktop_facebook_answer");
 }
 }  // namespace
 
@@ -47,18 +48,22 @@ void installPlatformHooks() {
     };
     hooks.facebookInviteFriends = [] { bridge().callVoid(kAgentClass, "facebookInviteFriends", "()V", {}); };
     hooks.gameLog = [](const std::string& text) { ClientCtrl::share()->cPlusPlusLog(text); };
-    if (!desktop()) {
-        hooks.getDeviceId = [] {
-            std::string id = bridge().callString(kAgentClass, "GetDeviceID", "()Ljava/lang/String;", {});
-            return id.empty() ? PVPSdk::PVP::DefaultDeviceID() : id;
-        };
-        hooks.getAutoLoginInfo = [] {
-            return bridge().callString(kAgentClass, "GetAutoLoginInfo", "()Ljava/lang/String;", {});
-        };
-        hooks.setAutoLoginInfo = [](const std::string& text) {
+    // The desktop keeps the device id and the sign-in record in the key-value store.
+    hooks.getDeviceId = [] {
+        const std::string id =
+            desktop() ? std::string() : bridge().callString(kAgentClass, "GetDeviceID", "()Ljava/lang/String;", {});
+        return id.empty() ? PVPSdk::PVP::DefaultDeviceID() : id;
+    };
+    hooks.getAutoLoginInfo = [] {
+        if (desktop()) return eng::UserDefault::getInstance()->getStringForKey("PVPAutoLoginInfo", "");
+        return bridge().callString(kAgentClass, "GetAutoLoginInfo", "()Ljava/lang/String;", {});
+    };
+    hooks.setAutoLoginInfo = [](const std::string& text) {
+        if (desktop())
+            eng::UserDefault::getInstance()->setStringForKey("PVPAutoLoginInfo", text);
+        else
             bridge().callVoid(kAgentClass, "SetAutoLoginInfo", "(Ljava/lang/String;)V", {text});
-        };
-    }
+    };
     PVPSdk::PVP::installPlatformHooks(std::move(hooks));
 }
 

@@ -5,8 +5,9 @@
 // facebookShare, facebookInviteFriends, GetDeviceID, GetAutoLoginInfo and SetAutoLoginInfo go
 // through the game's platform bridge; ClientCtrl's platform log takes the SDK's game log lines.
 // A missing method or an empty answer gives an empty text; an empty device id then falls back to
-// the SDK's own id. On the desktop (no platform side) the sign-in record stays in the key-value
-// store and the Facebook login is answered by a stand-in, a frame later, as a success.
+// the SDK's own id. On the desktop (no platform side) the device id and the sign-in record stay in
+// the key-value store, and the Facebook login is answered a frame later as failed, as the
+// desktop's platform side answers the start screen (it has no Facebook).
 //
 // Incoming: the JNI exports of the Agent class (Java_com_ostrevo_pvp_Agent_OnFacebookLoginFinished,
 // _CppOnPause, _CppOnResume) forward to the handlers below, on the main thread.

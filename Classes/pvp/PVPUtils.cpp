@@ -78,9 +78,9 @@ void PVPUtils::pvpLoginWithGuest() {
     PVPSdk::Player::OpLoginOrRegister(PVPSdk::PVP::LoginType_Guest, "", "", 5);
 }
 
-void PVPUtils::pvpLoginWithFacebook() {
+int PVPUtils::pvpLoginWithFacebook() {
     ENG_LOGI(kTag, "PVPUtils::pvpLoginWithGuest,facebook");
-    PVPSdk::Player::OpLoginOrRegister(PVPSdk::PVP::LoginType_Facebook, "", "", 5);
+    return PVPSdk::Player::OpLoginOrRegister(PVPSdk::PVP::LoginType_Facebook, "", "", 5);
 }
 
 void PVPUtils::pvpAutoLogin() {

@@ -17,7 +17,8 @@ public:
     static void pvpLoginWithGuest();
     // The start screen's Facebook sign-in: the platform side logs in to Facebook, the SDK signs
     // in to the game server with it and "msgGuestConnectGameServerSuc" follows once connected.
-    static void pvpLoginWithFacebook();
+    // 0 when the SDK has no app key (not started): nothing was asked of the platform side.
+    static int pvpLoginWithFacebook();
     static void pvpAutoLogin();
     static void pvpCancelMatchOpnnent();
     static void pvpUpdateRoomCustomData(int commandId, int range,

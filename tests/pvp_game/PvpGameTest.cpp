@@ -11,6 +11,7 @@
 #include "common/GameApp.h"
 #include "event/NotificationCenter.h"
 #include "platform/DesktopPlatform.h"
+#include "pvp/PVPAgent.h"
 #include "pvp/PVPDateManager.h"
 #include "pvp/PVPUtils.h"
 #include "render/OffscreenView.h"
@@ -82,20 +83,23 @@ TEST_F(PvpGameTest, OfflineFunctionsAnswerTheirDefaults) {
     EXPECT_EQ(seats->getSelfPlayerDate().bid, -1);
 }
 
-TEST_F(PvpGameTest, FacebookSignInFromTheStartScreenPostsConnected) {
+TEST_F(PvpGameTest, DesktopFacebookFailureReopensTheGuestLine) {
+    // The desktop has no Facebook: the start screen's sign-in asks the platform side, hears a
+    // failure, and the SDK opens the previous connection again.
     auto* desktop = platform::DesktopPlatform::active();
     ASSERT_NE(desktop, nullptr);
-    const int before = posted("msgGuestConnectGameServerSuc");
-    PVPUtils::pvpLoginWithFacebook();
-    EXPECT_EQ(desktop->callsTo("facebookLogin").size(), 1u);
-    EXPECT_EQ(desktop->callsTo("facebookLogin")[0].javaClass, "com/ostrevo/pvp/Agent");
-    ASSERT_TRUE(frames([&] { return posted("msgGuestConnectGameServerSuc") == before + 1; }));
+    PVPUtils::pvpLoginWithGuest();
+    ASSERT_TRUE(frames([&] { return posted("msgGuestConnectGameServerSuc") == 1; }));
     auto* m = PVPManager::GetInstance();
-    ASSERT_TRUE(m->player);
-    EXPECT_EQ(m->player->loginType, PVP::LoginType_Facebook);
-    EXPECT_EQ(PVP::AutoLoginInfo::GetInstanec()->facebookPlayerId, m->player->playerId);
-    // The stored record survives in the key-value store on the desktop.
-    EXPECT_FALSE(eng::UserDefault::getInstance()->getStringForKey("PVPAutoLoginInfo").empty());
+    const uint64_t guest = m->player->playerId;
+    EXPECT_FALSE(eng::UserDefault::getInstance()->getStringForKey("PVPAutoLoginInfo").empty())
+        << "the desktop keeps the sign-in record in the key-value store";
+    ASSERT_EQ(PVPUtils::pvpLoginWithFacebook(), 1);
+    ASSERT_EQ(desktop->callsTo("facebookLogin").size(), 1u);
+    EXPECT_EQ(desktop->callsTo("facebookLogin")[0].javaClass, "com/ostrevo/pvp/Agent");
+    ASSERT_TRUE(frames([&] { return posted("msgGuestConnectGameServerSuc") == 2; }));
+    EXPECT_EQ(m->player->playerId, guest);
+    EXPECT_FALSE(facebook_isLogined);
 }
 
 TEST_F(PvpGameTest, RoomFunctionsOfTheFourSeatGame) {
