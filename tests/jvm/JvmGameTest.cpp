@@ -71,9 +71,10 @@ TEST(JvmGame, BothPlatformSidesAnswerTheSameScriptAlike) {
         EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos) << r.err;
         platformSections[i] = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")))["platform"];
     }
-    EXPECT_EQ(platformSections[1]["calls"],
-              nlohmann::json({"UMeng.onEvent(Buy_Retry, )", "AppActivity.buyProduct()",
-                              "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
+    EXPECT_EQ(
+        platformSections[1]["calls"],
+        nlohmann::json({"UMeng.getUMengOnlineConfig(in_app_opts)", "UMeng.onEvent(Buy_Retry, )",
+                        "AppActivity.buyProduct()", "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
     EXPECT_EQ(platformSections[0], platformSections[1]);
 
     EXPECT_EQ(runGame({"--headless", "--platform", "android"}).exitCode, 2);
