@@ -250,8 +250,8 @@ public:
     void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
     // A board opened from the hole and still on screen, or null.
     eng::Node* openBoard();
-    // Store results while the hole is shown: consume what was bought, credit what was consumed.
-    void msgStoreResultCallBack(const std::string& event);
+    // Store results while the hole is shown (StoreResults): this hole's reports and texts.
+    void attachStoreResults();
     // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
     void refreshUndoShadow();
 
@@ -321,5 +321,4 @@ private:
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
     // The store product this hole last asked the platform to consume.
-    std::string consumingProduct_;
 };

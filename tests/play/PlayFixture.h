@@ -10,6 +10,7 @@
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
+#include "ui/ShopLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ScoreLayer.h"
 #include "ui/Text.h"
