@@ -207,6 +207,17 @@ public:
     bool isCardPlayableNow(const CardSprite* card) const;
     // ---- end of the guide block -------------------------------------------------------------------
 
+    // ---- Hint and the rules board (GameLayerHelp.cpp) --------------------------------------------
+    // Binds "Button_hint" and "Button_how_to_play" of the menu (from bindPlayButtons).
+    void bindHelpButtons();
+    // The hint: the guide's highlight on every card that may be played now, or on the heap when
+    // none may. Outside a guided run the highlight goes at the next change of the table. False
+    // when taps are not taken now.
+    bool btnHintCallBack();
+    // The "How to play" board over the hole (one at a time); false when it cannot be shown.
+    bool openHowToPlay();
+    // ---- end of the help block --------------------------------------------------------------------
+
     // Event handlers.
     void msgUpdateUICallBack(eng::Ref* sender);
     void msgRemoveBoardCallBack(eng::Ref* sender);

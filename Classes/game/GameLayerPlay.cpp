@@ -123,6 +123,7 @@ void GameLayer::bindPlayButtons() {
                               [this](eng::Ref*, eng::Widget::TouchEventType type) { btnUndoCallBack(type); });
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
     refreshUndoShadow();
+    bindHelpButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
