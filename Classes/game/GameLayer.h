@@ -216,6 +216,14 @@ public:
     bool btnHintCallBack();
     // The "How to play" board over the hole (one at a time); false when it cannot be shown.
     bool openHowToPlay();
+    // Feedback. A Great Shot reward card has joined the heap: "+1 card" rises over the heap and the
+    // heap's count badge pulses. The heap shows a dark cover (and refuses a tap with a shake)
+    // while it cannot be drawn for longer than a draw's own flight, as in a guided run.
+    void showRewardJoinedHeap();
+    void refreshHeapLook(float dt);
+    bool isHeapLocked() const { return heapLockedFor_ >= kHeapLockDelay; }
+    static constexpr float kHeapLockDelay = 0.5f;
+    float heapLockedFor_ = 0.f;
     // ---- end of the help block --------------------------------------------------------------------
 
     // Event handlers.

@@ -268,6 +268,10 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
+        refuseCard(heapCardSprites.back());
+        return;
+    }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
     shootCount = shootTotal = 0;
     checkCardCanMove();

@@ -99,3 +99,51 @@ TEST_F(HelpTest, TheRulesBoardTurnsItsPagesAndCloses) {
     ASSERT_TRUE(tap("Button_close"));
     EXPECT_EQ(hole->getChildByName(HowToPlayBoard::kName), nullptr);
 }
+
+TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {
+    std::vector<Row> rows = row({2, 3, 4, 5, 6, 7});
+    addBlockers(rows);
+    deal(304, rows);
+    GameLayer* hole = start(304);
+    setOpenRank(hole, 1);
+    for (int id = 1; id <= 6; ++id) {
+        tapCard(card(hole, id));
+        wait(1.0f);
+    }
+    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " " << hole->remainingCards();
+    const size_t heap = hole->heapCardSprites.size();
+    ASSERT_TRUE(tap("btn_heap_area"));
+    wait(1.2f);  // the swing and the ball's trail: the reward has not left its panel yet
+    EXPECT_EQ(hole->rootNode->getChildByName("reward_cue"), nullptr);
+    wait(1.4f);  // its flight has ended on the heap
+    eng::Node* cue = hole->rootNode->getChildByName("reward_cue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_EQ(hole->heapCardSprites.size(), heap);  // one drawn, one joined
+    EXPECT_EQ(text(hole, "card_num"), std::to_string(heap));
+    wait(1.5f);
+    EXPECT_EQ(hole->rootNode->getChildByName("reward_cue"), nullptr);  // it rises and goes
+}
+
+TEST_F(HelpTest, AHeapThatCannotBeDrawnLooksLockedAndRefusesTheTap) {
+    std::vector<Row> rows = row({2});
+    addBlockers(rows);
+    deal(305, rows);
+    GameLayer* hole = start(305);
+    // A draw's own short pause does not count as locked.
+    ASSERT_TRUE(tap("btn_heap_area"));
+    wait(0.2f);
+    EXPECT_EQ(hole->rootNode->getChildByName("heap_locked"), nullptr);
+    wait(0.4f);
+    hole->canDrawHeap = false;  // as a guided run holds the heap
+    wait(0.6f);
+    eng::Node* cover = hole->rootNode->getChildByName("heap_locked");
+    ASSERT_NE(cover, nullptr);
+    const size_t heap = hole->heapCardSprites.size();
+    ASSERT_TRUE(tap("btn_heap_area"));
+    EXPECT_EQ(hole->heapCardSprites.size(), heap);
+    EXPECT_GT(hole->heapCardSprites.back()->getNumberOfRunningActions(), 0u);  // the shake
+    EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
+    hole->canDrawHeap = true;
+    wait(0.1f);
+    EXPECT_EQ(hole->rootNode->getChildByName("heap_locked"), nullptr);
+}
