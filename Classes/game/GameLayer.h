@@ -207,6 +207,25 @@ public:
     bool isCardPlayableNow(const CardSprite* card) const;
     // ---- end of the guide block -------------------------------------------------------------------
 
+    // ---- Hint and the rules board (GameLayerHelp.cpp) --------------------------------------------
+    // Binds "Button_hint" and "Button_how_to_play" of the menu (from bindPlayButtons).
+    void bindHelpButtons();
+    // The hint: the guide's highlight on every card that may be played now, or on the heap when
+    // none may. Outside a guided run the highlight goes at the next change of the table. False
+    // when taps are not taken now.
+    bool btnHintCallBack();
+    // The "How to play" board over the hole (one at a time); false when it cannot be shown.
+    bool openHowToPlay();
+    // Feedback. A Great Shot reward card has joined the heap: "+1 card" rises over the heap and the
+    // heap's count badge pulses. The heap shows a dark cover (and refuses a tap with a shake)
+    // while it cannot be drawn for longer than a draw's own flight, as in a guided run.
+    void showRewardJoinedHeap();
+    void refreshHeapLook(float dt);
+    bool isHeapLocked() const { return heapLockedFor_ >= kHeapLockDelay; }
+    static constexpr float kHeapLockDelay = 0.5f;
+    float heapLockedFor_ = 0.f;
+    // ---- end of the help block --------------------------------------------------------------------
+
     // Event handlers.
     void msgUpdateUICallBack(eng::Ref* sender);
     void msgRemoveBoardCallBack(eng::Ref* sender);

@@ -111,6 +111,7 @@ void GameLayer::bindPlayButtons() {
                               [this](eng::Ref*, eng::Widget::TouchEventType type) { btnUndoCallBack(type); });
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
     refreshUndoShadow();
+    bindHelpButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,6 +264,10 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
+        refuseCard(heapCardSprites.back());
+        return;
+    }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
     shootCount = shootTotal = 0;
     checkCardCanMove();
