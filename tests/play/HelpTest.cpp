@@ -86,7 +86,9 @@ TEST_F(HelpTest, TheRulesBoardTurnsItsPagesAndCloses) {
         EXPECT_EQ(num->getString(), std::to_string(page) + "/" + std::to_string(pages));
         EXPECT_GE(pictureParts(), 2u);
         EXPECT_EQ(button("Button_next")->isEnabled(), page < pages);
-        if (page < pages) ASSERT_TRUE(tap("Button_next"));
+        if (page < pages) {
+            ASSERT_TRUE(tap("Button_next"));
+        }
     }
     ASSERT_TRUE(tap("Button_next"));  // a disabled Next does nothing
     EXPECT_EQ(board->getPage(), pages - 1);
