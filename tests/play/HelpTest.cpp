@@ -112,7 +112,8 @@ TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {
         tapCard(card(hole, id));
         wait(1.0f);
     }
-    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " " << hole->remainingCards();
+    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " "
+                                  << hole->remainingCards();
     const size_t heap = hole->heapCardSprites.size();
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(1.2f);  // the swing and the ball's trail: the reward has not left its panel yet
