@@ -35,6 +35,14 @@ public:
     Size getWinSize() const { return winSize_; }
     Size getVisibleSize() const { return winSize_; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // Pixels of the window per design unit (1 with no window): texts are drawn at that size so
+    // that they are sharp at any window size. Rounded to sixteenths, so that resizing a window
+    // does not draw every text again at every step.
+    float getContentScaleFactor() const;
+    // The shape the design area may take, as width / height: the resolution policy applies
+    // within it; a window of another shape shows the design area at the nearest allowed shape,
+    // centred, with bands around it. Unlimited (0, 0) by default.
+    void setDesignAspectRange(float minAspect, float maxAspect);
     // Window pixel (origin top-left) to design point (origin bottom-left).
     Vec2 convertToGL(const Vec2& framePoint) const;
 
@@ -118,6 +126,7 @@ private:
     bool drawingFrames_ = true;
     bool ending_ = false;
     double interval_ = 1.0 / 60.0;
+    float minAspect_ = 0.f, maxAspect_ = 0.f;
     double totalTime_ = 0;
     unsigned long frames_ = 0;
     unsigned long drawnFrames_ = 0;

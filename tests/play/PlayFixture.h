@@ -12,6 +12,7 @@
 #include "ui/ComingSoonBoard.h"
 #include "ui/ScoreLayer.h"
 #include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
