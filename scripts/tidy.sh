@@ -14,8 +14,10 @@ log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 # The build turns clang's overloaded-virtual warning off (two-phase init overloads on purpose);
 # the compile database may come from GCC, which has no such flag to carry over.
-if run-clang-tidy -quiet -j "$jobs" -p "$build" -extra-arg=-Wno-overloaded-virtual \
-    -extra-arg=-Wno-unknown-warning-option "^$root/(engine|Classes|app|tools|tests|bench|fuzz)/" \
+# Headers are checked when they are ours: not the generated ones of the build tree.
+ours="^$root/(engine|Classes|app|tools|tests|bench|fuzz)/"
+if run-clang-tidy -quiet -j "$jobs" -p "$build" -header-filter="$ours" -extra-arg=-Wno-overloaded-virtual \
+    -extra-arg=-Wno-unknown-warning-option "$ours" \
     >"$log" 2>&1; then
     echo "clang-tidy: no findings"
 else

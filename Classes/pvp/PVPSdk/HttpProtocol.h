@@ -83,6 +83,8 @@ private:
     std::string what_;
 };
 
+// The argument is a class name, which cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define PVP_HTTP_PROTOCOL(Class)                                      \
     class Class : public AbstractHttpProtocol {                       \
     public:                                                           \
@@ -97,6 +99,7 @@ PVP_HTTP_PROTOCOL(LeaderboardSubmitScoreHttp)
 PVP_HTTP_PROTOCOL(SocialSearchStranger)
 PVP_HTTP_PROTOCOL(SocialGetAppInfo)
 #undef PVP_HTTP_PROTOCOL
+// NOLINTEND(bugprone-macro-parentheses)
 
 class HttpRequestHandler {
 public:

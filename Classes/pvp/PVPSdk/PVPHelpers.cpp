@@ -55,7 +55,7 @@ bool base64_decode(const std::string& text, std::string& out) {
                 continue;
             }
             if (pad > 0 || kDecode[c] < 0) return false;
-            v[k] = kDecode[c];
+            v[k] = kDecode[c];  // NOLINT(bugprone-signed-char-misuse): entries are -1 to 63
         }
         const uint32_t n =
             (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
@@ -129,7 +129,7 @@ std::string md5Hex(const void* data, size_t length) {
     md5Raw(data, length, raw);
     static const char kHex[] = "0123456789abcdef";
     std::string out(32, '0');
-    for (int i = 0; i < 16; ++i) {
+    for (size_t i = 0; i < 16; ++i) {
         out[2 * i] = kHex[raw[i] >> 4];
         out[2 * i + 1] = kHex[raw[i] & 0x0F];
     }

@@ -60,6 +60,8 @@ std::string makeServerFrame(uint16_t requestId, int32_t errorCode, int32_t messa
     putI32(p + 2, errorCode);
     putI32(p + 6, messageTypeId);
     putI32(p + 10, static_cast<int32_t>(body.size()));
+    // A binary frame, not a C string.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     if (!body.empty()) std::memcpy(p + kServerHeaderSize, body.data(), body.size());
     return frame;
 }
