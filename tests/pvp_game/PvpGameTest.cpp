@@ -144,7 +144,11 @@ TEST_F(PvpGameTest, RoomFunctionsOfTheFourSeatGame) {
     PVPUtils::pvpRoomCreateBeginPlayer(0);  // not the local player's index: nothing
     PVPUtils::pvpRoomUpdateRoundNum(3);
     PVPUtils::pvpRoomUpdateLastRedScore(120);
-    ASSERT_TRUE(pump(rigs, [&] { return rigs[0]->manager.room->customData.count("last_r_s") == 1; }));
+    // Both the other players' copies and the local one hold the last change before it is read.
+    ASSERT_TRUE(pump(rigs, [&] {
+        return rigs[0]->manager.room->customData.count("last_r_s") == 1 && m->room &&
+               m->room->customData.count("last_r_s") == 1;
+    }));
     const auto& shared = rigs[0]->manager.room->customData;
     EXPECT_EQ(shared.at("p_0_bid"), "4");
     EXPECT_EQ(shared.count("p_3_bid"), 0u);
