@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -35,6 +36,16 @@ namespace {
 
 constexpr const char* kWindowTitle = "Golf Solitaire";
 
+// The resources of an installed game: <prefix>/share/golf next to <prefix>/bin/golf. Empty when
+// the game runs from its build folder (the build's own resource folders are used then).
+std::string installedResources() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path data = exe.parent_path().parent_path() / GOLF_INSTALLED_DATA;
+    return std::filesystem::exists(data / "settings.json", ec) ? data.string() : std::string();
+}
+
 void setUpServices(const GameOptions& opt) {
     if (!opt.dataDir.empty()) eng::Paths::setDataDir(opt.dataDir);
     std::string data = eng::Paths::dataDir();
@@ -42,8 +53,13 @@ void setUpServices(const GameOptions& opt) {
     eng::FileUtils::getInstance()->setWritablePath(data + "/files");
     std::vector<std::string> roots;
     if (!opt.resources.empty()) roots.push_back(opt.resources);
-    roots.push_back(GOLF_GENERATED_RESOURCES);
-    roots.push_back(GOLF_SOURCE_RESOURCES);
+    const std::string installed = installedResources();
+    if (!installed.empty()) {
+        roots.push_back(installed);
+    } else {
+        roots.push_back(GOLF_GENERATED_RESOURCES);
+        roots.push_back(GOLF_SOURCE_RESOURCES);
+    }
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
     eng::UserDefault::getInstance()->open(data + "/store.sqlite");
@@ -140,6 +156,7 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
         return 1;
     }
     window->setMinimumSize(640, 360);
+    window->setIcon(eng::FileUtils::getInstance()->fullPathForFilename("icon/golf.png"));
     if (opt.fullscreen) window->toggleFullscreen();
     auto* director = eng::Director::getInstance();
     director->setGLView(window);
