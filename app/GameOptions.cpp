@@ -62,9 +62,14 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!end || *end || o.screenshotAfter < 0) return error = "--after needs seconds", false;
         } else if (a == "--quit") {
             o.quitAfterScreenshot = true;
+        } else if (a == "--platform") {
+            if (!value(o.platform)) return false;
+            if (o.platform != "desktop" && o.platform != "jvm")
+                return error = "--platform is desktop or jvm", false;
         } else if (a == "--course" || a == "--level") {
             long n;
             if (!value(v) || !toLong(v, n) || n < 0 || n > INT_MAX)
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on an error
                 return error = error.empty() ? a + " needs a number" : error, false;
             (a == "--course" ? o.course : o.level) = static_cast<int>(n);
         } else {
@@ -82,5 +87,5 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
 std::string gameUsage() {
     return "usage: golf [--headless [--script FILE|-]] [--seed N] [--data-dir DIR] [--resources DIR]\n"
            "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n"
-           "            [--window WIDTHxHEIGHT] [--fullscreen] [--version]\n";
+           "            [--window WIDTHxHEIGHT] [--fullscreen] [--version] [--platform desktop|jvm]\n";
 }

@@ -15,6 +15,7 @@
 #include "GameOptions.h"
 #include "audio/Audio.h"
 #include "base/FileUtils.h"
+#include "base/InstanceLock.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
@@ -24,6 +25,7 @@
 #include "event/NotificationCenter.h"
 #include "net/HttpClient.h"
 #include "platform/FrameLoop.h"
+#include "platform/jni/JniPlatform.h"
 #include "render/GLView.h"
 #include "render/OffscreenView.h"
 #include "render/Renderer.h"
@@ -46,13 +48,29 @@ std::string installedResources() {
     return std::filesystem::exists(data / "settings.json", ec) ? data.string() : std::string();
 }
 
-void setUpServices(const GameOptions& opt) {
+// Exit code of a game that cannot have its data folder (another copy, a busy or unusable store).
+constexpr int kDataFolderRefused = 3;
+
+// False (with one log line saying why) when the game must not start on this data folder.
+bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
     if (!opt.dataDir.empty()) eng::Paths::setDataDir(opt.dataDir);
     std::string data = eng::Paths::dataDir();
     eng::Log::setFile(data + "/golf.log");
+    // One game per data folder: two copies would overwrite each other's progress.
+    if (std::string why; !lock.acquire(data, &why)) {
+        ENG_LOGE("app", "cannot start: %s; close it first", why.c_str());
+        return false;
+    }
     eng::FileUtils::getInstance()->setWritablePath(data + "/files");
     std::vector<std::string> roots;
-    if (!opt.resources.empty()) roots.push_back(opt.resources);
+    if (!opt.resources.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.resources, ec))
+            roots.push_back(opt.resources);
+        else
+            ENG_LOGW("app", "--resources %s is not a folder; only the game's own resources are used",
+                     opt.resources.c_str());
+    }
     const std::string installed = installedResources();
     if (!installed.empty()) {
         roots.push_back(installed);
@@ -62,8 +80,14 @@ void setUpServices(const GameOptions& opt) {
     }
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
-    eng::UserDefault::getInstance()->open(data + "/store.sqlite");
+    if (!eng::UserDefault::getInstance()->open(data + "/store.sqlite")) {
+        // Playing on in memory would lose everything the player does.
+        ENG_LOGE("app", "cannot start: %s; nothing would be saved",
+                 eng::UserDefault::getInstance()->openError().c_str());
+        return false;
+    }
     eng::Audio::getInstance()->init(opt.headless);
+    return true;
 }
 
 void tearDown() {
@@ -96,12 +120,13 @@ int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
     useDesktopScreen(*director);
+    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
     connectDesktopKeys(*director->getGLView());
     eng::ScriptDriver driver;
     registerGameDriverExtensions(driver);
-    eng::ScriptDriver::advanceFrames(1);  // the first scene enters and draws once
+    eng::ScriptDriver::advanceFrames(1);  // the first scene enters
     int rc = 0;
     if (opt.script == "-") {
         rc = driver.runInteractive(std::cin, std::cout);
@@ -196,6 +221,20 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     return 0;
 }
 
+// The desktop stand-in of the platform side, or (--platform jvm, or the setting "platform") the
+// Java one in a JVM through the JNI bridge.
+bool startPlatformSide(const GameOptions& opt) {
+    const std::string which =
+        opt.platform.empty() ? eng::Settings::getInstance()->getString("platform", "desktop") : opt.platform;
+    if (which != "jvm") return true;
+    std::string error;
+    if (!platform::jni::installJvmPlatform("", error)) {
+        ENG_LOGE("app", "the Java platform side cannot start: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,7 +257,12 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    setUpServices(opt);
+    eng::InstanceLock lock;
+    if (!setUpServices(opt, lock)) {
+        eng::UserDefault::getInstance()->close();
+        return kDataFolderRefused;
+    }
+    if (!startPlatformSide(opt)) return 1;
     applyGameOptions(opt);
     GameApp app(opt.seed);
     app.initGLContextAttrs();

@@ -1,6 +1,7 @@
 #include "driver/ScriptDriver.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -163,6 +164,11 @@ std::string ScriptDriver::runLine(const std::string& raw) {
 }
 
 int ScriptDriver::runFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "cannot read script " << path << ": it is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream in(path);
     if (!in) {
         std::cerr << "cannot read script " << path << "\n";

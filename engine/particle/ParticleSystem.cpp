@@ -51,7 +51,8 @@ Texture* softDot() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return cache->getPlaceholder();
     for (int y = 0; y < kSize; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < kSize; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
@@ -106,11 +107,16 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
     bool ok = false;
     const std::string path = fu->fullPathForFilename(file);
-    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok);
+    std::string why = "not found";
+    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok, &why);
     ParticleConfig config;
     std::string error;
     if (!ok) {
-        ENG_LOGW("particle", "effect '%s' not found; it shows nothing", file.c_str());
+        ENG_LOGW("particle", "effect '%s'%s%s %s; it shows nothing", file.c_str(), path.empty() ? "" : " ",
+                 path.empty() ? "" : ("(" + path + ")").c_str(), why.c_str());
+        config.maxParticles = 0;
+    } else if (text.empty()) {
+        ENG_LOGW("particle", "effect '%s' (%s) is empty; it shows nothing", file.c_str(), path.c_str());
         config.maxParticles = 0;
     } else if (!ParticleConfig::parse(text, config, &error)) {
         ENG_LOGW("particle", "effect '%s' (%s) is %s; it shows nothing", file.c_str(), path.c_str(),

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/FileUtils.h"
@@ -20,6 +23,13 @@ namespace eng {
 // Texture
 
 namespace {
+// A JPEG (it starts with the start-of-image marker) whose end-of-image marker is missing.
+bool isTruncatedJpeg(const std::vector<uint8_t>& d) {
+    if (d.size() < 3 || d[0] != 0xFF || d[1] != 0xD8 || d[2] != 0xFF) return false;
+    size_t end = d.size();
+    while (end > 2 && (d[end - 1] == 0x00 || d[end - 1] == '\n' || d[end - 1] == '\r')) --end;  // padding
+    return !(end >= 2 && d[end - 2] == 0xFF && d[end - 1] == 0xD9);
+}
 
 SDL_Surface* toRGBA(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -131,11 +141,15 @@ struct FontStore {
             bold ? TextureCache::defaultBoldFontPath() : TextureCache::defaultFontPath();
         if (!fontFile.empty()) {
             const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-            TTF_Font* f = path.empty() ? nullptr : open(path, size, bold);
+            std::error_code ec;
+            const bool regular = !path.empty() && std::filesystem::is_regular_file(path, ec);
+            TTF_Font* f = regular ? open(path, size, bold) : nullptr;
             if (f) return f;
             if (reported.insert(fontFile).second) {
-                ENG_LOGW("text", "font '%s' %s; using %s", fontFile.c_str(),
-                         path.empty() ? "not found" : "cannot be read", fallback.c_str());
+                const std::string why = path.empty() ? "not found"
+                                        : !regular   ? "(" + path + ") is not a file"
+                                                     : "(" + path + ") cannot be read: " + TTF_GetError();
+                ENG_LOGW("text", "font '%s' %s; using %s", fontFile.c_str(), why.c_str(), fallback.c_str());
             }
         }
         TTF_Font* f = open(fallback, size, false);
@@ -235,7 +249,8 @@ Texture* TextureCache::getPlaceholder() {
         const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
         const Uint32 grey = SDL_MapRGBA(s->format, 128, 128, 128, 255);
         for (int y = 0; y < kSize; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * s->pitch);
             for (int x = 0; x < kSize; ++x) row[x] = ((x / kCell + y / kCell) % 2 == 0) ? magenta : grey;
         }
     }
@@ -257,21 +272,29 @@ Texture* TextureCache::load(const std::string& name, bool logFailure) {
         return nullptr;
     }
     bool ok = false;
-    const std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, &ok);
+    std::string why;
+    const std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, &ok, &why);
     SDL_Surface* surface = nullptr;
+    if (ok && data.empty()) why = "the file is empty";
     if (ok && !data.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;  // the type is found from the content
+        if (!surface) why = IMG_GetError();
     }
     Texture* tex = surface ? Texture::createWithSurface(surface, name) : nullptr;
     if (tex) tex->setScale(pngDesignScale(data.data(), data.size()));
     if (!tex) {
         if (report) {
             ENG_LOGW("texture", "picture '%s' (%s) cannot be read: %s; showing the placeholder", name.c_str(),
-                     path.c_str(), ok ? IMG_GetError() : "read error");
+                     path.c_str(), why.empty() ? "no picture in it" : why.c_str());
         }
         return nullptr;
     }
+    // The JPEG decoder fills a cut-off picture with grey without a word: say so.
+    if (isTruncatedJpeg(data) && report)
+        ENG_LOGW("texture",
+                 "picture '%s' (%s) is cut off (no end-of-image marker); the missing part shows grey",
+                 name.c_str(), path.c_str());
     reported_.erase(name);
     return tex;
 }

@@ -148,7 +148,7 @@ void Director::mainLoop(float dt) {
     setNextScene();
     totalTime_ += dt;
     ++frames_;
-    Renderer* r = getRenderer();
+    Renderer* r = drawingFrames_ ? getRenderer() : nullptr;
     if (r && (!redrawOnChange_ || redraw::pending())) {
         redraw::clear();
         drawScene(*r);
@@ -198,6 +198,7 @@ void Director::purge() {
     AutoreleasePool::instance().drain();
     ending_ = false;
     animating_ = true;
+    drawingFrames_ = true;
     totalTime_ = 0;
     frames_ = 0;
     drawnFrames_ = 0;

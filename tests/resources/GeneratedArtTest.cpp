@@ -63,9 +63,10 @@ struct Inks {
 Inks inks(const SDL_Surface* s) {
     Inks k;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
         for (int x = 0; x < s->w; ++x) {
-            int r = row[4 * x], g = row[4 * x + 1], b = row[4 * x + 2], a = row[4 * x + 3];
+            const uint8_t* px = row + static_cast<ptrdiff_t>(x) * 4;
+            int r = px[0], g = px[1], b = px[2], a = px[3];
             if (a < 200) continue;
             if (r - std::max(g, b) > 90) ++k.red;
             if (g - std::max(r, b) > 50) ++k.green;

@@ -118,8 +118,8 @@ void Canvas::writeJpeg(const std::string& path, int quality) const {
     const unsigned char* src = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);
     for (int y = 0; y < ph; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + y * stride);
-        auto* out = static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * stride);
+        auto* out = static_cast<unsigned char*>(rgb->pixels) + static_cast<ptrdiff_t>(y) * rgb->pitch;
         for (int x = 0; x < pw; ++x) {
             uint32_t p = row[x];  // premultiplied; backgrounds are opaque
             out[3 * x + 0] = static_cast<unsigned char>((p >> 16) & 0xff);

@@ -77,7 +77,7 @@ void writeContactSheet(const std::string& root, const std::string& fullPath) {
         for (int i = 0; i < 16; ++i) {
             int number = 2 + i % 8 + (i >= 8 ? 10 : 0);
             std::snprintf(n, sizeof n, "Pic/Card/Card%d/set01_clbcrd%02d-ipad.png", set, number);
-            int col = i < 8 ? 13 + i % 4 : 13 + i % 4, row = (i % 8) / 4 + (i >= 8 ? 2 : 0);
+            int col = 13 + i % 4, row = (i % 8) / 4 + (i >= 8 ? 2 : 0);
             Loaded(root + n).draw(cr, kMargin + col * kCellW, top + row * kCellH, kScale);
         }
         const int faceParts[] = {1, 12, 13, 25};

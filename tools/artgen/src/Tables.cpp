@@ -313,7 +313,7 @@ void addGrain(Canvas& c, int id) {
     int stride = cairo_image_surface_get_stride(c.surface());
     Rng rng(static_cast<uint64_t>(id) * 31337);
     for (int y = 0; y < c.pixelHeight(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < c.pixelWidth(); ++x) {
             int n = static_cast<int>(rng.next() % 9) - 4;
             uint32_t p = row[x];
