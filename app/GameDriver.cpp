@@ -166,7 +166,8 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                 const std::string prefix = "UMeng.onEvent(";
                 if (line.rfind(prefix, 0) != 0 || line.back() != ')') continue;
                 std::string args = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-                if (auto comma = args.find(", "); comma != std::string::npos) args.replace(comma, 2, "=");
+                if (auto comma = args.find(", "); comma != std::string::npos)
+                    args = args.substr(0, comma) + "=" + args.substr(comma + 2);
                 out["umengEvents"].push_back(args);
             }
         }
