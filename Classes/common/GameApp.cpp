@@ -14,6 +14,7 @@
 #include "platform/AnalyticsSender.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
+#include "pvp/PVPUtils.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -84,7 +85,8 @@ bool GameApp::applicationDidFinishLaunching() {
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
-    // 7. The multiplayer client starts here once it exists.
+    // 7. The multiplayer client SDK (it connects only when the player signs in).
+    PVPUtils::pvpInit();
     // 8. The first scene: the start screen.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
     setHomeSceneFactory([] { return HomeLayer::createScene(); });

@@ -164,7 +164,7 @@ inline PVPSdk::PVP::SocketClientAgent::Timing fastTiming() {
     t.tokenWaitSteps = 20;
     t.tokenWaitStepMs = 20;
     t.heartbeatMs = 100;
-    t.silenceMs = 400;
+    t.silenceMs = 800;
     t.retryPauseMs = 200;
     return t;
 }
@@ -181,7 +181,11 @@ struct ClientRig {
         manager.SetDelegate(&delegate);
         client->SetTransportTiming(fastTiming());
     }
-    ~ClientRig() { client->release(); }
+    ~ClientRig() {
+        // The client ends its threads when the pool lets it go.
+        client->release();
+        eng::AutoreleasePool::instance().drain();
+    }
     ClientRig(const ClientRig&) = delete;
     ClientRig& operator=(const ClientRig&) = delete;
     uint64_t id() const { return manager.player ? manager.player->playerId : 0; }

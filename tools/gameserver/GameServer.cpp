@@ -172,7 +172,7 @@ bool GameServer::openListener() {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(tcpPort_));
+    addr.sin_port = htons(static_cast<uint16_t>(tcpPort_.load()));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 256) != 0) {
         ::close(fd);
         return false;
@@ -336,10 +336,12 @@ void GameServer::send(const std::shared_ptr<Session>& s, uint16_t requestId, int
         static thread_local std::mt19937 rng(7);
         size_t at = 0;
         while (at < frame.size()) {
-            const size_t n = std::min(frame.size() - at, static_cast<size_t>(1 + rng() % 9));
+            // Mostly tiny pieces (a header cut anywhere), now and then a larger one.
+            const size_t n = std::min(frame.size() - at,
+                                      static_cast<size_t>(rng() % 4 == 0 ? 1 + rng() % 200 : 1 + rng() % 9));
             if (::send(s->fd, frame.data() + at, n, MSG_NOSIGNAL) <= 0) return;
             at += n;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         return;
     }
@@ -834,7 +836,7 @@ std::string GameServer::handlePost(const std::string& path, const std::string& b
         ans.set_token(tokenFor(pid));
         ans.set_login_type(type);
         ans.set_ip("127.0.0.1");
-        ans.set_port(tcpPort_);
+        ans.set_port(tcpPort_.load());
         ans.set_name(p.name);
         ans.set_avatar(p.avatar);
         ans.set_country_code(p.country);

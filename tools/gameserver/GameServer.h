@@ -45,7 +45,7 @@ public:
     // Listens on 127.0.0.1; false when a port cannot be bound.
     bool start(int httpPort, int tcpPort);
     int httpPort() const { return httpPort_; }
-    int tcpPort() const { return tcpPort_; }
+    int tcpPort() const { return tcpPort_.load(); }
     void stop();
 
 private:
@@ -77,7 +77,7 @@ private:
 
     std::string secret_;
     int httpPort_ = 0;
-    int tcpPort_ = 0;
+    std::atomic<int> tcpPort_{0};
     std::atomic<int> listenFd_{-1};
     std::atomic<bool> stopping_{false};
     std::unique_ptr<httplib::Server> http_;

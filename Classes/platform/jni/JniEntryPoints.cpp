@@ -13,6 +13,7 @@
 #include "platform/PlatformBridge.h"
 #include "platform/jni/JniPlatform.h"
 #include "platform/jni/JvmHost.h"
+#include "pvp/PVPAgentJni.h"
 
 namespace {
 
@@ -100,7 +101,12 @@ int registerGameNatives() {
         {kPvpAgentClass,
          {native("OnFacebookLoginSuccess", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                  Java_com_ostrevo_pvp_Agent_OnFacebookLoginSuccess),
-          native("OnFacebookLoginFail", "()V", Java_com_ostrevo_pvp_Agent_OnFacebookLoginFail)}},
+          native("OnFacebookLoginFail", "()V", Java_com_ostrevo_pvp_Agent_OnFacebookLoginFail),
+          // The multiplayer SDK's side of the same class (pvp/PVPAgentJni.cpp).
+          native("OnFacebookLoginFinished", "(ILjava/lang/String;Ljava/lang/String;J)V",
+                 Java_com_ostrevo_pvp_Agent_OnFacebookLoginFinished),
+          native("CppOnPause", "()V", Java_com_ostrevo_pvp_Agent_CppOnPause),
+          native("CppOnResume", "()V", Java_com_ostrevo_pvp_Agent_CppOnResume)}},
     };
     int registered = 0;
     for (const auto& [cls, methods] : tables)

@@ -19,6 +19,10 @@ void installPlatformHooks(PlatformHooks hooks) {
 
 std::string GetDeviceID() {
     if (platformHooks().getDeviceId) return platformHooks().getDeviceId();
+    return DefaultDeviceID();
+}
+
+std::string DefaultDeviceID() {
     auto* store = eng::UserDefault::getInstance();
     std::string id = store->getStringForKey("PVPDeviceId", "");
     if (id.empty()) {

@@ -24,6 +24,8 @@ PlatformHooks& platformHooks();
 void installPlatformHooks(PlatformHooks hooks);
 
 std::string GetDeviceID();
+// The SDK's own device id: made once and kept in the key-value store.
+std::string DefaultDeviceID();
 std::string GetAutoLoginInfo();
 void SetAutoLoginInfo(const std::string& text);
 void FacebookLogin();
