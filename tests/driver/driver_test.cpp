@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -307,4 +308,44 @@ TEST_F(DriverTest, AResourcesFolderThatDoesNotExistIsNamedAndTheGameStarts) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("--resources " + (dir / "nowhere").string() + " is not a folder"), std::string::npos)
         << r.err;
+}
+
+TEST_F(DriverTest, AGuestBuysGoldAndGoldenClubsThroughThePlatformAnswersWithAFailedPurchaseRetried) {
+    std::string dump = (dir / "shop.json").string();
+    // Rows of the shop board are 71 points apart; the buy buttons stand at x 940.
+    std::string script = write("shop.txt",
+                               "wait-hidden wait_blocker\n"
+                               "tap Button_play_0\n"
+                               "wait 0.5\n"
+                               "expect-text gold_num 10000\n"
+                               "tap Button_shop\n"
+                               "expect-visible ShopLayer\n"
+                               "platform-answer purchase fail\n"
+                               "touch-down 940 424\n"
+                               "touch-up 940 424\n"
+                               "wait 0.5\n"
+                               "expect-visible TipBoard\n"
+                               "platform-answer purchase succeed\n"
+                               "tap Button_yes\n"
+                               "wait 2.5\n"
+                               "expect-text gold_num 15000\n"
+                               "tap btn_golf_clubs\n"
+                               "touch-down 940 282\n"
+                               "touch-up 940 282\n"
+                               "wait 1.5\n"
+                               "tap Button_close\n"
+                               "expect-hidden ShopLayer\n"
+                               "dump " +
+                                   dump + "\n");
+    auto args = base();
+    args.insert(args.end(), {"--script", script});
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["profile"]["gold"], 15000);
+    EXPECT_EQ(j["profile"]["goldenClubs"], 10 + 12);  // a new player starts with 10
+    const auto events = j["platform"]["umengEvents"];
+    for (const char* e : {"Buy_Attempt=gold.5000", "Buy_Failed=gold.5000", "Buy_Retry=gold.5000",
+                          "Buy_Suc=gold.5000", "Buy_Attempt=club.12", "Buy_Suc=club.12"})
+        EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
 }
