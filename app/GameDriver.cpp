@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -124,6 +125,24 @@ nlohmann::json profileJson() {
 
 }  // namespace
 
+namespace {
+// The recorder of the Java stand-ins (`--platform jvm`).
+constexpr const char* kJavaRecorder = "golfstandin/Recorder";
+
+std::string javaAnswer(const std::string& what, const std::string& how) {
+    std::string key = what == "video-ready" ? "videoReady" : what;
+    if (key != "purchase" && key != "consume" && key != "video" && key != "videoReady")
+        return "platform-answer: unknown " + what;
+    const bool ok = key == "videoReady" ? (how == "yes" || how == "no")
+                                        : (how == "succeed" || how == "fail" || how == "none");
+    if (!ok)
+        return key == "videoReady" ? "video-ready is yes or no" : "platform-answer: succeed, fail or none";
+    platform::PlatformBridge::current().callVoid(kJavaRecorder, "answer",
+                                                 "(Ljava/lang/String;Ljava/lang/String;)V", {key, how});
+    return {};
+}
+}  // namespace
+
 void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerDumpSection("analytics", [] {
         nlohmann::json calls = nlohmann::json::array();
@@ -135,6 +154,18 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
         if (auto* desktop = platform::DesktopPlatform::active()) {
             for (const auto& c : desktop->calls()) out["calls"].push_back(c.text());
             for (const auto& e : desktop->reportedEvents()) out["umengEvents"].push_back(e);
+        } else {
+            // The Java stand-ins keep the calls themselves.
+            std::istringstream lines(platform::PlatformBridge::current().callString(
+                kJavaRecorder, "peek", "()Ljava/lang/String;", {}));
+            for (std::string line; std::getline(lines, line);) {
+                out["calls"].push_back(line);
+                const std::string prefix = "UMeng.onEvent(";
+                if (line.rfind(prefix, 0) != 0 || line.back() != ')') continue;
+                std::string args = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+                if (auto comma = args.find(", "); comma != std::string::npos) args.replace(comma, 2, "=");
+                out["umengEvents"].push_back(args);
+            }
         }
         return out;
     });
@@ -154,7 +185,8 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerCommand("platform-answer",
                            [](const std::vector<std::string>& a, const std::string&) -> std::string {
                                auto* desktop = platform::DesktopPlatform::active();
-                               if (!desktop || a.size() != 2) return "platform-answer needs WHAT VALUE";
+                               if (a.size() != 2) return "platform-answer needs WHAT VALUE";
+                               if (!desktop) return javaAnswer(a[0], a[1]);
                                auto& answers = desktop->answers();
                                if (a[0] == "video-ready") {
                                    answers.videoReady = a[1] == "yes";

@@ -451,6 +451,7 @@ void GameLayer::initGameWaterLockCard() {
     std::vector<GameCard> water = getCardByCardType(gameCards, CardType::WaterCard);
     if (water.empty()) return;
     std::vector<int> ids;
+    ids.reserve(water.size());
     for (const auto& w : water) ids.push_back(w.getMyId());
     for (auto& card : gameCards)
         if (isCoversEqual(card.getMyCovers(), ids)) card.setMyCardType(CardType::WaterLockCard);
@@ -700,12 +701,15 @@ void GameLayer::refreshGameCardSpriteCardState() {
             case CardType::WaterLockCard:
                 if (!covered) {
                     s->setMyCardType(CardType::NormalCard);
+                    s->refresh();  // its lock picture goes even when it is face up already
                     openTouchable(s);
                 }
                 break;
             case CardType::EarthLockCard:
                 if (!isAllEarthKeyCardCollect()) break;
                 s->setMyCardType(CardType::NormalCard);
+                // Unlocked: the padlock goes now, whether the card opens now or later.
+                s->refresh();
                 if (!covered) openTouchable(s);
                 break;
             case CardType::SunCard:
@@ -751,20 +755,33 @@ void GameLayer::initOtherUI() {
         setText(rootNode, "total_score", "E", eng::Color4B(212, 255, 182, 255));
     }
 
+    // The meter shows segments 1 to 9, and up to 12 for a par of 4 or more; its top mark names how
+    // far under par the top segment stands.
+    const int top = std::clamp(par + 6, 9, 12);
+    setText(rootNode, "label_under", signedText(6 - top));
+    if (eng::Node* under = widget("label_under"); under && widget("Sprite_" + std::to_string(top))) {
+        under->setPositionY(widget("Sprite_" + std::to_string(top))->getPositionY());
+    }
+
     const int thresholds[3] = {0, gm->getStar2Par(), gm->getStar3Par()};
+    // Markers that share a place (stars secured already, or out of reach in this hole) stand side by
+    // side in a row: below the first segment, or above the top one.
+    eng::Node* first = widget("node_1_pos");
+    eng::Node* second = widget("node_2_pos");
+    const float pitch = first && second ? second->getPositionY() - first->getPositionY() : 0.f;
     for (int k = 1; k <= 3; ++k) {
         eng::Node* marker = widget("star_" + std::to_string(k));
         eng::Node* lit = widget("star_img_" + std::to_string(k));
         const int s = 6 + total - thresholds[k - 1];
-        const float step = 5.f * static_cast<float>(k - 1);
+        const float spread = marker ? kStarSpread * marker->getScaleX() * static_cast<float>(k - 1) : 0.f;
         eng::Node* place = nullptr;
         eng::Vec2 offset;
-        if (s > 12) {
-            place = widget("node_13_pos");
-            offset = eng::Vec2(step, step);
+        if (s > top) {
+            place = widget("node_" + std::to_string(top + 1) + "_pos");
+            offset = eng::Vec2(spread, 0);
         } else if (s <= 1) {
-            place = widget("node_1_pos");
-            offset = eng::Vec2(step, -step);
+            place = first;
+            offset = eng::Vec2(spread, -pitch);
         } else {
             place = widget("node_" + std::to_string(s) + "_pos");
         }

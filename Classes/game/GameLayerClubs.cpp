@@ -247,6 +247,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
 
     closeBag();
     canTouch = false;
+    refreshUndoShadow();
     saveGameProgress();
     save.commit();
 
@@ -436,12 +437,14 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     refreshFillBag();
     source(item);
     canTouch = true;
+    refreshUndoShadow();
     rootNode->removeChildByTag(kClubParticleTag);
     if (auto* particle = eng::ParticleSystem::create(kParticle)) {
         particle->setPosition(card->getPosition() + eng::Vec2(60, 0));
         particle->setTag(kClubParticleTag);
         rootNode->addChild(particle, 1000);
     }
+    endHoleIfTableCleared(card);
 }
 
 // ---------------------------------------------------------------------------------------------

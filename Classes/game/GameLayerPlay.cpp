@@ -42,7 +42,6 @@ constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
 constexpr float kMenuSlide = 0.1f;
-constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
     ClientCtrl::share()->playSound(name);
@@ -81,7 +80,7 @@ void GameLayer::registerPlayEvents() {
 }
 
 void GameLayer::bindPlayButtons() {
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
@@ -112,6 +111,7 @@ void GameLayer::bindPlayButtons() {
                               [this](eng::Ref*, eng::Widget::TouchEventType type) { btnUndoCallBack(type); });
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
     refreshUndoShadow();
+    bindHelpButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +147,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         card->setVisible(false);
         playSound(kPlaceSound);
         isLastStepUndoable = false;
+        endHoleIfTableCleared(card);
     } else if (type == CardType::GrassCard && fits) {
         // The open card is spent clearing the rough; the rough stays on the table.
         lastAction = 0;
@@ -237,6 +238,13 @@ void GameLayer::collectTheGameCardEffect(CardSprite* card) {
     card->runAction(eng::RotateTo::create(std::max(0.f, t1 + t2 - 0.1f), c.x > p.x ? 1440.f : -1440.f));
 }
 
+void GameLayer::endHoleIfTableCleared(CardSprite* lastPlayed) {
+    // The hole is won when the last card leaves the table, whatever that card is.
+    if (!lastPlayed || remainingCards() > 0 || holeOver_) return;
+    lastPlayed->setTag(0);
+    isGameWin(lastPlayed);
+}
+
 void GameLayer::isGameWin(CardSprite* card) {
     isCollecting = false;
     if (!card || card->getTag() > 0 || holeOver_) return;
@@ -256,6 +264,10 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
+        refuseCard(heapCardSprites.back());
+        return;
+    }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
     shootCount = shootTotal = 0;
     checkCardCanMove();
@@ -323,8 +335,13 @@ void GameLayer::btnAddCardCallBack() {
         return;
     }
     // Each card is taken from the former open cards but the most recent one, so at most
-    // size - 1 can be given; the price is charged only for the cards given.
-    const int available = std::max(0, static_cast<int>(collectCardSprites.size()) - 1);
+    // size - 1 can be given; the price is charged only for the cards given. A club played from
+    // the bag is no card of the deck: it never goes back to the heap, where it would return as a
+    // dead card of rank 0 or as a second copy of a card still in play.
+    std::vector<size_t> eligible;
+    for (size_t i = 0; i + 1 < collectCardSprites.size(); ++i)
+        if (collectCardSprites[i]->getMyCardType() != CardType::ClubCard) eligible.push_back(i);
+    const int available = static_cast<int>(eligible.size());
     const int count = std::min(kAddCardCount, available);
     eng::Vec2 heapPlace, openPlace;
     if (count == 0 || !widgetCentre("btn_heap_area", heapPlace) ||
@@ -344,10 +361,15 @@ void GameLayer::btnAddCardCallBack() {
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
     ++addCardTimes;
+    std::vector<CardSprite*> picked;
     for (int k = 0; k < count; ++k) {
-        const size_t pick = static_cast<size_t>(lrand48()) % (collectCardSprites.size() - 1);
-        CardSprite* card = collectCardSprites[pick];
-        collectCardSprites.erase(collectCardSprites.begin() + static_cast<long>(pick));
+        const size_t at = static_cast<size_t>(lrand48()) % eligible.size();
+        picked.push_back(collectCardSprites[eligible[at]]);
+        eligible.erase(eligible.begin() + static_cast<long>(at));
+    }
+    for (int k = 0; k < count; ++k) {
+        CardSprite* card = picked[static_cast<size_t>(k)];
+        collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
         card->stopAllActions();
         card->setPosition(openPlace);
         card->setRotation(0);
@@ -428,7 +450,8 @@ void GameLayer::btnMenuCallBack() {
     }
     menu->stopAllActions();
     menu->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+        {eng::MoveTo::create(kMenuSlide,
+                             eng::Vec2(menu->getPositionX(), open ? 0.f : -menu->getContentSize().height)),
          eng::CallFunc::create([this] {
              if (!holeOver_) canTouch = true;
          })}));

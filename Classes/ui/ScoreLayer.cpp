@@ -257,6 +257,14 @@ void ScoreLayer::initInfo() {
             if (n != 3 && n != 5) width -= 1.f;
             filler->setContentSize(eng::Size(width, filler->getContentSize().height));
         }
+        // The shorter table stands in the middle of the card rather than leaving an empty block
+        // at its right: every column moves right by half the width the missing holes leave.
+        const float shift = kColumnStep * static_cast<float>(missing) / 2.f;
+        std::vector<std::string> columns = {"label_column", "course_column", "bottom_empty"};
+        for (int i = 1; i <= n; ++i) columns.push_back(format("hole_%d", i));
+        for (const std::string& name : columns)
+            if (auto* w = CSBHelper::seekNodeByName(rootNode_, name))
+                w->setPositionX(w->getPositionX() + shift);
     }
 
     if (p < 1)
@@ -346,9 +354,12 @@ void ScoreLayer::initStar() {
         eng::Node* node = CSBHelper::seekNodeByName(rootNode_, star.name);
         if (!node) continue;
         node->setVisible(star.reached);
-        if (star.reached)
-            node->runAction(eng::RepeatForever::create(
-                eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f))));
+        // An earned star stays lit and breathes; fading it out would show the grey slot beneath.
+        if (star.reached) {
+            const float scale = node->getScale();
+            node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::ScaleTo::create(1.0f, scale * 1.12f), eng::ScaleTo::create(1.0f, scale))));
+        }
     }
 
     const int n = static_cast<int>(game->getLevelParVector().size());

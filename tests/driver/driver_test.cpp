@@ -185,7 +185,7 @@ TEST_F(DriverTest, ResourcesFolderComesFirstAndBrokenLayoutsDoNotStopTheGame) {
 }
 
 TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
-    for (std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.exitCode, 2);
@@ -308,6 +308,46 @@ TEST_F(DriverTest, AResourcesFolderThatDoesNotExistIsNamedAndTheGameStarts) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("--resources " + (dir / "nowhere").string() + " is not a folder"), std::string::npos)
         << r.err;
+
+    // A script that is a folder is refused with its name, not run as an empty script.
+    fs::create_directories(dir / "folder.txt");
+    args = base();
+    args.insert(args.end(), {"--script", (dir / "folder.txt").string()});
+    r = runGame(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read script " + (dir / "folder.txt").string() + ": it is a folder"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(DriverTest, DesktopKeysPressTheButtonsAndKeepTheirRules) {
+    // Space draws from the heap and Ctrl+Z undoes it, as their buttons do; with a board over the
+    // table neither reaches the hole.
+    auto args = base();
+    args.insert(args.end(), {"--course", "4", "--script", "-"});
+    GameRun r = runGame(args,
+                        "wait 1.5\ndump -\n"
+                        "key space\nwait 0.6\ndump -\n"
+                        "key ctrl+z\nwait 1\ndump -\n"
+                        "tip-board 7\nwait 0.5\nkey space\nkey ctrl+z\nwait 0.6\ndump -\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> holes;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end - start);
+        if (!line.empty() && line[0] == '{') holes.push_back(nlohmann::json::parse(line)["hole"]);
+        EXPECT_NE(line.rfind("error", 0), 0u) << line;
+        start = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    ASSERT_EQ(holes.size(), 4u) << r.err;
+    EXPECT_EQ(holes[1]["heap"].size() + 1, holes[0]["heap"].size());
+    EXPECT_EQ(holes[1]["undoSteps"], 1);
+    EXPECT_EQ(holes[2]["heap"], holes[0]["heap"]);
+    EXPECT_EQ(holes[2]["openCard"], holes[0]["openCard"]);
+    EXPECT_EQ(holes[2]["undoSteps"], 0);
+    EXPECT_EQ(holes[3]["heap"], holes[2]["heap"]);
+    EXPECT_EQ(holes[3]["undoSteps"], 0);
 }
 
 TEST_F(DriverTest, AGuestBuysGoldAndGoldenClubsThroughThePlatformAnswersWithAFailedPurchaseRetried) {

@@ -85,7 +85,10 @@ void TestHttpServer::stop() {
 int TestHttpServer::closedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr = loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return 0;
+    }
     int port = boundPort(fd);
     ::close(fd);  // bound but never listening: the port is free and refuses connections
     return port;

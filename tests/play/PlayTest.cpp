@@ -383,7 +383,8 @@ TEST_F(ButtonsTest, TheMenuSlidesOpenAboveEverythingAndCloses) {
     EXPECT_FALSE(visible(hole, "Panel_menu_bottom"));
     EXPECT_EQ(hole->widget("Panel_cut")->getLocalZOrder(), 598);
     EXPECT_EQ(hole->widget("Button_menu")->getLocalZOrder(), 599);
-    EXPECT_FLOAT_EQ(hole->widget("Panel_menu")->getPositionY(), -370.f);
+    EXPECT_FLOAT_EQ(hole->widget("Panel_menu")->getPositionY(),
+                    -hole->widget("Panel_menu")->getContentSize().height);
     auto* menu = dynamic_cast<eng::Button*>(hole->widget("Button_menu"));
     EXPECT_EQ(menu->getNormalFile(), "Pic/Ui/Temp/game/icon_menu1.png");
     EXPECT_EQ(menu->getPressedFile(), "Pic/Ui/Temp/game/icon_menu1_press.png");
