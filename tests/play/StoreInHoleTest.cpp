@@ -55,3 +55,16 @@ TEST_F(StoreInHoleTest, AConsumptionReportedWhileTheHoleTakesNoResultsIsStillCre
     EXPECT_EQ(profile->getGoldNum(), gold + 5000);
     hole->canUseBackKey = true;
 }
+
+TEST_F(StoreInHoleTest, TheShortOfGoldAndClubBoardsOpenTheShopOnTheirTab) {
+    for (const char* event : {"msgOpenShop", "msgOpenShopClub"}) {
+        SCOPED_TRACE(event);
+        GameLayer* hole = startHole();
+        eng::NotificationCenter::getInstance()->postNotification(event);
+        auto* shop = childOf<ShopLayer>(hole);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->isClubTab(), std::string(event) == "msgOpenShopClub");
+        shop->btnCloseCallBack();
+        EXPECT_EQ(childOf<ShopLayer>(hole), nullptr);
+    }
+}
