@@ -389,3 +389,13 @@ TEST_F(DriverTest, AGuestBuysGoldAndGoldenClubsThroughThePlatformAnswersWithAFai
                           "Buy_Suc=gold.5000", "Buy_Attempt=club.12", "Buy_Suc=club.12"})
         EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
 }
+
+// A data folder the game cannot use stops the start with one line, instead of a session whose
+// progress would be lost.
+TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
+    write("plain", "not a folder");
+    GameRun r = runGame({"--headless", "--data-dir", (dir / "plain").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
+}
