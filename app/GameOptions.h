@@ -19,7 +19,7 @@ struct GameOptions {
     int windowWidth = 1280;            // --window WxH (screen units)
     int windowHeight = 720;
     bool fullscreen = false;  // --fullscreen
-    std::string platform;              // --platform desktop|jvm (empty: the setting "platform")
+    std::string platform;     // --platform desktop|jvm (empty: the setting "platform")
 };
 
 bool parseGameOptions(int argc, char** argv, GameOptions& out, std::string& error);

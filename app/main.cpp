@@ -94,15 +94,24 @@ void connectPlatformKeys(eng::GLView* view, GameApp& app) {
     view->onCloseRequest = [] { eng::Director::getInstance()->end(); };
 }
 
+// The screens are laid out for a 16:9 design area: a window of any other shape shows it whole,
+// centred, with bands of the table's green around it.
+void useDesktopScreen(eng::Director& director) {
+    director.setDesignAspectRange(16.f / 9.f, 16.f / 9.f);
+    director.setClearColor(eng::Color4B(34, 84, 38, 255));
+}
+
 int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
+    useDesktopScreen(*director);
+    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
     connectDesktopKeys(*director->getGLView());
     eng::ScriptDriver driver;
     registerGameDriverExtensions(driver);
-    eng::ScriptDriver::advanceFrames(1);  // the first scene enters and draws once
+    eng::ScriptDriver::advanceFrames(1);  // the first scene enters
     int rc = 0;
     if (opt.script == "-") {
         rc = driver.runInteractive(std::cin, std::cout);
@@ -124,6 +133,30 @@ void reportFirstFrame() {
                  static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
 }
 
+// For the benchmark script: with GOLF_FRAME_LOG=FILE, one line per frame shown: seconds since
+// the loop started and the process's processor seconds (all threads) so far.
+class FrameLog {
+public:
+    FrameLog() {
+        if (const char* path = std::getenv("GOLF_FRAME_LOG")) file_ = std::fopen(path, "w");
+        start_ = std::chrono::steady_clock::now();
+    }
+    ~FrameLog() {
+        if (file_) std::fclose(file_);
+    }
+    void frame() {
+        if (!file_) return;
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(file_, "%.6f %.6f\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::chrono::steady_clock::time_point start_;
+};
+
 int runWindowed(const GameOptions& opt, GameApp& app) {
     // The game's own window, made once with its renderer, before the launch sequence (which then
     // keeps it). The smallest size still shows the whole design area legibly.
@@ -136,6 +169,7 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     if (opt.fullscreen) window->toggleFullscreen();
     auto* director = eng::Director::getInstance();
     director->setGLView(window);
+    useDesktopScreen(*director);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(window, app);
     connectDesktopKeys(*window);
@@ -152,7 +186,11 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
         }
         if (opt.quitAfterScreenshot) director->end();
     });
-    loop.onFrameShown = reportFirstFrame;
+    FrameLog frameLog;
+    loop.onFrameShown = [&frameLog] {
+        reportFirstFrame();
+        frameLog.frame();
+    };
     if (!opt.screenshot.empty()) {
         const auto when =
             eng::FrameLoop::Clock::now() + std::chrono::duration_cast<eng::FrameLoop::Clock::duration>(

@@ -11,6 +11,7 @@
 #include "common/ScreenHelpers.h"
 #include "common/Version.h"
 #include "game/GameLayer.h"
+#include "platform/AnalyticsSender.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "pvp/PVPUtils.h"
@@ -73,12 +74,15 @@ bool GameApp::applicationDidFinishLaunching() {
     ENG_LOGI("app", "random seed %ld", seedUsed_);
     // 6. Analytics.
     using gameanalytics::GameAnalytics;
+    auto* settings = eng::Settings::getInstance();
+    // A desktop player sends nothing unless a collector is set.
+    if (const std::string collector = settings->getString("analytics_collector_url"); !collector.empty())
+        GameAnalytics::setSender(std::make_unique<gameanalytics::AnalyticsSender>(collector));
     GameAnalytics::setEnabledInfoLog(true);
     GameAnalytics::setEnabledVerboseLog(true);
     GameAnalytics::configureBuild(golf::buildVersion());
     GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
-    auto* settings = eng::Settings::getInstance();
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
     // 7. The multiplayer client SDK (it connects only when the player signs in).

@@ -25,6 +25,7 @@
 #include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 
 namespace {
@@ -195,10 +196,12 @@ GameLayer* GameLayer::current() {
 void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
+    attachStoreResults();
 }
 
 void GameLayer::onExit() {
     if (currentLayer() == this) currentLayer() = nullptr;
+    StoreResults::detach(this);
     eng::Node::onExit();
 }
 
@@ -238,7 +241,6 @@ void GameLayer::resetState() {
     buyIronButton = nullptr;
     undoManager.clear();
     holeOver_ = false;
-    consumingProduct_.clear();
 }
 
 bool GameLayer::init() {

@@ -203,8 +203,10 @@ void GameLayer::getRewardCardEffect() {
                 card->setMyCardArea(CardArea::HeapArea);
                 heapCardSprites.push_back(card);
                 to = hasHeap ? heapAt : from;
-                landed = eng::CallFunc::create(
-                    [this] { setText(rootNode, "card_num", std::to_string(heapCardSprites.size())); });
+                landed = eng::CallFunc::create([this] {
+                    setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
+                    showRewardJoinedHeap();
+                });
             }
             card->runAction(
                 eng::Sequence::create({eng::DelayTime::create(kRewardStagger * static_cast<float>(i)),

@@ -30,9 +30,9 @@ bool desktop() {
 void desktopFacebookAnswer() {
     // The desktop has no Facebook (its platform side answers the start screen with a failure):
     // the SDK hears the same, a frame later, as the phone's platform side would tell it.
-    eng::Director::getInstance()->getScheduler()->schedule([](float) { OnFacebookLoginFinished(0, "", "", 0); },
-                                                           &facebook_isLogined, 0.f, 0, 0.f, false,
-                                                           "pvp_desktop_facebook_answer");
+    eng::Director::getInstance()->getScheduler()->schedule(
+        [](float) { OnFacebookLoginFinished(0, "", "", 0); }, &facebook_isLogined, 0.f, 0, 0.f, false,
+        "pvp_desktop_facebook_answer");
 }
 }  // namespace
 
@@ -51,7 +51,8 @@ void installPlatformHooks() {
     // The desktop keeps the device id and the sign-in record in the key-value store.
     hooks.getDeviceId = [] {
         const std::string id =
-            desktop() ? std::string() : bridge().callString(kAgentClass, "GetDeviceID", "()Ljava/lang/String;", {});
+            desktop() ? std::string()
+                      : bridge().callString(kAgentClass, "GetDeviceID", "()Ljava/lang/String;", {});
         return id.empty() ? PVPSdk::PVP::DefaultDeviceID() : id;
     };
     hooks.getAutoLoginInfo = [] {

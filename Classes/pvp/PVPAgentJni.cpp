@@ -22,8 +22,9 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_ostrevo_pvp_Agent_OnFacebookLoginFinished(JNIEnv* env, jclass, jint loggedIn,
                                                                           jstring accessToken, jstring userId,
                                                                           jlong expires) {
-    onMain([loggedIn, token = platform::jni::toUtf8(env, accessToken), id = platform::jni::toUtf8(env, userId),
-            expires] { PVPAgent::OnFacebookLoginFinished(loggedIn, token, id, static_cast<int64_t>(expires)); });
+    onMain(
+        [loggedIn, token = platform::jni::toUtf8(env, accessToken), id = platform::jni::toUtf8(env, userId),
+         expires] { PVPAgent::OnFacebookLoginFinished(loggedIn, token, id, static_cast<int64_t>(expires)); });
 }
 
 JNIEXPORT void JNICALL Java_com_ostrevo_pvp_Agent_CppOnPause(JNIEnv*, jclass) {

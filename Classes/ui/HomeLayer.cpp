@@ -23,6 +23,8 @@
 #include "ui/GameDetailsLayer.h"
 #include "ui/MainLayer.h"
 #include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 #include "ui/WaitBlocker.h"
@@ -59,7 +61,23 @@ HomeLayer* HomeLayer::current() {
 
 HomeLayer::~HomeLayer() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    StoreResults::detach(this);
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+void HomeLayer::onEnter() {
+    eng::Node::onEnter();
+    StoreResults::Screen screen;
+    screen.node = this;
+    screen.accepting = [this] { return ready_; };
+    screen.designPrefix = [] { return std::string("IAP_Home"); };
+    screen.credited = [this](const ShopManager::Credit&) { refreshGold(); };
+    StoreResults::attach(this, std::move(screen));
+}
+
+void HomeLayer::onExit() {
+    StoreResults::detach(this);
+    eng::Node::onExit();
 }
 
 bool HomeLayer::init() {
@@ -234,7 +252,7 @@ void HomeLayer::openSettingBoard() {
 }
 
 void HomeLayer::btnShopCallBack() {
-    setBoard(ComingSoonBoard::create("the shop"));
+    setBoard(ShopLayer::create(false));
 }
 
 void HomeLayer::btnProfileCallBack() {

@@ -26,6 +26,8 @@ public:
     static HomeLayer* create();
     ~HomeLayer() override;
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
     std::string getTypeName() const override { return "HomeLayer"; }
     // The home screen on screen, or null.
     static HomeLayer* current();

@@ -25,6 +25,7 @@
 //   support_mail              support address (contact button)
 //   online_config_<key>       desktop only: the online configuration text the stand-in platform
 //                             side holds for <key> ("online_config_in_app_opts"); "" for none
+//   analytics_collector_url   where analytics events go as JSON lines ("" : nowhere, the default)
 //   platform                  "desktop" (the stand-in platform side) or "jvm" (the Java one over JNI)
 //   jvm_class_path            class path of the Java platform side ("" : the build's Java stand-ins)
 //   attribution_token_<product id with '.' as '_'>   six-character attribution token of each product

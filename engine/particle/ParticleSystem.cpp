@@ -253,7 +253,8 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
     if (particles_.empty() || !texture_) return;
     Texture* tex = texture_.get();
-    const Rect src(0, 0, static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh()));
+    const Size content = tex->getContentSize();
+    const Rect src(0, 0, content.width, content.height);
     const BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Alpha;
     const float opacity = static_cast<float>(state.opacity) / 255.f;
     for (const Particle& p : particles_) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +44,37 @@ SDL_Surface* toRGBA(SDL_Surface* surface) {
 Texture::~Texture() {
     Renderer::textureDestroyed(this);
     if (surface_) SDL_FreeSurface(surface_);
+    if (half_) SDL_FreeSurface(half_);
+}
+
+SDL_Surface* Texture::getHalfSurface() {
+    if (scale_ < 2.f || !surface_) return nullptr;
+    if (half_ && halfVersion_ == version_) return half_;
+    if (half_) SDL_FreeSurface(half_);
+    const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
+    half_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    halfVersion_ = version_;
+    if (!half_) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 =
+            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * surface_->pitch;
+        const auto* r1 = static_cast<const uint8_t*>(surface_->pixels) +
+                         std::min(2 * y + 1, height_ - 1) * surface_->pitch;
+        auto* out = static_cast<uint8_t*>(half_->pixels) + y * half_->pitch;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width_ - 1) * 4, x1 = std::min(2 * x + 1, width_ - 1) * 4;
+            const uint8_t* p[4] = {r0 + x0, r0 + x1, r1 + x0, r1 + x1};
+            // Colours weighted by their alpha, so that transparent pixels do not darken edges.
+            uint32_t a = 0, rgb[3] = {0, 0, 0};
+            for (const uint8_t* q : p) {
+                a += q[3];
+                for (int c = 0; c < 3; ++c) rgb[c] += q[c] * q[3];
+            }
+            for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
+            out[4 * x + 3] = static_cast<uint8_t>((a + 2) / 4);
+        }
+    }
+    return half_;
 }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path, bool placeholder) {
@@ -175,6 +208,32 @@ TextureCache* TextureCache::getInstance() {
     return cache;
 }
 
+float TextureCache::pngDesignScale(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return 1.f;
+    static const char kKey[] = "design-scale";
+    // Chunks: 4-byte big-endian length, 4-byte type, data, 4-byte CRC. Text entries that matter
+    // come before the picture data.
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t len = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+                             (uint32_t{data[at + 2]} << 8) | uint32_t{data[at + 3]};
+        const uint8_t* type = data + at + 4;
+        if (len > size - at - 12) return 1.f;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return 1.f;
+        if (std::memcmp(type, "tEXt", 4) == 0 && len > sizeof kKey &&
+            std::memcmp(data + at + 8, kKey, sizeof kKey) == 0) {  // the key and its NUL
+            const std::string value(reinterpret_cast<const char*>(data + at + 8 + sizeof kKey),
+                                    len - sizeof kKey);
+            char* end = nullptr;
+            const float s = std::strtof(value.c_str(), &end);
+            return end && *end == '\0' && s >= 1.f && s <= 8.f ? s : 1.f;
+        }
+        at += 12 + len;
+    }
+    return 1.f;
+}
+
 std::string TextureCache::defaultFontPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
@@ -223,6 +282,7 @@ Texture* TextureCache::load(const std::string& name, bool logFailure) {
         if (!surface) why = IMG_GetError();
     }
     Texture* tex = surface ? Texture::createWithSurface(surface, name) : nullptr;
+    if (tex) tex->setScale(pngDesignScale(data.data(), data.size()));
     if (!tex) {
         if (report) {
             ENG_LOGW("texture", "picture '%s' (%s) cannot be read: %s; showing the placeholder", name.c_str(),
@@ -296,11 +356,14 @@ void TextureCache::shutdown() {
 }
 
 Texture* TextureCache::renderText(const std::string& text, const std::string& fontFile, float fontSize,
-                                  float maxWidth, TextHAlignment align, bool bold) {
+                                  float maxWidth, TextHAlignment align, bool bold, float scale) {
+    if (!(scale > 0.f)) scale = 1.f;
     std::string key = text;
     key += '\x1f';
     key += fontFile + '|' + std::to_string(fontSize) + '|' + std::to_string(maxWidth) + '|' +
-           std::to_string(static_cast<int>(align)) + (bold ? "|b" : "|");
+           std::to_string(static_cast<int>(align)) + (bold ? "|b" : "|") + std::to_string(scale);
+    fontSize *= scale;
+    maxWidth *= scale;
     auto it = texts_.find(key);
     if (it != texts_.end()) return it->second.get();
     // Texts that change every frame would otherwise pile up.
@@ -314,6 +377,7 @@ Texture* TextureCache::renderText(const std::string& text, const std::string& fo
     }
     if (!surface) surface = transparentSurface(1, font ? TTF_FontHeight(font) : static_cast<int>(fontSize));
     Texture* tex = Texture::createWithSurface(surface, "<text>");
+    if (tex) tex->setScale(scale);
     if (!tex) tex = getPlaceholder();
     texts_[key] = tex;
     return tex;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"
@@ -72,7 +73,12 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
     // The renderer is chosen before the window is made: a window made without OpenGL would be
     // destroyed and made again by the OpenGL renderer (a visible flash and tens of milliseconds).
     const Uint32 base = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-    const int gl = openGLDriver();
+    const char* choice = std::getenv("GOLF_RENDERER");
+    const bool software = choice && std::strcmp(choice, "software") == 0;
+    // Drawing in software: straight into the window's shared-memory picture, not through a
+    // hidden accelerated renderer (SDL's default on X11 loads the whole OpenGL stack for that).
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int gl = software ? -1 : openGLDriver();
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     bool accelerated = false;
@@ -166,6 +172,12 @@ Vec2 WindowView::windowToDesign(int x, int y) const {
     return renderer_->pixelToDesign(Vec2(px, py));
 }
 
+bool WindowView::insideDesignArea(int x, int y) const {
+    const Vec2 p = windowToDesign(x, y);
+    const Size win = Director::getInstance()->getWinSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height;
+}
+
 void WindowView::touch(int phase, int x, int y) {
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
@@ -225,7 +237,9 @@ bool WindowView::handleEvent(const SDL_Event& e) {
             key(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            // A press on the bands around the design area touches nothing.
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ &&
+                insideDesignArea(e.button.x, e.button.y)) {
                 mouseDown_ = true;
                 touch(static_cast<int>(EventTouch::Phase::Began), e.button.x, e.button.y);
             }

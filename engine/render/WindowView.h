@@ -52,6 +52,7 @@ public:
 private:
     WindowView() = default;
     void touch(int phase, int x, int y);
+    bool insideDesignArea(int x, int y) const;
     void key(const SDL_Event& e);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -307,6 +307,16 @@ TEST_F(DriverTest, AResourcesFolderThatDoesNotExistIsNamedAndTheGameStarts) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("--resources " + (dir / "nowhere").string() + " is not a folder"), std::string::npos)
         << r.err;
+
+    // A script that is a folder is refused with its name, not run as an empty script.
+    fs::create_directories(dir / "folder.txt");
+    args = base();
+    args.insert(args.end(), {"--script", (dir / "folder.txt").string()});
+    r = runGame(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read script " + (dir / "folder.txt").string() + ": it is a folder"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(DriverTest, DesktopKeysPressTheButtonsAndKeepTheirRules) {

@@ -10,8 +10,9 @@
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
-#include "ui/SettingLayer.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 

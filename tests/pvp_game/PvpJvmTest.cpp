@@ -36,8 +36,8 @@ TEST(PvpJvm, FacebookSignInReachesTheGameServerAndPauseResumeReachTheClient) {
     GameServerProcess server;
     ASSERT_TRUE(server.start());
     setenv("GOLF_SETTING_GAME_SERVER_HTTP_URL", server.baseUri().c_str(), 1);
-    ASSERT_TRUE(
-        eng::Settings::getInstance()->load(std::string(std::getenv("GOLF_TEST_RESOURCES")) + "/settings.json"));
+    ASSERT_TRUE(eng::Settings::getInstance()->load(std::string(std::getenv("GOLF_TEST_RESOURCES")) +
+                                                   "/settings.json"));
     ASSERT_TRUE(jvmtest::startJvm());
     PVPUtils::pvpInit();
     jvmtest::answer("facebook.sdk", "yes");  // the SDK hears the Facebook result too

@@ -23,7 +23,7 @@ public:
     void draw(cairo_t* cr, double x, double y, double scale) const {
         cairo_save(cr);
         cairo_translate(cr, x, y);
-        cairo_scale(cr, scale, scale);
+        cairo_scale(cr, scale / kArtScale, scale / kArtScale);  // the files hold kArtScale pixels a unit
         cairo_set_source_surface(cr, s_, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
@@ -54,7 +54,7 @@ void writeContactSheet(const std::string& root, const std::string& fullPath) {
     const double tableW = (width - kMargin * 2 - 2 * 8) / 3, tableH = tableW * kTableH / kTableW;
     const double tableBlock = kTitle + 3 * (tableH + 8);
     const double height = kMargin * 2 + kFaceSets * setBlock + backBlock + tableBlock;
-    Canvas sheet(static_cast<int>(width), static_cast<int>(height));
+    Canvas sheet(static_cast<int>(width), static_cast<int>(height), 1);
     cairo_t* cr = sheet.cr();
     setColor(cr, hex(0x24402C));
     cairo_paint(cr);
