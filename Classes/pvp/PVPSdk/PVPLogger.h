@@ -15,7 +15,7 @@ namespace PVPSdk {
 
 class PVPLogger {
 public:
-    static constexpr size_t kMaxText = 256 * 1024;
+    static constexpr size_t kMaxText = size_t{256} * 1024;
     static PVPLogger* getInstance();
     void addDebugMessage(const std::string& message);
     void addDebugMessage(const std::string& message, int value);

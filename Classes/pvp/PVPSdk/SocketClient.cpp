@@ -100,7 +100,7 @@ int SocketClient::Connect(const std::string& ip, int port) {
     return 1;
 }
 
-void SocketClient::receiveLoop(std::shared_ptr<ODSocket> socket, int serial) {
+void SocketClient::receiveLoop(const std::shared_ptr<ODSocket>& socket, int serial) {
     uint8_t buffer[1024];
     int error = 0;
     while (receiving_.load() && receiveSerial_.load() == serial) {

@@ -106,7 +106,7 @@ public:
     int receiveSerial() const { return receiveSerial_.load(); }
 
 private:
-    void receiveLoop(std::shared_ptr<ODSocket> socket, int serial);
+    void receiveLoop(const std::shared_ptr<ODSocket>& socket, int serial);
 
     ISocketClientListener* listener_;
     std::atomic<bool> connected_{false};
