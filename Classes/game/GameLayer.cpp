@@ -25,6 +25,7 @@
 #include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 
 namespace {
@@ -195,10 +196,12 @@ GameLayer* GameLayer::current() {
 void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
+    attachStoreResults();
 }
 
 void GameLayer::onExit() {
     if (currentLayer() == this) currentLayer() = nullptr;
+    StoreResults::detach(this);
     eng::Node::onExit();
 }
 
@@ -238,7 +241,6 @@ void GameLayer::resetState() {
     buyIronButton = nullptr;
     undoManager.clear();
     holeOver_ = false;
-    consumingProduct_.clear();
 }
 
 bool GameLayer::init() {
@@ -449,6 +451,7 @@ void GameLayer::initGameWaterLockCard() {
     std::vector<GameCard> water = getCardByCardType(gameCards, CardType::WaterCard);
     if (water.empty()) return;
     std::vector<int> ids;
+    ids.reserve(water.size());
     for (const auto& w : water) ids.push_back(w.getMyId());
     for (auto& card : gameCards)
         if (isCoversEqual(card.getMyCovers(), ids)) card.setMyCardType(CardType::WaterLockCard);

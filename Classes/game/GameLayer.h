@@ -252,6 +252,8 @@ public:
     void checkCardCanMove();
     void btnAddCardCallBack();
     void gameEnd();
+    // Wins the hole when `lastPlayed` (a wedge, a club card) left the table empty.
+    void endHoleIfTableCleared(CardSprite* lastPlayed);
     // Removes from the list the first card equal in rank and suit; false when there is none.
     static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
     // The price of the next "+5 Cards".
@@ -267,8 +269,8 @@ public:
     void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
     // A board opened from the hole and still on screen, or null.
     eng::Node* openBoard();
-    // Store results while the hole is shown: consume what was bought, credit what was consumed.
-    void msgStoreResultCallBack(const std::string& event);
+    // Store results while the hole is shown (StoreResults): this hole's reports and texts.
+    void attachStoreResults();
     // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
     void refreshUndoShadow();
 
@@ -338,5 +340,4 @@ private:
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
     // The store product this hole last asked the platform to consume.
-    std::string consumingProduct_;
 };

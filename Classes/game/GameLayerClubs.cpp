@@ -444,6 +444,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
         particle->setTag(kClubParticleTag);
         rootNode->addChild(particle, 1000);
     }
+    endHoleIfTableCleared(card);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,6 +158,18 @@ void GameLayer::undo() {
         shootCount = std::max(shootCount, 0);
         shootTotal = std::max(shootTotal, 0);
     };
+    // The glare of a sun card whose turning up this step undoes comes off the cards it reaches;
+    // the cards the step recorded take their recorded state instead. They stay in the glare
+    // (SunLockCard), unlocked, as they were while the sun card lay face down.
+    auto liftGlare = [this, &records](CardSprite* sun) {
+        const std::vector<int> glares = sun->getMyGlares();
+        for (CardSprite* c : gameCardSprites) {
+            if (c == sun || std::find(glares.begin(), glares.end(), c->getMyId()) == glares.end()) continue;
+            const bool recorded = std::any_of(records.begin(), records.end(),
+                                              [c](const CardUndoData& r) { return r.sprite == c; });
+            if (!recorded && c->getMyIsSunLight()) c->removeSunLock();
+        }
+    };
     for (const CardUndoData& record : records) {
         CardSprite* s = record.sprite;
         if (!s) continue;
@@ -174,10 +186,23 @@ void GameLayer::undo() {
                     undoTheGameCardEffect(s);
                     if (saved.getMyCardType() == CardType::SunCard) lockSunCard(s);
                 } else if (currentType == CardType::SunCard) {
-                    s->removeSunLock();
+                    liftGlare(s);
                     s->removeSunEffct();
                 }
                 if (!wasOffTable) break;
+                if (currentArea == CardArea::GameArea) {
+                    // A club card picked up from the table flew to the bag without leaving the
+                    // play area: it comes back to its own place, size and depth.
+                    s->stopAllActions();
+                    if (eng::Node* picture = s->getPictureNode()) {
+                        picture->stopAllActions();
+                        picture->setOpacity(255);
+                    }
+                    s->setScale(1.f);
+                    s->setRotation(s->getMyRotation());
+                    s->setPosition(s->getMyPositionX(), s->getMyPositionY());
+                    s->setLocalZOrder(s->getMyZOrder() + 100);
+                }
                 backOnTable(s);
                 takeBackPlay();
                 // A club card taken from the table goes out of the bag and the profile again.

@@ -124,7 +124,7 @@ bool LevelManager::validCourse(int course, const char* what) {
 }
 
 int LevelManager::getCurPassLevel() {
-    curPassLevel_ = store()->getIntegerForKey(keyFor(kPassLevelKey), 0);
+    curPassLevel_ = ProfileManager::readStoredInt(keyFor(kPassLevelKey), 0, "passed-course count");
     return curPassLevel_;
 }
 
@@ -135,7 +135,8 @@ void LevelManager::setCurPassLevel(int n) {
 
 int LevelManager::getLevelStarNum(int course) {
     if (!validCourse(course, "getLevelStarNum")) return 0;
-    return store()->getIntegerForKey(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0);
+    return ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0,
+                                         "course stars");
 }
 
 void LevelManager::setLevelStarNum(int course, int stars) {
@@ -149,7 +150,8 @@ void LevelManager::setLevelStarNum(int course, int stars) {
 
 bool LevelManager::getIsGetLevelTrophy(int course) {
     if (!validCourse(course, "getIsGetLevelTrophy")) return false;
-    return store()->getBoolForKey(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false);
+    return ProfileManager::readStoredBool(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false,
+                                          "course trophy");
 }
 
 void LevelManager::setIsGetLevelTrophy(int course, bool got) {

@@ -13,6 +13,7 @@
 #include "base/UserDefault.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "net/HttpClient.h"
 #include "platform/ClientCtrl.h"
 #include "platform/CloudReply.h"
@@ -458,6 +459,8 @@ void NetTime::updateGameInfo(const std::string& reply) {
             "the device's progress was last synchronised by another account; taking this account's copy");
     }
 
+    // The cloud copy replaces the device's progress whole or not at all.
+    SaveTransaction save("take the cloud copy");
     store()->setBoolForKey(syncedKey(FaceBookID), true);
     store()->setBoolForKey("isLoginFacebook", true);
     auto* profile = ProfileManager::share();
@@ -487,6 +490,7 @@ void NetTime::updateGameInfo(const std::string& reply) {
         store()->setStringForKey(kServerSaveNumKey, store()->getStringForKey(kLocalSaveNumKey, "0"));
     }
     store()->setStringForKey(kOwnerKey, FaceBookID);
+    save.commit();
     queryDone_ = false;
     succeed();
 }

@@ -9,6 +9,7 @@
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
 #include "event/NotificationCenter.h"
+#include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "platform/ClientCtrl.h"
@@ -76,8 +77,10 @@ void GameDetailsLayer::initInfo() {
     setText(rootNode_, "hole_text", format("%d Hole", levels->getChooseLevelHoleNum()));
     int stars = 0;
     if (levels->getIsCurrentGameChallenge()) {
-        // The daily run fills its level and stars once the daily challenge keeps them.
-        setText(rootNode_, "Course_text", format("Daily %d", levels->getChooseLevelId()));
+        auto* daily = DailyChallengeManage::share();
+        const ChallengeDate date = daily->getChallengeDate();
+        setText(rootNode_, "Course_text", format("Daily %d", daily->getPlayLevel()));
+        stars = daily->getChallengeLevelStar(date.year, date.month, date.day, daily->getPlayLevel());
     } else {
         setText(rootNode_, "Course_text", format("Course %d", levels->getChooseLevelId()));
         stars = levels->getLevelStarNum(game->getLevelChooseTag() + 1);

@@ -9,17 +9,25 @@
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "event/NotificationCenter.h"
+#include "manager/DailyChallengeManage.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
+#include "platform/STTimeManager.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
 #include "ui/ComingSoonBoard.h"
+#include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/MainLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
+#include "ui/WaitBlocker.h"
 #include "ui/Widget.h"
 
 namespace {
@@ -53,7 +61,23 @@ HomeLayer* HomeLayer::current() {
 
 HomeLayer::~HomeLayer() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    StoreResults::detach(this);
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+void HomeLayer::onEnter() {
+    eng::Node::onEnter();
+    StoreResults::Screen screen;
+    screen.node = this;
+    screen.accepting = [this] { return ready_; };
+    screen.designPrefix = [] { return std::string("IAP_Home"); };
+    screen.credited = [this](const ShopManager::Credit&) { refreshGold(); };
+    StoreResults::attach(this, std::move(screen));
+}
+
+void HomeLayer::onExit() {
+    StoreResults::detach(this);
+    eng::Node::onExit();
 }
 
 bool HomeLayer::init() {
@@ -69,8 +93,16 @@ bool HomeLayer::init() {
     rootNode_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, true);
 
-    // The daily board opens here after a daily hole was won, once the daily challenge exists.
-    showMap();
+    auto* daily = DailyChallengeManage::share();
+    if (daily->getJustNowSuccess()) {
+        // Back from a won daily hole: the daily tab with its board.
+        selectTab("Text_5");
+        selectTab("daily_text");
+        daily->setJustNowSuccess(false);
+        openDailyBoard();
+    } else {
+        showMap();
+    }
     initInfo();
     bindButtons();
 
@@ -176,19 +208,51 @@ void HomeLayer::btnDailyCallBack() {
     openDailyBoard();
 }
 
+void HomeLayer::showDaily(const ChallengeDate& date) {
+    if (content_) content_->removeFromParent();
+    content_ = DailyLayer::create(date.year, date.month, date.day);
+    if (content_) addChild(content_, 1);
+    selectTab("daily_text");
+}
+
 void HomeLayer::openDailyBoard() {
-    ENG_LOGW(kTag, "daily board not built yet");
-    setBoard(ComingSoonBoard::create("the daily board"));
+    const std::string serverTime = UMengSDKCtrl::parseUMengOnlineConfig(
+        ClientCtrl::share()->getUMengOnlineConfig("in_app_opts"), "server_time");
+    if (serverTime == "0") {
+        STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
+        showDaily(DailyChallengeManage::share()->getDailyChallengeDefaultData());
+        canTouch_ = true;
+        return;
+    }
+    WaitBlocker::block(this);
+    NetTime* node = NetTime::create();
+    addChild(node, kRequestZ);
+    node->requestNetTime(this, NETTIME_HANDLER(HomeLayer::netTimeSuccessCallBack),
+                         NETTIME_HANDLER(HomeLayer::netTimeFailCallBack));
+}
+
+void HomeLayer::netTimeSuccessCallBack(NetTime* node) {
+    STTimeManager::share()->setCurrentTime(node->getTime());
+    const ChallengeDate today = DailyChallengeManage::today();
+    DailyChallengeManage::share()->loadCoursesOf(today);
+    showDaily(today);
+    node->removeFromParent();
     canTouch_ = true;
+    WaitBlocker::unblock(this);
+}
+
+void HomeLayer::netTimeFailCallBack(NetTime* node) {
+    node->removeFromParent();
+    if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+    WaitBlocker::unblock(this);
 }
 
 void HomeLayer::openSettingBoard() {
-    ENG_LOGW(kTag, "settings board not built yet");
-    setBoard(ComingSoonBoard::create("the settings board"));
+    setBoard(SettingLayer::create());
 }
 
 void HomeLayer::btnShopCallBack() {
-    setBoard(ComingSoonBoard::create("the shop"));
+    setBoard(ShopLayer::create(false));
 }
 
 void HomeLayer::btnProfileCallBack() {

@@ -9,6 +9,8 @@
 namespace eng {
 class Scene;
 }
+class NetTime;
+struct ChallengeDate;
 
 class HomeLayer : public eng::Node {
 public:
@@ -16,6 +18,7 @@ public:
     static constexpr const char* kMenuSound = "sound/main_menu_slide_in-wav.wav";
     static constexpr int kBoardZ = 2;
     static constexpr int kTipZ = 1111;
+    static constexpr int kRequestZ = 10000;
     static constexpr int kDailyUnlockCourses = 7;
     static constexpr int kRepairedGold = 20000;
 
@@ -23,6 +26,8 @@ public:
     static HomeLayer* create();
     ~HomeLayer() override;
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
     std::string getTypeName() const override { return "HomeLayer"; }
     // The home screen on screen, or null.
     static HomeLayer* current();
@@ -37,10 +42,12 @@ public:
     void msgShowGameDetailsBoardCallBack(eng::Ref* sender);
     void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
 
-    // Where the daily board and the settings board open. Both boards belong to later work: until
-    // then each logs that it is not built yet and shows the "Coming soon" board.
+    // The daily board: at once on the device's date when the online value "server_time" of
+    // "in_app_opts" is "0", else after the server time (the network board when there is none).
     void openDailyBoard();
     void openSettingBoard();
+    void netTimeSuccessCallBack(NetTime* node);
+    void netTimeFailCallBack(NetTime* node);
 
     // The board on screen (details, shop, profile, settings), or null.
     eng::Node* currentBoard();
@@ -56,6 +63,7 @@ private:
     void selectTab(const std::string& label);
     void setBoard(eng::Node* board);
     void showMap();
+    void showDaily(const ChallengeDate& date);
     void refreshGold();
 
     eng::Node* rootNode_ = nullptr;

@@ -8,6 +8,7 @@
 #include "common/ScreenHelpers.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
@@ -161,11 +162,13 @@ void RateLayer::playGiftEffect() {
     }
 
     auto* profile = ProfileManager::share();
+    SaveTransaction save("rating gift");
     profile->setGold(profile->getGoldNum() + kGiftGold);
     profile->setAddGoldNum(kGiftGold);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                                    static_cast<float>(kGiftGold), "Reward", "GetGoldByRate");
     saveGameProgress();
+    save.commit();
     ENG_LOGI(kTag, "rating gift: %d gold", kGiftGold);
 
     if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(giftNode_, "gold_num")))

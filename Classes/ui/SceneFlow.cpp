@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
+#include "ui/HomeLayer.h"
 
 namespace {
 std::function<eng::Scene*()>& holeFactory() {
@@ -25,7 +25,7 @@ void setHomeSceneFactory(std::function<eng::Scene*()> factory) {
 }
 
 void showHomeScene() {
-    eng::Scene* scene = homeFactory() ? homeFactory()() : LaunchScene::createScene();
+    eng::Scene* scene = homeFactory() ? homeFactory()() : HomeLayer::createScene();
     if (scene) eng::Director::getInstance()->replaceScene(scene);
 }
 

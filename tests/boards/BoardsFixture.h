@@ -22,7 +22,6 @@
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
 
 class BoardsFixture : public ::testing::Test {
 protected:
@@ -42,7 +41,7 @@ protected:
         director->setGLView(nullptr);
         director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
-        director->runWithScene(LaunchScene::createScene());
+        director->runWithScene(eng::Scene::create());
         eng::ScriptDriver::advanceFrames(1);
         desktop()->reset();
         LEVEL_FILE_PATH.clear();

@@ -213,7 +213,7 @@ TEST_F(TipBoardTest, ExitGameReportsTheAbandonedCourseAndGoesHome) {
     EXPECT_EQ(analyticsTexts(), std::vector<std::string>{"addProgressionEvent(Fail, level_4)"});
     eng::ScriptDriver::advanceFrames(1);
     ASSERT_NE(scene(), before);
-    EXPECT_NE(CSBHelper::seekNodeByName(scene(), "LaunchScene"), nullptr);
+    EXPECT_NE(CSBHelper::seekNodeByName(scene(), "HomeLayer"), nullptr);
 }
 
 TEST_F(TipBoardTest, ExitGameDuringADailyChallengeGoesHomeWithoutReports) {

@@ -161,7 +161,7 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 TEST_F(UserDefaultTest, AWriteThatDoesNotFitLosesNothing) {
     ASSERT_TRUE(store->setStringForKey("strgGoldNum", "MjAwMDA="));
     store->setPageLimit(1);  // no room to grow: stands in for a full disk
-    const std::string big(64 * 1024, 'x');
+    const std::string big(size_t{64} * 1024, 'x');
     eng::Log::clearRecent();
 
     EXPECT_FALSE(store->setStringForKey("strgGoldNum", big));

@@ -86,7 +86,9 @@ TEST_F(HelpTest, TheRulesBoardTurnsItsPagesAndCloses) {
         EXPECT_EQ(num->getString(), std::to_string(page) + "/" + std::to_string(pages));
         EXPECT_GE(pictureParts(), 2u);
         EXPECT_EQ(button("Button_next")->isEnabled(), page < pages);
-        if (page < pages) ASSERT_TRUE(tap("Button_next"));
+        if (page < pages) {
+            ASSERT_TRUE(tap("Button_next"));
+        }
     }
     ASSERT_TRUE(tap("Button_next"));  // a disabled Next does nothing
     EXPECT_EQ(board->getPage(), pages - 1);
@@ -110,7 +112,8 @@ TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {
         tapCard(card(hole, id));
         wait(1.0f);
     }
-    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " " << hole->remainingCards();
+    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " "
+                                  << hole->remainingCards();
     const size_t heap = hole->heapCardSprites.size();
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(1.2f);  // the swing and the ball's trail: the reward has not left its panel yet

@@ -2,6 +2,7 @@
 // A hole scene played through the real touch dispatch on the virtual clock. The profile owns
 // every club, so no card turns into a club card when it is turned up and deals stay predictable.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "../hole/HoleFixture.h"
@@ -9,8 +10,9 @@
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
-#include "ui/SettingLayer.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -32,7 +34,7 @@ protected:
         wait(1.4f);
         return hole;
     }
-    static void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
+    static void wait(float seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
 
     static CardSprite* card(GameLayer* hole, int id) {
         for (CardSprite* s : hole->gameCardSprites)

@@ -391,7 +391,7 @@ TEST_F(ButtonsTest, TheMenuSlidesOpenAboveEverythingAndCloses) {
 }
 
 TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
-    enum class Board { Tip, ComingSoon, Settings };
+    enum class Board { Tip, Shop, Settings };
     struct Case {
         const char* button;
         Board board;
@@ -399,7 +399,7 @@ TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
     } cases[] = {{"Button_back", Board::Tip, TipType::ExitGame},
                  {"Button_restart", Board::Tip, TipType::RestartHole},
                  {"Button_setting", Board::Settings, TipType::RestartHole},
-                 {"Button_shop", Board::ComingSoon, TipType::RestartHole}};
+                 {"Button_shop", Board::Shop, TipType::RestartHole}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         GameLayer* hole = startHole();
@@ -407,9 +407,10 @@ TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
         wait(0.15f);
         ASSERT_TRUE(tap(c.button));
         switch (c.board) {
-            case Board::ComingSoon:
-                EXPECT_NE(childOf<ComingSoonBoard>(hole), nullptr);
-                EXPECT_EQ(hole->curBoard, childOf<ComingSoonBoard>(hole));
+            case Board::Shop:
+                ASSERT_NE(childOf<ShopLayer>(hole), nullptr);
+                EXPECT_EQ(hole->curBoard, childOf<ShopLayer>(hole));
+                EXPECT_FALSE(childOf<ShopLayer>(hole)->isClubTab());
                 break;
             case Board::Settings:
                 EXPECT_NE(childOf<SettingLayer>(hole), nullptr);

@@ -2,9 +2,11 @@
 // the back key, the delayed store query and the board that reports a failed synchronisation.
 #include "ScreensFixture.h"
 #include "ui/ComingSoonBoard.h"
+#include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/HomeLayer.h"
 #include "ui/MainLayer.h"
+#include "ui/SettingLayer.h"
 #include "ui/TipBoard.h"
 
 namespace {
@@ -48,6 +50,7 @@ TEST_F(HomeTest, ShowsTheTotalsAndRepairsANegativeBalance) {
 }
 
 TEST_F(HomeTest, DailyTabIsLockedBelowSevenPassedCourses) {
+    desktop()->answers().onlineConfig["in_app_opts"] = "{server_time=0}";
     for (int passed : {6, 7}) {
         passCourses(passed);
         HomeLayer* home = build();
@@ -66,9 +69,14 @@ TEST_F(HomeTest, DailyTabIsLockedBelowSevenPassedCourses) {
             tip->btnCloseCallBack(nullptr);  // posts "msgHomeCanTouch"
             EXPECT_TRUE(home->getCanTouch());
         } else {
+            // With "server_time" 0 the board opens at once on the device's date.
             EXPECT_EQ(tip, nullptr);
-            EXPECT_TRUE(logHas("daily board not built yet"));
+            EXPECT_NE(dynamic_cast<DailyLayer*>(home->content()), nullptr);
+            EXPECT_EQ(home->selectedTab(), "daily_text");
+            EXPECT_EQ(labelColour(home, "Text_5").r, 28);
             EXPECT_TRUE(home->getCanTouch());
+            tap(find(home->root(), "Button_main"));
+            EXPECT_NE(dynamic_cast<MainLayer*>(home->content()), nullptr);
         }
     }
 }
@@ -101,7 +109,7 @@ TEST_F(HomeTest, AsksTheStoreForOwnedPurchasesAfterATenthOfASecondAndReportsAFai
 TEST_F(HomeTest, BackKeyClosesTheBoardFirstAndThenAsksForTheExitBoard) {
     HomeLayer* home = build();
     tap(find(home->root(), "Button_setting"));
-    ASSERT_NE(home->currentBoard(), nullptr);
+    ASSERT_NE(dynamic_cast<SettingLayer*>(home->currentBoard()), nullptr);
     eng::NotificationCenter::getInstance()->clearHistory();
     eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
     EXPECT_NE(home->currentBoard(), nullptr);  // a tenth of a second later

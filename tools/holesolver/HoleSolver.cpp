@@ -337,7 +337,7 @@ public:
     bool tap(Position& p, int i) const {
         if (!p.has(p.onTable, i) || !p.has(p.touchable, i)) return false;
         const size_t u = static_cast<size_t>(i);
-        const int rank = board_.rank[u];
+        const int rank = board_.rank[u];  // NOLINT(bugprone-signed-char-misuse): a rank, 0 to 13
         switch (p.type[u]) {
             case CardType::ClubCard:
                 return false;  // the solver plays without clubs

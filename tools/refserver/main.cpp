@@ -288,6 +288,9 @@ private:
         port_ = bound;
         server_ = std::move(server);
         thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+        // stop() is only heard once the server runs.
+        for (int i = 0; i < 500 && !server_->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (first) answer("port " + std::to_string(port_));
         return true;
     }
