@@ -348,3 +348,13 @@ TEST_F(DriverTest, DesktopKeysPressTheButtonsAndKeepTheirRules) {
     EXPECT_EQ(holes[3]["heap"], holes[2]["heap"]);
     EXPECT_EQ(holes[3]["undoSteps"], 0);
 }
+
+// A data folder the game cannot use stops the start with one line, instead of a session whose
+// progress would be lost.
+TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
+    write("plain", "not a folder");
+    GameRun r = runGame({"--headless", "--data-dir", (dir / "plain").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
+}
