@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and checks what the project promises, stage by stage, stopping at the first
-# stage that fails:
+# Sets everything up and checks what the project promises, stage by stage; every stage runs
+# (a later stage needs no earlier one to pass, but tidy reuses the debug configure) and the
+# script fails at the end when any stage failed:
 #   format   every C++ source as clang-format writes it; engine/ includes only engine/
 #   debug    the debug build (address and undefined-behaviour sanitizers) and every test
 #   tidy     clang-tidy's bugprone and performance checks, no finding
@@ -15,14 +16,19 @@ jobs="$(nproc)"
 stages="${GOLF_STAGES:-format debug tidy release tsan fuzz}"
 started=$SECONDS
 
+failed=()
 stage() {
     local name="$1"
     shift
     [[ " $stages " == *" $name "* ]] || return 0
     local t0=$SECONDS
     echo "== $name"
-    "$@"
-    echo "== $name passed in $((SECONDS - t0)) s"
+    if ("$@"); then
+        echo "== $name passed in $((SECONDS - t0)) s"
+    else
+        echo "== $name FAILED after $((SECONDS - t0)) s"
+        failed+=("$name")
+    fi
 }
 
 debug() {
@@ -58,4 +64,8 @@ stage tidy tidy
 stage release release
 stage tsan tsan
 stage fuzz fuzz
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "failed stages: ${failed[*]} (after $((SECONDS - started)) s)" >&2
+    exit 1
+fi
 echo "all stages passed in $((SECONDS - started)) s"
