@@ -31,31 +31,25 @@ stage() {
     fi
 }
 
+# Each stage chains its steps with &&: inside the stage's test, set -e does not stop at a failure.
 debug() {
-    cmake --preset debug >/dev/null
-    cmake --build --preset debug -j "$jobs"
-    ctest --preset debug -j "$jobs"
+    cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" && ctest --preset debug -j "$jobs"
 }
 tidy() {
-    [ -f build/debug/compile_commands.json ] || cmake --preset debug >/dev/null
-    bash scripts/tidy.sh build/debug
+    { [ -f build/debug/compile_commands.json ] || cmake --preset debug >/dev/null; } && bash scripts/tidy.sh build/debug
 }
 release() {
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$jobs"
+    cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs"
 }
 tsan() {
-    cmake --preset tsan >/dev/null
-    cmake --build --preset tsan -j "$jobs"
-    ctest --preset tsan -j "$jobs"
+    cmake --preset tsan >/dev/null && cmake --build --preset tsan -j "$jobs" && ctest --preset tsan -j "$jobs"
 }
 fuzz() {
     GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-30}"
 }
 
 format() {
-    bash scripts/check-format.sh
-    bash scripts/check-layers.sh
+    bash scripts/check-format.sh && bash scripts/check-layers.sh
 }
 
 stage format format

@@ -137,9 +137,8 @@ TEST_F(JniBridgeTest, FacebookSignInReplacesAllThreeValuesBeforeItsEvent) {
     jvmtest::callStatic(kPvpAgentClass, "facebookLogin", "()V");
     ASSERT_TRUE(deliver());
     events()->removeAllObservers(&owner);
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{
-                  "4242", name, "{\"data\":{\"url\":\"http:\\/\\/127.0.0.1\\/picture\\/4242.png\"}}"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "4242", name, "{\"data\":{\"url\":\"http:\\/\\/127.0.0.1\\/picture\\/4242.png\"}}"}));
 
     jvmtest::answer("facebook", "fail");
     jvmtest::callStatic(kPvpAgentClass, "facebookLogin", "()V");
