@@ -120,7 +120,6 @@ int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
     useDesktopScreen(*director);
-    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
     connectDesktopKeys(*director->getGLView());
