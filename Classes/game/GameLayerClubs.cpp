@@ -191,6 +191,7 @@ void GameLayer::msgPopTheBagCallBack(eng::Ref*) {
         closeBag();
     } else {
         openBag();
+        if (isFirstCourseGuide()) runGuideProcess();
     }
 }
 
@@ -294,6 +295,7 @@ void GameLayer::playClubEffects() {
                                              CSBHelper::setChildVisible(rootNode, name, false);
                                          rootNode->removeChildByTag(kClubParticleTag);
                                          canTouch = true;
+                                         guideAfterClubPlay(true);
                                      })}));
 }
 
@@ -428,6 +430,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     refreshFillBag();
     source(item);
     canTouch = true;
+    guideAfterClubPlay(false);
     rootNode->removeChildByTag(kClubParticleTag);
     if (auto* particle = eng::ParticleSystem::create(kParticle)) {
         particle->setPosition(card->getPosition() + eng::Vec2(60, 0));

@@ -158,6 +158,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         refreshGameCardSpriteCardState();
         card->setMyTouchable(false);
         card->setVisible(false);
+        runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (type == CardType::GrassCard && fits) {
@@ -167,6 +168,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         ++shootTotal;
         refreshShootLoadingBar(false);
         clickTheGrassCard(card);
+        runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (fits) {
@@ -190,6 +192,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         refreshScore();
         refreshShootLoadingBar(false);
         refreshGameCardSpriteCardState();
+        if (!gameCardSprites.empty()) runGuideIfGuided();
         isLastStepUndoable = true;
         playSound(kPlaceSound);
     } else {
@@ -275,6 +278,7 @@ void GameLayer::btnHeapAreaCallBack() {
     flipCard(false);
     getRewardCardEffect();
     refreshShootLoadingBar(false);
+    runGuideIfGuided();
     playSound(kDrawSound);
     lastAction = 1;
     isLastStepUndoable = true;
@@ -377,7 +381,9 @@ void GameLayer::btnAddCardCallBack() {
     }
     setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
     runAction(eng::Sequence::create({eng::DelayTime::create(0.7f), eng::CallFunc::create([this] {
-                                         if (!holeOver_) canTouch = true;
+                                         if (holeOver_) return;
+                                         canTouch = true;
+                                         runGuideIfGuided();
                                      })}));
     const eng::Size design = GET_WIN_SIZE();
     if (eng::Node* end = widget("Button_end_hole")) {
