@@ -1,7 +1,10 @@
 #include "GameDriver.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "GameOptions.h"
 #include "base/Log.h"
@@ -16,8 +19,8 @@
 #include "platform/GameAnalytics.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
 #include "ui/ScoreLayer.h"
+#include "ui/StartLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -122,6 +125,24 @@ nlohmann::json profileJson() {
 
 }  // namespace
 
+namespace {
+// The recorder of the Java stand-ins (`--platform jvm`).
+constexpr const char* kJavaRecorder = "golfstandin/Recorder";
+
+std::string javaAnswer(const std::string& what, const std::string& how) {
+    std::string key = what == "video-ready" ? "videoReady" : what;
+    if (key != "purchase" && key != "consume" && key != "video" && key != "videoReady")
+        return "platform-answer: unknown " + what;
+    const bool ok = key == "videoReady" ? (how == "yes" || how == "no")
+                                        : (how == "succeed" || how == "fail" || how == "none");
+    if (!ok)
+        return key == "videoReady" ? "video-ready is yes or no" : "platform-answer: succeed, fail or none";
+    platform::PlatformBridge::current().callVoid(kJavaRecorder, "answer",
+                                                 "(Ljava/lang/String;Ljava/lang/String;)V", {key, how});
+    return {};
+}
+}  // namespace
+
 void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerDumpSection("analytics", [] {
         nlohmann::json calls = nlohmann::json::array();
@@ -133,6 +154,18 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
         if (auto* desktop = platform::DesktopPlatform::active()) {
             for (const auto& c : desktop->calls()) out["calls"].push_back(c.text());
             for (const auto& e : desktop->reportedEvents()) out["umengEvents"].push_back(e);
+        } else {
+            // The Java stand-ins keep the calls themselves.
+            std::istringstream lines(platform::PlatformBridge::current().callString(
+                kJavaRecorder, "peek", "()Ljava/lang/String;", {}));
+            for (std::string line; std::getline(lines, line);) {
+                out["calls"].push_back(line);
+                const std::string prefix = "UMeng.onEvent(";
+                if (line.rfind(prefix, 0) != 0 || line.back() != ')') continue;
+                std::string args = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+                if (auto comma = args.find(", "); comma != std::string::npos) args.replace(comma, 2, "=");
+                out["umengEvents"].push_back(args);
+            }
         }
         return out;
     });
@@ -152,7 +185,8 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerCommand("platform-answer",
                            [](const std::vector<std::string>& a, const std::string&) -> std::string {
                                auto* desktop = platform::DesktopPlatform::active();
-                               if (!desktop || a.size() != 2) return "platform-answer needs WHAT VALUE";
+                               if (a.size() != 2) return "platform-answer needs WHAT VALUE";
+                               if (!desktop) return javaAnswer(a[0], a[1]);
                                auto& answers = desktop->answers();
                                if (a[0] == "video-ready") {
                                    answers.videoReady = a[1] == "yes";
@@ -172,6 +206,20 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                                else
                                    return "platform-answer: succeed, fail or none";
                                return {};
+                           });
+    // wait-hidden NAME: frames go on until no visible node is so named (a screen waiting for a
+    // network reply); at most 10 s of real time and 600 frames.
+    driver.registerCommand("wait-hidden",
+                           [](const std::vector<std::string>& a, const std::string&) -> std::string {
+                               if (a.size() != 1) return "wait-hidden needs a node name";
+                               const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                               for (int frame = 0; frame < 600; ++frame) {
+                                   if (!eng::ScriptDriver::findVisible(a[0])) return {};
+                                   if (std::chrono::steady_clock::now() > limit) break;
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                   eng::ScriptDriver::advanceFrames(1);
+                               }
+                               return eng::ScriptDriver::findVisible(a[0]) ? a[0] + " is still visible" : "";
                            });
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
@@ -202,13 +250,13 @@ void applyGameOptions(const GameOptions& opt) {
         int level = *opt.level;
         GameApp::setFirstSceneFactory([level] {
             eng::Scene* s = GameLayer::createSingleHoleScene(level);
-            return s ? s : LaunchScene::createScene();
+            return s ? s : StartLayer::createScene();
         });
     } else if (opt.course) {
         int course = *opt.course;
         GameApp::setFirstSceneFactory([course] {
             eng::Scene* s = GameLayer::createCourseScene(course);
-            return s ? s : LaunchScene::createScene();
+            return s ? s : StartLayer::createScene();
         });
     }
 }

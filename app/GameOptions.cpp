@@ -28,6 +28,18 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            long w = 0, h = 0;
+            const size_t x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) ||
+                w < 1 || h < 1 || w > 16384 || h > 16384)
+                return error = error.empty() ? "--window needs WIDTHxHEIGHT" : error, false;
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -50,9 +62,14 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!end || *end || o.screenshotAfter < 0) return error = "--after needs seconds", false;
         } else if (a == "--quit") {
             o.quitAfterScreenshot = true;
+        } else if (a == "--platform") {
+            if (!value(o.platform)) return false;
+            if (o.platform != "desktop" && o.platform != "jvm")
+                return error = "--platform is desktop or jvm", false;
         } else if (a == "--course" || a == "--level") {
             long n;
             if (!value(v) || !toLong(v, n) || n < 0 || n > INT_MAX)
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on an error
                 return error = error.empty() ? a + " needs a number" : error, false;
             (a == "--course" ? o.course : o.level) = static_cast<int>(n);
         } else {
@@ -69,5 +86,6 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
 
 std::string gameUsage() {
     return "usage: golf [--headless [--script FILE|-]] [--seed N] [--data-dir DIR] [--resources DIR]\n"
-           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n";
+           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n"
+           "            [--window WIDTHxHEIGHT] [--fullscreen] [--version] [--platform desktop|jvm]\n";
 }

@@ -5,6 +5,7 @@
 
 struct GameOptions {
     bool help = false;
+    bool version = false;  // --version
     bool headless = false;
     std::string script;        // file, or "-" for standard input
     std::optional<long> seed;  // --seed N
@@ -15,6 +16,10 @@ struct GameOptions {
     bool quitAfterScreenshot = false;  // --quit after the screenshot
     std::optional<int> course;         // --course N
     std::optional<int> level;          // --level ID
+    int windowWidth = 1280;            // --window WxH (screen units)
+    int windowHeight = 720;
+    bool fullscreen = false;  // --fullscreen
+    std::string platform;     // --platform desktop|jvm (empty: the setting "platform")
 };
 
 bool parseGameOptions(int argc, char** argv, GameOptions& out, std::string& error);

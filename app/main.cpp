@@ -2,16 +2,20 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "DesktopKeys.h"
 #include "GameDriver.h"
 #include "GameOptions.h"
 #include "audio/Audio.h"
 #include "base/FileUtils.h"
+#include "base/InstanceLock.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
@@ -20,27 +24,55 @@
 #include "driver/ScriptDriver.h"
 #include "event/NotificationCenter.h"
 #include "net/HttpClient.h"
+#include "platform/FrameLoop.h"
+#include "platform/jni/JniPlatform.h"
 #include "render/GLView.h"
 #include "render/OffscreenView.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "render/WindowView.h"
 #include "scene/Director.h"
+#include "scene/Redraw.h"
 
 namespace {
 
-void setUpServices(const GameOptions& opt) {
+constexpr const char* kWindowTitle = "Golf Solitaire";
+
+// Exit code of a game that cannot have its data folder (another copy, a busy or unusable store).
+constexpr int kDataFolderRefused = 3;
+
+// False (with one log line saying why) when the game must not start on this data folder.
+bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
     if (!opt.dataDir.empty()) eng::Paths::setDataDir(opt.dataDir);
     std::string data = eng::Paths::dataDir();
     eng::Log::setFile(data + "/golf.log");
+    // One game per data folder: two copies would overwrite each other's progress.
+    if (std::string why; !lock.acquire(data, &why)) {
+        ENG_LOGE("app", "cannot start: %s; close it first", why.c_str());
+        return false;
+    }
     eng::FileUtils::getInstance()->setWritablePath(data + "/files");
     std::vector<std::string> roots;
-    if (!opt.resources.empty()) roots.push_back(opt.resources);
+    if (!opt.resources.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.resources, ec))
+            roots.push_back(opt.resources);
+        else
+            ENG_LOGW("app", "--resources %s is not a folder; only the game's own resources are used",
+                     opt.resources.c_str());
+    }
     roots.push_back(GOLF_GENERATED_RESOURCES);
     roots.push_back(GOLF_SOURCE_RESOURCES);
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
-    eng::UserDefault::getInstance()->open(data + "/store.sqlite");
+    if (!eng::UserDefault::getInstance()->open(data + "/store.sqlite")) {
+        // Playing on in memory would lose everything the player does.
+        ENG_LOGE("app", "cannot start: %s; nothing would be saved",
+                 eng::UserDefault::getInstance()->openError().c_str());
+        return false;
+    }
     eng::Audio::getInstance()->init(opt.headless);
+    return true;
 }
 
 void tearDown() {
@@ -62,14 +94,24 @@ void connectPlatformKeys(eng::GLView* view, GameApp& app) {
     view->onCloseRequest = [] { eng::Director::getInstance()->end(); };
 }
 
+// The screens are laid out for a 16:9 design area: a window of any other shape shows it whole,
+// centred, with bands of the table's green around it.
+void useDesktopScreen(eng::Director& director) {
+    director.setDesignAspectRange(16.f / 9.f, 16.f / 9.f);
+    director.setClearColor(eng::Color4B(34, 84, 38, 255));
+}
+
 int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
+    useDesktopScreen(*director);
+    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
+    connectDesktopKeys(*director->getGLView());
     eng::ScriptDriver driver;
     registerGameDriverExtensions(driver);
-    eng::ScriptDriver::advanceFrames(1);  // the first scene enters and draws once
+    eng::ScriptDriver::advanceFrames(1);  // the first scene enters
     int rc = 0;
     if (opt.script == "-") {
         rc = driver.runInteractive(std::cin, std::cout);
@@ -79,36 +121,102 @@ int runHeadless(const GameOptions& opt, GameApp& app) {
     return rc;
 }
 
-int runWindowed(const GameOptions& opt, GameApp& app) {
-    if (!app.applicationDidFinishLaunching()) return 1;
-    auto* director = eng::Director::getInstance();
-    eng::GLView* view = director->getGLView();
-    connectPlatformKeys(view, app);
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    auto started = last;
-    bool shot = false;
-    while (!director->isEnding()) {
-        if (!view->pollEvents()) break;
-        auto now = clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (dt > 0.25f) dt = 0.25f;  // after a stall, do not jump the game ahead
-        director->mainLoop(dt);
-        if (!director->isAnimating()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!opt.screenshot.empty() && !shot &&
-            std::chrono::duration<double>(now - started).count() >= opt.screenshotAfter) {
-            eng::Renderer* r = view->getRenderer();
-            if (r && r->savePNG(opt.screenshot)) {
-                ENG_LOGI("app", "screenshot written to %s", opt.screenshot.c_str());
-            } else {
-                ENG_LOGE("app", "cannot write screenshot %s", opt.screenshot.c_str());
-            }
-            shot = true;
-            if (opt.quitAfterScreenshot) director->end();
-        }
+// Exec to first drawn pixels, for the benchmark script: with GOLF_REPORT_FIRST_FRAME set, the
+// wall clock (nanoseconds since the epoch) of the first frame shown goes to standard error.
+void reportFirstFrame() {
+    static bool done = false;
+    if (done || !std::getenv("GOLF_REPORT_FIRST_FRAME")) return;
+    done = true;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "first-frame-ns %lld\n",
+                 static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+}
+
+// For the benchmark script: with GOLF_FRAME_LOG=FILE, one line per frame shown: seconds since
+// the loop started and the process's processor seconds (all threads) so far.
+class FrameLog {
+public:
+    FrameLog() {
+        if (const char* path = std::getenv("GOLF_FRAME_LOG")) file_ = std::fopen(path, "w");
+        start_ = std::chrono::steady_clock::now();
     }
+    ~FrameLog() {
+        if (file_) std::fclose(file_);
+    }
+    void frame() {
+        if (!file_) return;
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(file_, "%.6f %.6f\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::chrono::steady_clock::time_point start_;
+};
+
+int runWindowed(const GameOptions& opt, GameApp& app) {
+    // The game's own window, made once with its renderer, before the launch sequence (which then
+    // keeps it). The smallest size still shows the whole design area legibly.
+    auto* window = eng::WindowView::create(kWindowTitle, opt.windowWidth, opt.windowHeight);
+    if (!window) {
+        ENG_LOGE("app", "no window could be created");
+        return 1;
+    }
+    window->setMinimumSize(640, 360);
+    if (opt.fullscreen) window->toggleFullscreen();
+    auto* director = eng::Director::getInstance();
+    director->setGLView(window);
+    useDesktopScreen(*director);
+    if (!app.applicationDidFinishLaunching()) return 1;
+    connectPlatformKeys(window, app);
+    connectDesktopKeys(*window);
+
+    eng::FrameLoop loop(window);
+    bool shotDue = false;
+    director->setAfterDrawHook([&](eng::Renderer& r) {
+        if (!shotDue) return;
+        shotDue = false;  // read before the frame is shown: a shown frame's pixels are gone
+        if (r.savePNG(opt.screenshot)) {
+            ENG_LOGI("app", "screenshot written to %s", opt.screenshot.c_str());
+        } else {
+            ENG_LOGE("app", "cannot write screenshot %s", opt.screenshot.c_str());
+        }
+        if (opt.quitAfterScreenshot) director->end();
+    });
+    FrameLog frameLog;
+    loop.onFrameShown = [&frameLog] {
+        reportFirstFrame();
+        frameLog.frame();
+    };
+    if (!opt.screenshot.empty()) {
+        const auto when =
+            eng::FrameLoop::Clock::now() + std::chrono::duration_cast<eng::FrameLoop::Clock::duration>(
+                                               std::chrono::duration<double>(opt.screenshotAfter));
+        loop.at(when, [&shotDue] {
+            shotDue = true;
+            eng::redraw::request();
+        });
+    }
+    loop.run();
+    director->setAfterDrawHook(nullptr);
     return 0;
+}
+
+// The desktop stand-in of the platform side, or (--platform jvm, or the setting "platform") the
+// Java one in a JVM through the JNI bridge.
+bool startPlatformSide(const GameOptions& opt) {
+    const std::string which =
+        opt.platform.empty() ? eng::Settings::getInstance()->getString("platform", "desktop") : opt.platform;
+    if (which != "jvm") return true;
+    std::string error;
+    if (!platform::jni::installJvmPlatform("", error)) {
+        ENG_LOGE("app", "the Java platform side cannot start: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -124,12 +232,21 @@ int main(int argc, char** argv) {
         std::cout << gameUsage();
         return 0;
     }
+    if (opt.version) {
+        std::cout << "golf " << GOLF_VERSION << "\n";
+        return 0;
+    }
     if (opt.headless) {
         // No display is needed: the software renderer draws off-screen.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    setUpServices(opt);
+    eng::InstanceLock lock;
+    if (!setUpServices(opt, lock)) {
+        eng::UserDefault::getInstance()->close();
+        return kDataFolderRefused;
+    }
+    if (!startPlatformSide(opt)) return 1;
     applyGameOptions(opt);
     GameApp app(opt.seed);
     app.initGLContextAttrs();

@@ -202,12 +202,29 @@ void DataTableCSV::clear() {
 bool DataTableCSV::load(const std::string& name, DataSourceCSV* source) {
     clear();
     bool ok = false;
-    std::string text = eng::FileUtils::getInstance()->getStringFromFile(name, &ok);
+    std::string why;
+    std::string text = eng::FileUtils::getInstance()->getStringFromFile(name, &ok, &why);
     if (!ok) {
-        ENG_LOGW(kTag, "table %s: the file cannot be read; the table is empty", name.c_str());
+        ENG_LOGW(kTag, "table %s %s; the table is empty", name.c_str(), why.c_str());
         return false;
     }
+    if (skipByteOrderMark(text).empty()) {
+        ENG_LOGW(kTag, "table %s is an empty file; the table is empty", name.c_str());
+        return true;
+    }
+    label_ = "table " + name;
     loadFromMemory(text, source);
+    label_ = "table in memory";
+    if (isSimple_) {
+        if (pairs_.empty()) ENG_LOGW(kTag, "table %s holds no entries", name.c_str());
+    } else if (columnTypes_.empty() || columnTypes_[0] != CSVType::Int) {
+        ENG_LOGW(kTag,
+                 "table %s does not look like a table of this game (its second line gives no integer key "
+                 "column); its %zu rows are all under key 0",
+                 name.c_str(), rows_.size());
+    } else if (rows_.empty()) {
+        ENG_LOGW(kTag, "table %s has no data rows (three header lines are expected first)", name.c_str());
+    }
     return true;
 }
 
@@ -289,8 +306,11 @@ void DataTableCSV::parseTyped(std::string_view text, DataSourceCSV* source) {
         keys_.push_back(key);
         rows_.push_back(std::move(row));
     }
-    if (clamped > 0) ENG_LOGW(kTag, "%zu integer cells outside the 32-bit range were clamped", clamped);
-    if (badFloats > 0) ENG_LOGW(kTag, "%zu float cells out of range read as 0", badFloats);
+    if (clamped > 0)
+        ENG_LOGW(kTag, "%s: %zu integer cells outside the 32-bit range were clamped", label_.c_str(),
+                 clamped);
+    if (badFloats > 0)
+        ENG_LOGW(kTag, "%s: %zu float cells out of range read as 0", label_.c_str(), badFloats);
 
     if (!ascending) sortKeepingFirst();
     buildIndex();
@@ -314,7 +334,10 @@ void DataTableCSV::sortKeepingFirst() {
         keys.push_back(keys_[i]);
         rows.push_back(std::move(rows_[i]));
     }
-    if (dropped > 0) ENG_LOGW(kTag, "%zu rows with a key already used were dropped", dropped);
+    // Without an integer key column every row has key 0; load() names that fault instead.
+    const bool keyed = !columnTypes_.empty() && columnTypes_[0] == CSVType::Int;
+    if (dropped > 0 && keyed)
+        ENG_LOGW(kTag, "%s: %zu rows with a key already used were dropped", label_.c_str(), dropped);
     keys_ = std::move(keys);
     rows_ = std::move(rows);
 }

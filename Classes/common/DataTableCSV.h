@@ -21,6 +21,8 @@ public:
 
     // Clears the table and parses the text of the file `name` (resolved through the search
     // paths). Returns false, with a log line, when the file cannot be read; the table is then empty.
+    // A file that reads but holds no table of this game (empty, no integer key column, no rows)
+    // gives one log line naming it.
     bool load(const std::string& name, DataSourceCSV* source);
     // Clears the table and parses `text`. String cells are interned in `source` (the process data
     // source when null).
@@ -55,6 +57,7 @@ private:
     void buildIndex();
 
     bool isSimple_ = false;
+    std::string label_ = "table in memory";  // names the table in log lines
     std::vector<std::string> columnNames_;
     std::vector<CSVType> columnTypes_;
     std::vector<std::string> columnNotes_;

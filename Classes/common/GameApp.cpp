@@ -9,13 +9,19 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
+#include "common/Version.h"
 #include "game/GameLayer.h"
+#include "platform/AnalyticsSender.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
+#include "pvp/PVPUtils.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
+#include "ui/ExitBoard.h"
+#include "ui/HomeLayer.h"
 #include "ui/SceneFlow.h"
+#include "ui/StartLayer.h"
 
 namespace {
 std::function<eng::Scene*()>& firstSceneFactory() {
@@ -68,23 +74,25 @@ bool GameApp::applicationDidFinishLaunching() {
     ENG_LOGI("app", "random seed %ld", seedUsed_);
     // 6. Analytics.
     using gameanalytics::GameAnalytics;
+    auto* settings = eng::Settings::getInstance();
+    // A desktop player sends nothing unless a collector is set.
+    if (const std::string collector = settings->getString("analytics_collector_url"); !collector.empty())
+        GameAnalytics::setSender(std::make_unique<gameanalytics::AnalyticsSender>(collector));
     GameAnalytics::setEnabledInfoLog(true);
     GameAnalytics::setEnabledVerboseLog(true);
-    GameAnalytics::configureBuild("1.12.3122");
+    GameAnalytics::configureBuild(golf::buildVersion());
     GameAnalytics::configureAvailableResourceCurrencies({"Gold", "Club"});
     GameAnalytics::configureAvailableResourceItemTypes({"IAP", "Card", "Reward", "Club", "GamePlay"});
-    auto* settings = eng::Settings::getInstance();
     GameAnalytics::initialize(settings->getString("analytics_game_key", ""),
                               settings->getString("analytics_secret_key", ""));
-    // 7. The multiplayer client starts here once it exists.
-    // 8. The first scene. Until the start and home screens exist, the launch scene's play button
-    // opens the first course not passed yet.
+    // 7. The multiplayer client SDK (it connects only when the player signs in).
+    PVPUtils::pvpInit();
+    // 8. The first scene: the start screen.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
-    LaunchScene::setPlayHandler([] {
-        if (eng::Scene* hole = GameLayer::createFirstUnpassedCourseScene())
-            eng::Director::getInstance()->replaceScene(hole);
-    });
-    eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : LaunchScene::createScene();
+    setHomeSceneFactory([] { return HomeLayer::createScene(); });
+    // On the desktop the platform's exit board is the game's own quit confirmation.
+    platform::DesktopPlatform::setExitBoardHandler([] { ExitBoard::showOverRunningScene(); });
+    eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : StartLayer::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);
     return true;

@@ -11,6 +11,8 @@ public:
     // The first step reads where the node stands and runs the moves on it; later steps do nothing.
     void update(float t) override;
     STShock* clone() const override;
+    // The tag of the moves a shake runs on its node.
+    static constexpr int kMovesTag = 0x53484B;
     std::string getTypeName() const override { return "STShock"; }
 
 private:

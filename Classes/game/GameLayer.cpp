@@ -12,6 +12,7 @@
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
 #include "common/ScreenHelpers.h"
+#include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "manager/GameManager.h"
@@ -24,6 +25,7 @@
 #include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 
 namespace {
@@ -169,7 +171,9 @@ eng::Scene* GameLayer::createSingleHoleScene(int levelId) {
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(kLevelTable)
                               ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(levelId)));
-    gm->pushLevelPar(level.size() > 2 && level[2].isInt() ? level[2].asInt() : 0);
+    gm->pushLevelPar(level.size() > LevelColumn::kPar && level[LevelColumn::kPar].isInt()
+                         ? level[LevelColumn::kPar].asInt()
+                         : 0);
     CHOOSE_LEVEL_ID = levelId;
     return createScene();
 }
@@ -192,10 +196,12 @@ GameLayer* GameLayer::current() {
 void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
+    attachStoreResults();
 }
 
 void GameLayer::onExit() {
     if (currentLayer() == this) currentLayer() = nullptr;
+    StoreResults::detach(this);
     eng::Node::onExit();
 }
 
@@ -235,7 +241,6 @@ void GameLayer::resetState() {
     buyIronButton = nullptr;
     undoManager.clear();
     holeOver_ = false;
-    consumingProduct_.clear();
 }
 
 bool GameLayer::init() {
@@ -307,18 +312,18 @@ void GameLayer::initGameCardVectorWithCfg() {
         }
         RowReader r(row, kCardTable, key);
         GameCard card;
-        card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(r.asFloat(7))));
-        card.setMyPositionY(static_cast<float>(
-            static_cast<int>((win.height - yOffset) - static_cast<float>(static_cast<int>(r.asFloat(8))))));
-        card.setMyZOrder(static_cast<int>(r.asFloat(9) + 10.0));
-        card.setMyId(r.asInt(3));
-        card.setMyRotation(static_cast<float>(r.asFloat(10)));
-        card.setMyFaceUp(r.asInt(4) != 0);
-        card.setMyCovers(readIdList(r.asString(5), -1, key, "covers"));
-        card.setMyCardType(cardTypeFromLetter(r.asString(11)));
-        std::string_view glares = r.asString(12);
+        card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kX))));
+        card.setMyPositionY(static_cast<float>(static_cast<int>(
+            (win.height - yOffset) - static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kY))))));
+        card.setMyZOrder(static_cast<int>(r.asFloat(CardColumn::kDepth) + 10.0));
+        card.setMyId(r.asInt(CardColumn::kId));
+        card.setMyRotation(static_cast<float>(r.asFloat(CardColumn::kRotation)));
+        card.setMyFaceUp(r.asInt(CardColumn::kFaceUp) != 0);
+        card.setMyCovers(readIdList(r.asString(CardColumn::kCovers), -1, key, "covers"));
+        card.setMyCardType(cardTypeFromLetter(r.asString(CardColumn::kType)));
+        std::string_view glares = r.asString(CardColumn::kGlares);
         card.setMyGlares(glares == "0" ? std::vector<int>() : readIdList(glares, 0, key, "glares"));
-        int rank = r.asInt(6);
+        int rank = r.asInt(CardColumn::kRank);
         if (rank < 0 || rank > 13) {
             ENG_LOGW(kTag, "card row %lld: fixed rank %d is not a rank; the card is dealt at random", key,
                      rank);
@@ -355,8 +360,8 @@ void GameLayer::initGameCardVectorWithCfg() {
         return;
     }
     RowReader r(level, kLevelTable, levelId);
-    par = r.asInt(2);
-    int guide = r.asInt(3);
+    par = r.asInt(LevelColumn::kPar);
+    int guide = r.asInt(LevelColumn::kGuideRank);
     if (guide != 0) guideCompareRank = guide;
 }
 
@@ -446,6 +451,7 @@ void GameLayer::initGameWaterLockCard() {
     std::vector<GameCard> water = getCardByCardType(gameCards, CardType::WaterCard);
     if (water.empty()) return;
     std::vector<int> ids;
+    ids.reserve(water.size());
     for (const auto& w : water) ids.push_back(w.getMyId());
     for (auto& card : gameCards)
         if (isCoversEqual(card.getMyCovers(), ids)) card.setMyCardType(CardType::WaterLockCard);
@@ -695,12 +701,15 @@ void GameLayer::refreshGameCardSpriteCardState() {
             case CardType::WaterLockCard:
                 if (!covered) {
                     s->setMyCardType(CardType::NormalCard);
+                    s->refresh();  // its lock picture goes even when it is face up already
                     openTouchable(s);
                 }
                 break;
             case CardType::EarthLockCard:
                 if (!isAllEarthKeyCardCollect()) break;
                 s->setMyCardType(CardType::NormalCard);
+                // Unlocked: the padlock goes now, whether the card opens now or later.
+                s->refresh();
                 if (!covered) openTouchable(s);
                 break;
             case CardType::SunCard:
@@ -746,20 +755,33 @@ void GameLayer::initOtherUI() {
         setText(rootNode, "total_score", "E", eng::Color4B(212, 255, 182, 255));
     }
 
+    // The meter shows segments 1 to 9, and up to 12 for a par of 4 or more; its top mark names how
+    // far under par the top segment stands.
+    const int top = std::clamp(par + 6, 9, 12);
+    setText(rootNode, "label_under", signedText(6 - top));
+    if (eng::Node* under = widget("label_under"); under && widget("Sprite_" + std::to_string(top))) {
+        under->setPositionY(widget("Sprite_" + std::to_string(top))->getPositionY());
+    }
+
     const int thresholds[3] = {0, gm->getStar2Par(), gm->getStar3Par()};
+    // Markers that share a place (stars secured already, or out of reach in this hole) stand side by
+    // side in a row: below the first segment, or above the top one.
+    eng::Node* first = widget("node_1_pos");
+    eng::Node* second = widget("node_2_pos");
+    const float pitch = first && second ? second->getPositionY() - first->getPositionY() : 0.f;
     for (int k = 1; k <= 3; ++k) {
         eng::Node* marker = widget("star_" + std::to_string(k));
         eng::Node* lit = widget("star_img_" + std::to_string(k));
         const int s = 6 + total - thresholds[k - 1];
-        const float step = 5.f * static_cast<float>(k - 1);
+        const float spread = marker ? kStarSpread * marker->getScaleX() * static_cast<float>(k - 1) : 0.f;
         eng::Node* place = nullptr;
         eng::Vec2 offset;
-        if (s > 12) {
-            place = widget("node_13_pos");
-            offset = eng::Vec2(step, step);
+        if (s > top) {
+            place = widget("node_" + std::to_string(top + 1) + "_pos");
+            offset = eng::Vec2(spread, 0);
         } else if (s <= 1) {
-            place = widget("node_1_pos");
-            offset = eng::Vec2(step, -step);
+            place = first;
+            offset = eng::Vec2(spread, -pitch);
         } else {
             place = widget("node_" + std::to_string(s) + "_pos");
         }

@@ -33,9 +33,13 @@ public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/GameLayer.csb";
     static constexpr const char* kLevelTable = "data/level.csv";
     static constexpr const char* kCardTable = "data/card.csv";
+    // Boards opened from the hole (message boards, the gift) lie above everything of the layout.
+    static constexpr int kBoardDepth = 1000;
     // Entry animation: tableau cards wait this long, then take kCardEntryTime to arrive.
     static constexpr float kCardEntryDelay = 0.3f;
     static constexpr float kCardEntryTime = 1.0f;
+    // Star markers that share a place on the par meter stand this far apart (picture units).
+    static constexpr float kStarSpread = 52.f;
 
     // A scene holding one new hole scene that deals CHOOSE_LEVEL_ID.
     static eng::Scene* createScene();
@@ -243,6 +247,25 @@ private:
 public:
     // ---- end of the guide block -------------------------------------------------------------------
 
+    // ---- Hint and the rules board (GameLayerHelp.cpp) --------------------------------------------
+    // Binds "Button_hint" and "Button_how_to_play" of the menu (from bindPlayButtons).
+    void bindHelpButtons();
+    // The hint: the guide's highlight on every card that may be played now, or on the heap when
+    // none may. Outside a guided run the highlight goes at the next change of the table. False
+    // when taps are not taken now.
+    bool btnHintCallBack();
+    // The "How to play" board over the hole (one at a time); false when it cannot be shown.
+    bool openHowToPlay();
+    // Feedback. A Great Shot reward card has joined the heap: "+1 card" rises over the heap and the
+    // heap's count badge pulses. The heap shows a dark cover (and refuses a tap with a shake)
+    // while it cannot be drawn for longer than a draw's own flight, as in a guided run.
+    void showRewardJoinedHeap();
+    void refreshHeapLook(float dt);
+    bool isHeapLocked() const { return heapLockedFor_ >= kHeapLockDelay; }
+    static constexpr float kHeapLockDelay = 0.5f;
+    float heapLockedFor_ = 0.f;
+    // ---- end of the help block --------------------------------------------------------------------
+
     // Event handlers.
     void msgUpdateUICallBack(eng::Ref* sender);
     void msgRemoveBoardCallBack(eng::Ref* sender);
@@ -269,6 +292,8 @@ public:
     void checkCardCanMove();
     void btnAddCardCallBack();
     void gameEnd();
+    // Wins the hole when `lastPlayed` (a wedge, a club card) left the table empty.
+    void endHoleIfTableCleared(CardSprite* lastPlayed);
     // Removes from the list the first card equal in rank and suit; false when there is none.
     static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
     // The price of the next "+5 Cards".
@@ -284,8 +309,8 @@ public:
     void msgClickAndroidReturnButtonCallBack(eng::Ref* sender);
     // A board opened from the hole and still on screen, or null.
     eng::Node* openBoard();
-    // Store results while the hole is shown: consume what was bought, credit what was consumed.
-    void msgStoreResultCallBack(const std::string& event);
+    // Store results while the hole is shown (StoreResults): this hole's reports and texts.
+    void attachStoreResults();
     // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
     void refreshUndoShadow();
 
@@ -355,5 +380,4 @@ private:
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
     // The store product this hole last asked the platform to consume.
-    std::string consumingProduct_;
 };

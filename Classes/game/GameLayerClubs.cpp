@@ -14,6 +14,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -30,7 +31,6 @@ constexpr const char* kIronMissing = "Pic/Ui/Temp/clubs/img_clubs_press_big.png"
 constexpr const char* kGoldenButton = "Pic/Ui/Temp/clubs/img_clubs_big_universal.png";
 constexpr const char* kParticle = "effect/01.plist";
 constexpr int kEffectTimelineTag = 0x6c75;
-constexpr int kBoardZ = 1000;
 const char* const kGoldenButtons[] = {"Button_club_golden", "Button_gold_club"};
 
 bool isIron(int n) {
@@ -223,6 +223,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     compareCardSpriteChangeToTheCard(card);
 
     eng::Node* picture = nullptr;
+    SaveTransaction save(iron ? "play an iron" : "play a golden club");
     if (!iron) {
         const int before = profile->getGoldIronNum();
         profile->setGoldIron(before - 1);
@@ -247,7 +248,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
 
     closeBag();
     canTouch = false;
+    refreshUndoShadow();
     saveGameProgress();
+    save.commit();
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);
@@ -307,11 +310,11 @@ void GameLayer::msgAddIronCallBack(eng::Ref* button) {
     if (!b) return;
     buyIronButton = b;
     if (ProfileManager::share()->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         closeBag();
         return;
     }
-    if (auto* board = TipBoard::create(TipType::BuyClub)) addChild(board, kBoardZ);
+    if (auto* board = TipBoard::create(TipType::BuyClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgBuyClubCallBack(eng::Ref*) {
@@ -322,9 +325,10 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     auto* profile = ProfileManager::share();
     if (profile->hasIron(n)) return;  // bought already (a second confirmation)
     if (profile->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
+    SaveTransaction save("buy an iron");
     profile->obtainIron(n);
     showIronOwned(n);
     profile->setGold(profile->getGoldNum() - kIronPrice);
@@ -335,6 +339,8 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     sink("Gold", static_cast<float>(kIronPrice), clubItem(n));
     source(clubItem(n));
     saveGameProgress();
+    save.commit();
+    setText(widget("gold_num"), profile->getGold());
     closeBag();
     openBag();
 }
@@ -344,9 +350,10 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
     if (isHasAllIron()) return;
     const int price = kIronPrice * missingIronNum;
     if (profile->getGoldNum() < price) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardZ);
+        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
+    SaveTransaction save("fill the bag");
     for (int n = 2; n <= 9; ++n) {
         profile->obtainIron(n);
         showIronOwned(n);
@@ -359,12 +366,14 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
     missingIronNum = 0;
     refreshFillBag();
     saveGameProgress();
+    save.commit();
+    setText(widget("gold_num"), profile->getGold());
     closeBag();
     openBag();
 }
 
 void GameLayer::btnBuyGoldClub(eng::Ref*) {
-    if (auto* board = TipBoard::create(TipType::NotEnoughClub)) addChild(board, kBoardZ);
+    if (auto* board = TipBoard::create(TipType::NotEnoughClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {
@@ -430,6 +439,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     refreshFillBag();
     source(item);
     canTouch = true;
+    refreshUndoShadow();
     guideAfterClubPlay(false);
     rootNode->removeChildByTag(kClubParticleTag);
     if (auto* particle = eng::ParticleSystem::create(kParticle)) {
@@ -437,6 +447,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
         particle->setTag(kClubParticleTag);
         rootNode->addChild(particle, 1000);
     }
+    endHoleIfTableCleared(card);
 }
 
 // ---------------------------------------------------------------------------------------------

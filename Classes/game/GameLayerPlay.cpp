@@ -7,7 +7,6 @@
 
 #include "action/Actions.h"
 #include "action/Ease.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/STShock.h"
@@ -18,6 +17,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -26,6 +26,9 @@
 #include "ui/ComingSoonBoard.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/StoreResults.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -38,13 +41,10 @@ constexpr const char* kDrawSound = "sound/draw_card1-wav.mp3";
 constexpr const char* kShopSound = "sound/main_menu_slide_in-wav.wav";
 constexpr const char* kMenuPicture = "Pic/Ui/Temp/game/icon_menu1.png";
 constexpr const char* kMenuPicturePressed = "Pic/Ui/Temp/game/icon_menu1_press.png";
-// Boards opened from the hole lie above everything of the layout.
-constexpr int kBoardDepth = 1000;
 constexpr float kMenuSlide = 0.1f;
-constexpr float kMenuClosedY = -370.f;
 
 void playSound(const char* name) {
-    eng::Audio::getInstance()->playEffect(name);
+    ClientCtrl::share()->playSound(name);
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
@@ -77,24 +77,10 @@ void GameLayer::registerPlayEvents() {
         this, [this](eng::Ref*) { btnShopCallBack(0); }, "msgOpenShop");
     nc->addObserver(
         this, [this](eng::Ref*) { btnShopCallBack(1); }, "msgOpenShopClub");
-    for (const char* name : {"msgQuerySuccess", "msgConsumeSuccess", "msgBuyProductSuccess",
-                             "msgQueryDetailSuccess", "msgBuyFail", "msgConsumeFail"}) {
-        std::string event = name;
-        nc->addObserver(
-            this,
-            [this, event](eng::Ref*) {
-                // Handled a tenth of a second later, while the back key is free (no board is leaving).
-                runAction(
-                    eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this, event] {
-                                               if (canUseBackKey) msgStoreResultCallBack(event);
-                                           })}));
-            },
-            name);
-    }
 }
 
 void GameLayer::bindPlayButtons() {
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
@@ -125,6 +111,7 @@ void GameLayer::bindPlayButtons() {
                               [this](eng::Ref*, eng::Widget::TouchEventType type) { btnUndoCallBack(type); });
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
     refreshUndoShadow();
+    bindHelpButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,6 +148,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
+        endHoleIfTableCleared(card);
     } else if (type == CardType::GrassCard && fits) {
         // The open card is spent clearing the rough; the rough stays on the table.
         lastAction = 0;
@@ -253,6 +241,13 @@ void GameLayer::collectTheGameCardEffect(CardSprite* card) {
     card->runAction(eng::RotateTo::create(std::max(0.f, t1 + t2 - 0.1f), c.x > p.x ? 1440.f : -1440.f));
 }
 
+void GameLayer::endHoleIfTableCleared(CardSprite* lastPlayed) {
+    // The hole is won when the last card leaves the table, whatever that card is.
+    if (!lastPlayed || remainingCards() > 0 || holeOver_) return;
+    lastPlayed->setTag(0);
+    isGameWin(lastPlayed);
+}
+
 void GameLayer::isGameWin(CardSprite* card) {
     isCollecting = false;
     if (!card || card->getTag() > 0 || holeOver_) return;
@@ -272,6 +267,10 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
+        refuseCard(heapCardSprites.back());
+        return;
+    }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
     shootCount = shootTotal = 0;
     checkCardCanMove();
@@ -340,8 +339,13 @@ void GameLayer::btnAddCardCallBack() {
         return;
     }
     // Each card is taken from the former open cards but the most recent one, so at most
-    // size - 1 can be given; the price is charged only for the cards given.
-    const int available = std::max(0, static_cast<int>(collectCardSprites.size()) - 1);
+    // size - 1 can be given; the price is charged only for the cards given. A club played from
+    // the bag is no card of the deck: it never goes back to the heap, where it would return as a
+    // dead card of rank 0 or as a second copy of a card still in play.
+    std::vector<size_t> eligible;
+    for (size_t i = 0; i + 1 < collectCardSprites.size(); ++i)
+        if (collectCardSprites[i]->getMyCardType() != CardType::ClubCard) eligible.push_back(i);
+    const int available = static_cast<int>(eligible.size());
     const int count = std::min(kAddCardCount, available);
     eng::Vec2 heapPlace, openPlace;
     if (count == 0 || !widgetCentre("btn_heap_area", heapPlace) ||
@@ -361,10 +365,15 @@ void GameLayer::btnAddCardCallBack() {
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
     ++addCardTimes;
+    std::vector<CardSprite*> picked;
     for (int k = 0; k < count; ++k) {
-        const size_t pick = static_cast<size_t>(lrand48()) % (collectCardSprites.size() - 1);
-        CardSprite* card = collectCardSprites[pick];
-        collectCardSprites.erase(collectCardSprites.begin() + static_cast<long>(pick));
+        const size_t at = static_cast<size_t>(lrand48()) % eligible.size();
+        picked.push_back(collectCardSprites[eligible[at]]);
+        eligible.erase(eligible.begin() + static_cast<long>(at));
+    }
+    for (int k = 0; k < count; ++k) {
+        CardSprite* card = picked[static_cast<size_t>(k)];
+        collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
         card->stopAllActions();
         card->setPosition(openPlace);
         card->setRotation(0);
@@ -390,13 +399,17 @@ void GameLayer::btnAddCardCallBack() {
         end->stopAllActions();
         end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
     }
-    profile->setGold(profile->getGoldNum() - charged);
+    {
+        SaveTransaction save("buy +5 cards");
+        profile->setGold(profile->getGoldNum() - charged);
+        NetTime::requestSaveGameInfo(true);
+        saveLocalGameInfo();
+        save.commit();
+    }
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
-    NetTime::requestSaveGameInfo(true);
-    saveLocalGameInfo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,7 +456,8 @@ void GameLayer::btnMenuCallBack() {
     }
     menu->stopAllActions();
     menu->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(kMenuSlide, eng::Vec2(menu->getPositionX(), open ? 0.f : kMenuClosedY)),
+        {eng::MoveTo::create(kMenuSlide,
+                             eng::Vec2(menu->getPositionX(), open ? 0.f : -menu->getContentSize().height)),
          eng::CallFunc::create([this] {
              if (!holeOver_) canTouch = true;
          })}));
@@ -493,8 +507,7 @@ eng::Node* GameLayer::openBoard() {
 
 void GameLayer::openShopBoard(int page) {
     if (openBoard()) return;
-    ENG_LOGI(kTag, "the shop (page %d) is not part of this build yet", page);
-    if (auto* board = ComingSoonBoard::create(page == 0 ? "the shop" : "the club shop")) {
+    if (auto* board = ShopLayer::create(page != 0)) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -502,8 +515,7 @@ void GameLayer::openShopBoard(int page) {
 
 void GameLayer::openSettingBoard() {
     if (openBoard()) return;
-    ENG_LOGI(kTag, "the settings board is not part of this build yet");
-    if (auto* board = ComingSoonBoard::create("the settings board")) {
+    if (auto* board = SettingLayer::create()) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -541,68 +553,28 @@ void GameLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
 // ---------------------------------------------------------------------------------------------
 // Store results
 
-void GameLayer::msgStoreResultCallBack(const std::string& event) {
-    auto* client = ClientCtrl::share();
-    if (event == "msgBuyProductSuccess" || event == "msgQuerySuccess") {
-        // One product bought, or the unfinished purchases the store still holds: consume each.
-        const std::string text = LEVEL_FILE_PATH;
-        std::vector<std::string> ids;
-        if (event == "msgBuyProductSuccess") {
-            ids.push_back(text.substr(0, text.find(':')));
-        } else {
-            size_t start = 0;
-            while (start <= text.size()) {
-                size_t end = text.find(',', start);
-                if (end == std::string::npos) end = text.size();
-                if (end > start) ids.push_back(text.substr(start, end - start));
-                start = end + 1;
-            }
+void GameLayer::attachStoreResults() {
+    StoreResults::Screen screen;
+    screen.node = this;
+    // While a board is leaving (the back key's tenth of a second) the hole takes no results; a
+    // consumed purchase is credited all the same.
+    screen.accepting = [this] { return canUseBackKey; };
+    screen.designPrefix = [] {
+        return "IAP_Level" + std::to_string(LevelManager::share()->getCurPassLevel() + 1);
+    };
+    screen.itemId = [] {
+        char item[32];
+        std::snprintf(item, sizeof item, "Level%d-%d", LevelManager::share()->getCurPassLevel() + 1,
+                      GameManager::share()->getLevelWinNum() + 1);
+        return std::string(item);
+    };
+    screen.credited = [this](const ShopManager::Credit& credit) {
+        auto* profile = ProfileManager::share();
+        if (credit.gold) {
+            setText(rootNode, "gold_num", profile->getGold());
+            return;
         }
-        for (const std::string& id : ids) {
-            if (id.empty()) continue;
-            if (id.rfind("gold", 0) == 0) IS_PAY_FOR_GOLD = true;
-            if (id.rfind("club", 0) == 0) IS_PAY_FOR_GOLD = false;
-            consumingProduct_ = id;
-            client->consumeProduct(id);
-        }
-        return;
-    }
-    if (event != "msgConsumeSuccess") {
-        ENG_LOGI(kTag, "store result %s while the hole is shown: nothing to credit", event.c_str());
-        return;
-    }
-    if (LEVEL_FILE_PATH.empty() || consumingProduct_.empty()) {
-        ENG_LOGW(kTag, "a consumed purchase arrived, but this hole consumed none: nothing is credited");
-        return;
-    }
-    const size_t dot = consumingProduct_.find('.');
-    const int amount = dot == std::string::npos ? 0 : std::atoi(consumingProduct_.c_str() + dot + 1);
-    if (amount <= 0) {
-        ENG_LOGW(kTag, "product \"%s\" names no amount: nothing is credited", consumingProduct_.c_str());
-        consumingProduct_.clear();
-        return;
-    }
-    consumingProduct_.clear();
-    auto* profile = ProfileManager::share();
-    char item[32];
-    std::snprintf(item, sizeof item, "Level%d-%d", LevelManager::share()->getCurPassLevel() + 1,
-                  GameManager::share()->getLevelWinNum() + 1);
-    if (IS_PAY_FOR_GOLD) {
-        profile->setGold(profile->getGoldNum() + amount);
-        profile->setAddGoldNum(amount);
-        setText(rootNode, "gold_num", profile->getGold());
-        gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
-                                                       static_cast<float>(amount), "IAP", item);
-    } else {
-        profile->setGoldIron(profile->getGoldIronNum() + amount);
-        setText(rootNode, "gold_club_num", profile->getGoldIron());
-        setText(rootNode, "fill_bag_gold_club", profile->getGoldIron());
-        for (const char* name : {"Button_club_golden", "Button_gold_club"})
-            if (auto* button = dynamic_cast<eng::Widget*>(widget(name)))
-                button->addClickEventListener([this](eng::Ref* sender) { msgUseClubOfBagCallBack(sender); });
-        gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Club",
-                                                       static_cast<float>(amount), "IAP", item);
-    }
-    saveGameProgress();
-    eng::NotificationCenter::getInstance()->postNotification("msgUpdateShopGold");
+        msgUpdateClub(nullptr);  // the counts, the use-club buttons and the bag's golden club
+    };
+    StoreResults::attach(this, std::move(screen));
 }

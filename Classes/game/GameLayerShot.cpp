@@ -12,7 +12,6 @@
 
 #include "action/Actions.h"
 #include "action/Ease.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/STHelper.h"
@@ -20,7 +19,9 @@
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "particle/ParticleSystem.h"
+#include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "scene/Director.h"
@@ -202,8 +203,10 @@ void GameLayer::getRewardCardEffect() {
                 card->setMyCardArea(CardArea::HeapArea);
                 heapCardSprites.push_back(card);
                 to = hasHeap ? heapAt : from;
-                landed = eng::CallFunc::create(
-                    [this] { setText(rootNode, "card_num", std::to_string(heapCardSprites.size())); });
+                landed = eng::CallFunc::create([this] {
+                    setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
+                    showRewardJoinedHeap();
+                });
             }
             card->runAction(
                 eng::Sequence::create({eng::DelayTime::create(kRewardStagger * static_cast<float>(i)),
@@ -239,7 +242,7 @@ void GameLayer::playGiftEffect() {
     giftBoard->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     giftBoard->setPosition(convertToNodeSpace(WIN_CENTER()));
     giftBoard->setCascadeOpacityEnabled(true);
-    addChild(giftBoard, 1000);
+    addChild(giftBoard, kBoardDepth);
 
     eng::Node* close = CSBHelper::seekNodeByName(giftBoard, "Panel_close");
     if (close) close->setVisible(false);
@@ -263,6 +266,7 @@ void GameLayer::playGiftEffect() {
 
     const int amount = GameManager::share()->getGoldReward(static_cast<int>(lrand48() % 5));
     auto* profile = ProfileManager::share();
+    SaveTransaction save("gift reward");
     profile->setGold(profile->getGoldNum() + amount);
     profile->setAddGoldNum(amount);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
@@ -275,6 +279,7 @@ void GameLayer::playGiftEffect() {
         ENG_LOGW(kTag, "%s has no \"Panel_close\" widget: the gift board cannot be closed", kGiftFile);
     }
     saveGameProgress();
+    save.commit();
 }
 
 void GameLayer::btnGiftCloseCallBack() {
@@ -338,7 +343,7 @@ void GameLayer::playWinEffect() {
     winEffect->setPosition(convertToNodeSpace(WIN_CENTER()));
     addChild(winEffect, 1100);
     if (!choice.text.empty()) setText(winEffect, "Text_1", choice.text);
-    if (choice.victorySound) eng::Audio::getInstance()->playEffect(kVictorySound);
+    if (choice.victorySound) ClientCtrl::share()->playSound(kVictorySound);
 
     winEffect->setScale(0.f);
     winEffect->runAction(eng::Sequence::create({eng::EaseOut::create(eng::ScaleTo::create(0.3f, 1.4f), 2.f),

@@ -11,6 +11,7 @@
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "ui/Text.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kTag = "undo";
-constexpr int kBoardDepth = 1000;
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
     if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
@@ -40,8 +40,10 @@ void removeFrom(std::vector<CardSprite*>& list, const CardSprite* card) {
 }  // namespace
 
 void GameLayer::refreshUndoShadow() {
+    // The dark cover says "nothing to undo". Without undos left the button offers to buy one, so it
+    // stays lit; with undos it is dark only while there is no step to take back.
     const bool available = ProfileManager::share()->getUndoNum() > 0 || hasFreeUndo;
-    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !isLastStepUndoable);
+    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !undoManager.hasUndoData());
 }
 
 void GameLayer::tryToAddUndoDataWhenClickGameCardSuc() {
@@ -85,7 +87,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
         return;
     }
     if (type == T::CANCELED) {
-        CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
+        refreshUndoShadow();
         return;
     }
     if (type != T::ENDED) return;
@@ -156,6 +158,18 @@ void GameLayer::undo() {
         shootCount = std::max(shootCount, 0);
         shootTotal = std::max(shootTotal, 0);
     };
+    // The glare of a sun card whose turning up this step undoes comes off the cards it reaches;
+    // the cards the step recorded take their recorded state instead. They stay in the glare
+    // (SunLockCard), unlocked, as they were while the sun card lay face down.
+    auto liftGlare = [this, &records](CardSprite* sun) {
+        const std::vector<int> glares = sun->getMyGlares();
+        for (CardSprite* c : gameCardSprites) {
+            if (c == sun || std::find(glares.begin(), glares.end(), c->getMyId()) == glares.end()) continue;
+            const bool recorded = std::any_of(records.begin(), records.end(),
+                                              [c](const CardUndoData& r) { return r.sprite == c; });
+            if (!recorded && c->getMyIsSunLight()) c->removeSunLock();
+        }
+    };
     for (const CardUndoData& record : records) {
         CardSprite* s = record.sprite;
         if (!s) continue;
@@ -172,10 +186,23 @@ void GameLayer::undo() {
                     undoTheGameCardEffect(s);
                     if (saved.getMyCardType() == CardType::SunCard) lockSunCard(s);
                 } else if (currentType == CardType::SunCard) {
-                    s->removeSunLock();
+                    liftGlare(s);
                     s->removeSunEffct();
                 }
                 if (!wasOffTable) break;
+                if (currentArea == CardArea::GameArea) {
+                    // A club card picked up from the table flew to the bag without leaving the
+                    // play area: it comes back to its own place, size and depth.
+                    s->stopAllActions();
+                    if (eng::Node* picture = s->getPictureNode()) {
+                        picture->stopAllActions();
+                        picture->setOpacity(255);
+                    }
+                    s->setScale(1.f);
+                    s->setRotation(s->getMyRotation());
+                    s->setPosition(s->getMyPositionX(), s->getMyPositionY());
+                    s->setLocalZOrder(s->getMyZOrder() + 100);
+                }
                 backOnTable(s);
                 takeBackPlay();
                 // A club card taken from the table goes out of the bag and the profile again.
@@ -229,7 +256,6 @@ void GameLayer::undo() {
     const bool wasFree = hasFreeUndo;
     isLastStepUndoable = false;
     hasFreeUndo = false;
-    CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", true);
     eng::Node* free = widget("Sprite_free");
     if (wasFree && free && free->getOpacity() > 0) {
         free->runAction(eng::Spawn::create({eng::ScaleTo::create(0.3f, 0.f), eng::FadeOut::create(0.1f)}));
@@ -237,10 +263,8 @@ void GameLayer::undo() {
         profile->setUndoNum(std::max(0, profile->getUndoNum() - 1));
         setText(rootNode, "undo_num", std::to_string(profile->getUndoNum()));
     }
-    if (profile->getUndoNum() <= 0) {
-        CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
-        CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
-    }
+    if (profile->getUndoNum() <= 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
+    refreshUndoShadow();
 }
 
 void GameLayer::undoTheGameCardEffect(CardSprite* card) {
@@ -269,14 +293,18 @@ void GameLayer::msgBuyUndoCallBack(eng::Ref*) {
         if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
-    profile->setGold(profile->getGoldNum() - kUndoPrice);
+    {
+        SaveTransaction save("buy an undo");
+        profile->setGold(profile->getGoldNum() - kUndoPrice);
+        profile->setUndoNum(profile->getUndoNum() + 1);
+        NetTime::requestSaveGameInfo(true);
+        saveLocalGameInfo();
+        save.commit();
+    }
     setText(rootNode, "gold_num", profile->getGold());
-    profile->setUndoNum(profile->getUndoNum() + 1);
     setText(rootNode, "undo_num", std::to_string(profile->getUndoNum()));
     if (profile->getUndoNum() > 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", false);
-    if (!isLastStepUndoable) CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", true);
-    NetTime::requestSaveGameInfo(true);
-    saveLocalGameInfo();
+    refreshUndoShadow();
     gameanalytics::GameAnalytics::addDesignEvent("Game:Undo");
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Sink, "Gold",
                                                    static_cast<float>(kUndoPrice), "GamePlay", "Undo");

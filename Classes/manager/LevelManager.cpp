@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
+#include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
@@ -26,16 +27,6 @@ constexpr int kFirstChapterKey = 10001;
 // Courses (by index) whose map hole count is capped, and the cap.
 constexpr int kCappedCourses = 2;
 constexpr int kCappedHoleCount = 3;
-
-// Chapter columns.
-constexpr size_t kColPresent = 3;
-constexpr size_t kColStarBase = 4;
-constexpr size_t kColStar2 = 5;
-constexpr size_t kColStar3 = 6;
-constexpr size_t kColHoleIds = 8;
-// Level columns.
-constexpr size_t kColPar = 2;
-constexpr size_t kColTutorial = 4;
 
 eng::UserDefault* store() {
     return eng::UserDefault::getInstance();
@@ -57,8 +48,8 @@ bool cellIsNonZeroInt(const CSVRow& row, size_t col) {
 // with a log line (they would otherwise add a par without a hole).
 std::vector<int> holeIdsOf(const CSVRow& row, int64_t chapterKey) {
     std::vector<int> ids;
-    if (kColHoleIds >= row.size()) return ids;
-    std::string_view text = row[kColHoleIds].asString();
+    if (ChapterColumn::kHoleIds >= row.size()) return ids;
+    std::string_view text = row[ChapterColumn::kHoleIds].asString();
     while (!text.empty()) {
         const size_t cut = text.find('~');
         std::string_view piece = text.substr(0, cut);
@@ -133,7 +124,7 @@ bool LevelManager::validCourse(int course, const char* what) {
 }
 
 int LevelManager::getCurPassLevel() {
-    curPassLevel_ = store()->getIntegerForKey(keyFor(kPassLevelKey), 0);
+    curPassLevel_ = ProfileManager::readStoredInt(keyFor(kPassLevelKey), 0, "passed-course count");
     return curPassLevel_;
 }
 
@@ -144,7 +135,8 @@ void LevelManager::setCurPassLevel(int n) {
 
 int LevelManager::getLevelStarNum(int course) {
     if (!validCourse(course, "getLevelStarNum")) return 0;
-    return store()->getIntegerForKey(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0);
+    return ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0,
+                                         "course stars");
 }
 
 void LevelManager::setLevelStarNum(int course, int stars) {
@@ -158,7 +150,8 @@ void LevelManager::setLevelStarNum(int course, int stars) {
 
 bool LevelManager::getIsGetLevelTrophy(int course) {
     if (!validCourse(course, "getIsGetLevelTrophy")) return false;
-    return store()->getBoolForKey(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false);
+    return ProfileManager::readStoredBool(keyFor("strgIsGetLevel" + std::to_string(course) + "Trophy"), false,
+                                          "course trophy");
 }
 
 void LevelManager::setIsGetLevelTrophy(int course, bool got) {
@@ -203,7 +196,8 @@ std::vector<int> LevelManager::getCourseHoleCounts() {
     int64_t key = kFirstChapterKey;
     for (size_t r = 0; r < rows; ++r) {
         const CSVRow& row = tableRow(kChapterTable, key);
-        if (!cellIsNonZeroInt(row, kColPresent)) break;  // the list ends at the first absent course
+        // The list ends at the first absent course.
+        if (!cellIsNonZeroInt(row, ChapterColumn::kPresent)) break;
         int count = static_cast<int>(holeIdsOf(row, key).size());
         if (counts.size() < kCappedCourses) count = std::min(count, kCappedHoleCount);
         counts.push_back(count);
@@ -233,19 +227,19 @@ bool LevelManager::startCourseFromMap(int course) {
     int first = 0;
     for (int id : ids) {
         const CSVRow& level = tableRow(kLevelTable, id);
-        const bool tutorial = cellInt(level, kColTutorial) != 0;
+        const bool tutorial = cellInt(level, LevelColumn::kTutorial) != 0;
         if (tutorial != wantTutorial) continue;
         game->pushLevelId(id);
-        game->pushLevelPar(cellInt(level, kColPar));
+        game->pushLevelPar(cellInt(level, LevelColumn::kPar));
         if (first == 0) first = id;
     }
     // 5. Hole count, star thresholds, course index.
     const std::vector<int> counts = getCourseHoleCounts();
     setChooseLevelHoleNum(static_cast<size_t>(index) < counts.size() ? counts[static_cast<size_t>(index)]
                                                                      : 0);
-    const int base = cellInt(chapter, kColStarBase);
-    game->setStar2Par(cellInt(chapter, kColStar2) - base);
-    game->setStar3Par(cellInt(chapter, kColStar3) - base);
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    game->setStar2Par(cellInt(chapter, ChapterColumn::kStar2) - base);
+    game->setStar3Par(cellInt(chapter, ChapterColumn::kStar3) - base);
     game->setLevelChooseTag(index);
     if (first == 0) {
         ENG_LOGW(kTag, "course %d has no hole to play (%zu ids in its row, guided %s); not started", course,
@@ -257,6 +251,49 @@ bool LevelManager::startCourseFromMap(int course) {
              first, guided ? "yes" : "no");
     // 6. The course details board takes it from here.
     eng::NotificationCenter::getInstance()->postNotification("msgShowGameDetailsBoard");
+    return true;
+}
+
+bool LevelManager::startDailyCourse(int courseIndex) {
+    if (courseIndex < 0) {
+        ENG_LOGW(kTag, "startDailyCourse: course index %d refused", courseIndex);
+        return false;
+    }
+    auto* game = GameManager::share();
+    // 1. A fresh run that is never guided.
+    game->setLevelWinNum(0);
+    game->clearAllData();
+    setChooseLevelId(courseIndex);
+    game->setIsGuideMode(false);
+    // 2. Every hole without the tutorial flag, with its par; the count as the map shows it.
+    const int64_t chapterKey = int64_t{kFirstChapterKey} + courseIndex;
+    const CSVRow& chapter = tableRow(kChapterTable, chapterKey);
+    const std::vector<int> ids = holeIdsOf(chapter, chapterKey);
+    int count = 0;
+    int first = 0;
+    for (int id : ids) {
+        if (courseIndex >= kCappedCourses || count < kCappedHoleCount) ++count;
+        const CSVRow& level = tableRow(kLevelTable, id);
+        if (cellIsNonZeroInt(level, LevelColumn::kTutorial)) continue;
+        game->pushLevelId(id);
+        game->pushLevelPar(cellInt(level, LevelColumn::kPar));
+        if (first == 0) first = id;
+    }
+    // 3. Hole count, the challenge flag, star thresholds and the course index.
+    setChooseLevelHoleNum(count);
+    setIsCurrentGameChallenge(true);
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    game->setStar2Par(cellInt(chapter, ChapterColumn::kStar2) - base);
+    game->setStar3Par(cellInt(chapter, ChapterColumn::kStar3) - base);
+    game->setLevelChooseTag(courseIndex);
+    if (first == 0) {
+        ENG_LOGW(kTag, "daily course index %d has no hole to play; not started", courseIndex);
+        setIsCurrentGameChallenge(false);
+        return false;
+    }
+    CHOOSE_LEVEL_ID = first;
+    ENG_LOGI(kTag, "daily course index %d: %zu holes, first %d", courseIndex, game->getLevelIdVector().size(),
+             first);
     return true;
 }
 

@@ -79,6 +79,13 @@ public:
     // hole to play; the caller then gives the touch back to the map itself.
     bool startCourseFromMap(int course);
 
+    // Builds the daily run of course index `courseIndex` (0-based): every non-tutorial hole of the
+    // course with its par, the hole count as the map shows it, the star thresholds, the challenge
+    // flag set and the guided mode off. Nothing is posted: the daily board sets the daily level and
+    // posts "msgShowGameDetailsBoard" itself. False (with a log line, CHOOSE_LEVEL_ID kept) for a
+    // negative index or a course without a hole to play.
+    bool startDailyCourse(int courseIndex);
+
     // After a hole result: CHOOSE_LEVEL_ID = the next hole. True when there is one to deal; false
     // when the course is over (the run is then cleared and the home screen is due).
     bool advanceToNextHole();

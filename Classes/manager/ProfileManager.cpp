@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/UserDefault.h"
@@ -33,7 +35,30 @@ std::string ironKey(int n) {
 bool isCanonicalInt(const std::string& text) {
     return !text.empty() && std::to_string(ProfileManager::currencyToInt(text)) == text;
 }
+// Logs a stored value that does not read as its type, once per key and text.
+void reportGarbage(const std::string& key, const char* what, const std::string& fallback) {
+    static std::set<std::pair<std::string, std::string>> reported;
+    const std::string text = store()->getStringForKey(key);
+    if (!reported.insert({key, text}).second) return;
+    ENG_LOGW(kTag, "stored %s under \"%s\" is not %s (\"%.40s\"); reading it as %s", what, key.c_str(),
+             fallback == "true" || fallback == "false" ? "true or false" : "a number", text.c_str(),
+             fallback.c_str());
+}
 }  // namespace
+
+int ProfileManager::readStoredInt(const std::string& key, int fallback, const char* what) {
+    const int a = store()->getIntegerForKey(key, INT_MIN);
+    if (a != INT_MIN || store()->getIntegerForKey(key, INT_MAX) == INT_MIN) return a;
+    if (store()->hasKey(key)) reportGarbage(key, what, std::to_string(fallback));
+    return fallback;
+}
+
+bool ProfileManager::readStoredBool(const std::string& key, bool fallback, const char* what) {
+    const bool a = store()->getBoolForKey(key, false);
+    if (a == store()->getBoolForKey(key, true)) return a;
+    if (store()->hasKey(key)) reportGarbage(key, what, fallback ? "true" : "false");
+    return fallback;
+}
 
 ProfileManager* ProfileManager::share() {
     static ProfileManager* instance = [] {
@@ -74,20 +99,20 @@ std::string ProfileManager::loadCurrency(const std::string& guestKey, int defaul
                                          const char* what) const {
     const std::string key = keyFor(guestKey);
     const std::string fallback = DataBase64::share()->saveData(std::to_string(defaultValue));
-    const std::string decoded = DataBase64::share()->parseData(store()->getStringForKey(key, fallback));
+    std::string decoded = DataBase64::share()->parseData(store()->getStringForKey(key, fallback));
     if (isCanonicalInt(decoded)) return decoded;
     // Tampered or damaged: keep what a plain conversion of the text gives, as a clean number.
-    const std::string value = std::to_string(currencyToInt(decoded));
+    std::string value = std::to_string(currencyToInt(decoded));
     ENG_LOGW(kTag, "stored %s under \"%s\" is not a plain number (%zu bytes decoded); reading it as %s", what,
              key.c_str(), decoded.size(), value.c_str());
     return value;
 }
 
 void ProfileManager::init() {
-    stars_ = store()->getIntegerForKey(keyFor(kStarsKey), 0);
-    cups_ = store()->getIntegerForKey(keyFor(kCupsKey), 0);
-    mainCourses_ = store()->getIntegerForKey(keyFor(kMainCoursesKey), 1);
-    undoNum_ = store()->getIntegerForKey(keyFor(kUndoKey), 10);
+    stars_ = readStoredInt(keyFor(kStarsKey), 0, "total stars");
+    cups_ = readStoredInt(keyFor(kCupsKey), 0, "cups");
+    mainCourses_ = readStoredInt(keyFor(kMainCoursesKey), 1, "main courses");
+    undoNum_ = readStoredInt(keyFor(kUndoKey), 10, "undo count");
     gold_ = loadCurrency(kGoldKey, 10000, "gold");
     goldIron_ = loadCurrency(kGoldIronKey, 10, "golden clubs");
     addGoldNum_ = 0;
@@ -96,7 +121,7 @@ void ProfileManager::init() {
 
 void ProfileManager::initIron() {
     for (int n = kFirstIron; n <= kLastIron; ++n)
-        irons_[n] = store()->getBoolForKey(keyFor(ironKey(n)), true);
+        irons_[n] = readStoredBool(keyFor(ironKey(n)), true, "iron");
 }
 
 void ProfileManager::storeCurrency(const std::string& guestKey, int value, std::string* held) {

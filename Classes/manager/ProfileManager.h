@@ -67,6 +67,12 @@ public:
     // INT_MIN or INT_MAX.
     static int currencyToInt(const std::string& text);
 
+    // A stored integer / boolean under `key`; `fallback` when the key is missing, and also (with
+    // one log line naming the key, once per key and text) when its text is not of that type.
+    // `what` names the value in that line.
+    static int readStoredInt(const std::string& key, int fallback, const char* what);
+    static bool readStoredBool(const std::string& key, bool fallback, const char* what);
+
     // Back to a fresh guest profile read from the store, as at start-up (tests, after the store
     // was reopened).
     void reset();

@@ -19,12 +19,13 @@
 
 #include "platform/AdsCtrl.h"
 #include "platform/PlatformValues.h"
+#include "platform/SoundCtrl.h"
 #include "platform/UMengSDKCtrl.h"
 
 // Kind of the store purchase in progress: true for gold, false for golden clubs.
 extern bool IS_PAY_FOR_GOLD;
 
-class ClientCtrl : public UMengSDKCtrl, public AdsCtrl {
+class ClientCtrl : public UMengSDKCtrl, public AdsCtrl, public SoundCtrl {
 public:
     static ClientCtrl* share();
 

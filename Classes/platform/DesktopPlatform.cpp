@@ -27,6 +27,15 @@ std::string purchaseRecord(const std::string& productId, const std::string& orde
 }
 }  // namespace
 
+static std::function<void()>& exitBoardHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void DesktopPlatform::setExitBoardHandler(std::function<void()> handler) {
+    exitBoardHandler() = std::move(handler);
+}
+
 std::string PlatformCall::text() const {
     std::string out = javaClass.substr(javaClass.rfind('/') + 1) + "." + method + "(";
     for (size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + args[i];
@@ -115,6 +124,11 @@ void DesktopPlatform::answer(const std::string& method, const std::vector<std::s
         std::string text =
             id + "&&" + (it != answers_.prices.end() ? it->second : answers_.defaultPrice) + "&&USD";
         answerLater("queryDetailSuccess", [text] { queryDetailSuccess(text); });
+    } else if (method == "facebookLogin") {
+        if (answers_.facebookLogin != Reply::None)
+            answerLater("OnFacebookLoginFail", [] { OnFacebookLoginFail(); });
+    } else if (method == "showExitGameBoard") {
+        if (exitBoardHandler()) exitBoardHandler()();
     } else if (method == "showVedioAd") {
         if (answers_.videoReady && answers_.video == Reply::Succeed)
             answerLater("watchAdSuccess", [] { watchAdSuccess(); });

@@ -9,6 +9,8 @@
 //   isVideoReady    -> the configured answer
 //   showVedioAd     -> watchAdSuccess() when a video is ready and pays
 //   getUMengOnlineConfig(key) -> the configured text, else the setting "online_config_<key>"
+//   facebookLogin   -> OnFacebookLoginFail() (the desktop has no Facebook), unless set to None
+//   showExitGameBoard -> the exit board handler (the game's quit confirmation), when one is set
 // Everything else (store page, mail, logs, exit board, attribution, event reports and level
 // tracking) is recorded and logged only.
 #include <functional>
@@ -47,6 +49,7 @@ struct DesktopAnswers {
     std::map<std::string, std::string> prices;        // price text by product id ("$1.99")
     std::string defaultPrice = "$0.99";               // for ids not in `prices`
     std::map<std::string, std::string> onlineConfig;  // configuration text by key
+    Reply facebookLogin = Reply::Fail;                // Succeed counts as Fail: no Facebook here
     DesktopAnswers();
 };
 
@@ -75,6 +78,8 @@ public:
     int pendingAnswers() const;
     // Forgets the calls, drops the answers not yet delivered and restores the default answers.
     void reset();
+    // What the platform's exit board is on the desktop (the game installs its quit confirmation).
+    static void setExitBoardHandler(std::function<void()> handler);
 
 private:
     PlatformCall& record(const char* javaClass, const char* method, const char* signature,

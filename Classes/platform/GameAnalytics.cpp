@@ -10,6 +10,16 @@ namespace gameanalytics {
 namespace {
 bool g_initialized = false;
 
+std::unique_ptr<AnalyticsSink>& senderSlot() {
+    static auto* slot = new std::unique_ptr<AnalyticsSink>();
+    return *slot;
+}
+
+void emit(std::string name, std::vector<std::string> args) {
+    if (auto& sender = senderSlot()) sender->deliver(AnalyticsCall{name, args});
+    AnalyticsRecorder::instance().record(std::move(name), std::move(args));
+}
+
 std::string num(float v) {
     std::ostringstream s;
     s << v;
@@ -65,31 +75,39 @@ std::vector<AnalyticsCall> AnalyticsRecorder::callsNamed(const std::string& name
     return out;
 }
 
+void GameAnalytics::setSender(std::unique_ptr<AnalyticsSink> sender) {
+    senderSlot() = std::move(sender);
+}
+
+AnalyticsSink* GameAnalytics::sender() {
+    return senderSlot().get();
+}
+
 void GameAnalytics::setEnabledInfoLog(bool flag) {
-    AnalyticsRecorder::instance().record("setEnabledInfoLog", {flag ? "true" : "false"});
+    emit("setEnabledInfoLog", {flag ? "true" : "false"});
 }
 
 void GameAnalytics::setEnabledVerboseLog(bool flag) {
-    AnalyticsRecorder::instance().record("setEnabledVerboseLog", {flag ? "true" : "false"});
+    emit("setEnabledVerboseLog", {flag ? "true" : "false"});
 }
 
 void GameAnalytics::configureBuild(const std::string& build) {
-    AnalyticsRecorder::instance().record("configureBuild", {build});
+    emit("configureBuild", {build});
 }
 
 void GameAnalytics::configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) {
-    AnalyticsRecorder::instance().record("configureAvailableResourceCurrencies", currencies);
+    emit("configureAvailableResourceCurrencies", currencies);
 }
 
 void GameAnalytics::configureAvailableResourceItemTypes(const std::vector<std::string>& itemTypes) {
-    AnalyticsRecorder::instance().record("configureAvailableResourceItemTypes", itemTypes);
+    emit("configureAvailableResourceItemTypes", itemTypes);
 }
 
 void GameAnalytics::initialize(const std::string& gameKey, const std::string& secretKey) {
     bool ok = isHex(gameKey, 32) && isHex(secretKey, 40);
     if (!ok) ENG_LOGW("analytics", "analytics keys are not 32 and 40 hexadecimal digits; events stay local");
     g_initialized = ok;
-    AnalyticsRecorder::instance().record("initialize", {gameKey, "***"});
+    emit("initialize", {gameKey, "***"});
 }
 
 bool GameAnalytics::isInitialized() {
@@ -97,24 +115,23 @@ bool GameAnalytics::isInitialized() {
 }
 
 void GameAnalytics::addProgressionEvent(EGAProgressionStatus status, const std::string& progression01) {
-    AnalyticsRecorder::instance().record("addProgressionEvent", {statusName(status), progression01});
+    emit("addProgressionEvent", {statusName(status), progression01});
 }
 
 void GameAnalytics::addDesignEvent(const std::string& eventId) {
-    AnalyticsRecorder::instance().record("addDesignEvent", {eventId});
+    emit("addDesignEvent", {eventId});
 }
 
 void GameAnalytics::addResourceEvent(EGAResourceFlowType flow, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
-    AnalyticsRecorder::instance().record("addResourceEvent",
-                                         {flowName(flow), currency, num(amount), itemType, itemId});
+    emit("addResourceEvent", {flowName(flow), currency, num(amount), itemType, itemId});
 }
 
 void GameAnalytics::addBusinessEvent(const std::string& currency, int amount, const std::string& itemType,
                                      const std::string& itemId, const std::string& cartType,
                                      const std::string& receipt, const std::string& signature) {
-    AnalyticsRecorder::instance().record("addBusinessEvent", {currency, std::to_string(amount), itemType,
-                                                              itemId, cartType, receipt, signature});
+    emit("addBusinessEvent",
+         {currency, std::to_string(amount), itemType, itemId, cartType, receipt, signature});
 }
 
 }  // namespace gameanalytics

@@ -1,7 +1,9 @@
 #pragma once
 // The analytics kit as the game calls it. On the desktop every call is kept in a recorder (so
-// tests and the headless driver can read what was sent) and written to the log; the secret key
-// is never logged or kept in the clear.
+// tests and the headless driver can read what was sent) and written to the log, and handed to
+// the sender when one is installed (the setting "analytics_collector_url"); the secret key is
+// never logged, kept or sent in the clear.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,19 @@ struct AnalyticsCall {
     std::string text() const;  // "name(arg1, arg2)"
 };
 
-class AnalyticsRecorder {
+// Where the calls go. The recorder always takes them; a sender (AnalyticsSender.h) may be installed
+// as well to deliver them to a collector.
+class AnalyticsSink {
+public:
+    virtual ~AnalyticsSink() = default;
+    virtual void deliver(const AnalyticsCall& call) = 0;
+};
+
+class AnalyticsRecorder : public AnalyticsSink {
 public:
     static AnalyticsRecorder& instance();
     void record(std::string name, std::vector<std::string> args);
+    void deliver(const AnalyticsCall& call) override { record(call.name, call.args); }
     const std::vector<AnalyticsCall>& calls() const { return calls_; }
     // Calls with that name, in order.
     std::vector<AnalyticsCall> callsNamed(const std::string& name) const;
@@ -32,6 +43,10 @@ private:
 
 class GameAnalytics {
 public:
+    // Installs the sink that gets every call after the recorder (null: none, the default).
+    static void setSender(std::unique_ptr<AnalyticsSink> sender);
+    static AnalyticsSink* sender();
+
     static void setEnabledInfoLog(bool flag);
     static void setEnabledVerboseLog(bool flag);
     static void configureBuild(const std::string& build);

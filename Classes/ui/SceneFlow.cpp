@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
+#include "ui/HomeLayer.h"
 
 namespace {
 std::function<eng::Scene*()>& holeFactory() {
@@ -16,12 +16,16 @@ std::function<eng::Scene*()>& homeFactory() {
 }
 }  // namespace
 
-void setHoleSceneFactory(std::function<eng::Scene*()> factory) { holeFactory() = std::move(factory); }
+void setHoleSceneFactory(std::function<eng::Scene*()> factory) {
+    holeFactory() = std::move(factory);
+}
 
-void setHomeSceneFactory(std::function<eng::Scene*()> factory) { homeFactory() = std::move(factory); }
+void setHomeSceneFactory(std::function<eng::Scene*()> factory) {
+    homeFactory() = std::move(factory);
+}
 
 void showHomeScene() {
-    eng::Scene* scene = homeFactory() ? homeFactory()() : LaunchScene::createScene();
+    eng::Scene* scene = homeFactory() ? homeFactory()() : HomeLayer::createScene();
     if (scene) eng::Director::getInstance()->replaceScene(scene);
 }
 

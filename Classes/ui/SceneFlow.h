@@ -7,7 +7,7 @@ namespace eng {
 class Scene;
 }
 
-// Replaces the running scene with the home screen (the launch scene until the home screen exists).
+// Replaces the running scene with the home screen.
 void showHomeScene();
 // Replaces the running scene with a new hole scene dealing CHOOSE_LEVEL_ID.
 void showHoleScene();

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "action/Actions.h"
@@ -14,17 +15,21 @@
 #include "common/DataSourceCSV.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/TableColumns.h"
+#include "common/Version.h"
 #include "event/NotificationCenter.h"
+#include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
-#include "ui/RateBoard.h"
+#include "ui/RateLayer.h"
 #include "ui/SceneFlow.h"
 #include "ui/Text.h"
 
@@ -34,26 +39,19 @@ namespace {
 const char* const kTag = "score";
 constexpr int kRows = 9;
 constexpr int kFirstChapterKey = 10001;
-// Columns of the course table: the base and the two- and three-star values.
-constexpr size_t kColStarBase = 4;
-constexpr size_t kColStar2 = 5;
-constexpr size_t kColStar3 = 6;
-// Column of the hole table sent with the statistics line.
-constexpr size_t kColLevelStat = 1;
 // The totals column moves this far left per missing hole; the filler is this wide per hole.
 constexpr float kColumnStep = 71.2f;
 constexpr float kFillerStep = 71.f;
 // A hole this far over par counts as this many.
 constexpr int kOverParCap = 5;
 constexpr int kGoldPerStarNote = 500;  // paid by ProfileManager::passLevelGetGoldWithStarNum
+// The rate board lies above the card and its effects.
+constexpr int kRateBoardDepth = 1000;
 
 const eng::Color4B kUnderPar(0, 128, 0, 255);
 const eng::Color4B kOverPar(255, 0, 0, 255);
 const eng::Color4B kEven(0, 0, 0, 255);
 const eng::Color4B kInProgress(102, 102, 102, 255);
-
-int gChallengeResults = 0;
-int gLastChallengeStars = 0;
 
 std::string format(const char* fmt, ...) {
     char buf[256];
@@ -157,7 +155,13 @@ bool ScoreLayer::init(bool afterHole) {
         anim->setVisible(false);
     }
 
-    initInfo();
+    {
+        // A hole result (at the last hole, the course end) is stored whole or not at all.
+        std::optional<SaveTransaction> save;
+        if (afterHole_) save.emplace("hole result");
+        initInfo();
+        if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+    }
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
@@ -253,6 +257,14 @@ void ScoreLayer::initInfo() {
             if (n != 3 && n != 5) width -= 1.f;
             filler->setContentSize(eng::Size(width, filler->getContentSize().height));
         }
+        // The shorter table stands in the middle of the card rather than leaving an empty block
+        // at its right: every column moves right by half the width the missing holes leave.
+        const float shift = kColumnStep * static_cast<float>(missing) / 2.f;
+        std::vector<std::string> columns = {"label_column", "course_column", "bottom_empty"};
+        for (int i = 1; i <= n; ++i) columns.push_back(format("hole_%d", i));
+        for (const std::string& name : columns)
+            if (auto* w = CSBHelper::seekNodeByName(rootNode_, name))
+                w->setPositionX(w->getPositionX() + shift);
     }
 
     if (p < 1)
@@ -318,18 +330,20 @@ void ScoreLayer::tryToShowRateBoard() {
     const int ratePop = std::atoi(onlineConfigValue("in_app_opts", "rate_pop").c_str());
     if (ratePop <= 0 || ratePop != LevelManager::share()->getCurPassLevel()) return;
     const std::string type = onlineConfigValue("in_app_opts", "rate_pop_type");
+    RateLayer* board = nullptr;
     if (type == "1")
-        showRateBoard(RateTypeStars, this);
+        board = RateLayer::create(RateTypeStars);
     else if (type == "2")
-        showRateBoard(RateTypeCommon, this);
+        board = RateLayer::create(RateTypeCommon);
+    if (board) addChild(board, kRateBoardDepth);
 }
 
 void ScoreLayer::initStar() {
     auto* game = GameManager::share();
     const CSVRow& chapter = chapterRow(game->getLevelChooseTag());
-    const int base = cellInt(chapter, kColStarBase);
-    const int t2 = cellInt(chapter, kColStar2) - base;
-    const int t3 = cellInt(chapter, kColStar3) - base;
+    const int base = cellInt(chapter, ChapterColumn::kStarBase);
+    const int t2 = cellInt(chapter, ChapterColumn::kStar2) - base;
+    const int t3 = cellInt(chapter, ChapterColumn::kStar3) - base;
     const int s = courseScore_;
 
     const struct {
@@ -340,9 +354,12 @@ void ScoreLayer::initStar() {
         eng::Node* node = CSBHelper::seekNodeByName(rootNode_, star.name);
         if (!node) continue;
         node->setVisible(star.reached);
-        if (star.reached)
-            node->runAction(eng::RepeatForever::create(
-                eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f))));
+        // An earned star stays lit and breathes; fading it out would show the grey slot beneath.
+        if (star.reached) {
+            const float scale = node->getScale();
+            node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::ScaleTo::create(1.0f, scale * 1.12f), eng::ScaleTo::create(1.0f, scale))));
+        }
     }
 
     const int n = static_cast<int>(game->getLevelParVector().size());
@@ -380,19 +397,43 @@ void ScoreLayer::initStar() {
 }
 
 void ScoreLayer::refreshChallengeDate() {
-    ++gChallengeResults;
-    gLastChallengeStars = starResult_;
-    ENG_LOGW(kTag, "daily challenge result (%d stars) is not part of this build yet", starResult_);
-}
-
-int ScoreLayer::challengeResultCount() {
-    return gChallengeResults;
-}
-int ScoreLayer::lastChallengeStarResult() {
-    return gLastChallengeStars;
-}
-void ScoreLayer::resetChallengeResults() {
-    gChallengeResults = gLastChallengeStars = 0;
+    auto* daily = DailyChallengeManage::share();
+    const int y = daily->getChallengeYear();
+    const int m = daily->getChallengeMonth();
+    const int d = daily->getChallengeDay();
+    const int r = starResult_;
+    // 1. A date whose three daily courses all have stars records nothing more.
+    if (!daily->isChallengeSuccess(y, m, d)) {
+        // 2. Keep the better result.
+        daily->setJustNowSuccess(true);
+        const int level = daily->getPlayLevel();
+        const int old = daily->getChallengeLevelStar(y, m, d, level);
+        if (old < r) daily->success(y, m, d, r);
+        // 3. A new three-star result pays the gold of its place in the win count.
+        int reward = 0;
+        if (old < r && r == 3) {
+            int w = daily->getTodayWinNum();
+            if (w > 3) {
+                w = 1;
+                daily->setTodayWinNum(1);
+                eng::UserDefault::getInstance()->setIntegerForKey("totay_win_num", 1);
+            }
+            reward = daily->getDailyLevelGoldWithWinNum(w);
+            auto* profile = ProfileManager::share();
+            if (profile->getGoldNum() + reward > 0) {
+                profile->setGold(profile->getGoldNum() + reward);
+                gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source,
+                                                               "Gold", static_cast<float>(reward), "Reward",
+                                                               "DailyLevelEndGold");
+            }
+        }
+        ENG_LOGI(kTag, "daily %d-%d-%d level %d: %d stars (best before %d), %d gold", y, m, d, level, r, old,
+                 reward);
+    } else {
+        ENG_LOGI(kTag, "daily %d-%d-%d is already complete; %d stars not recorded", y, m, d, r);
+    }
+    // 4. The run is no longer a daily one.
+    LevelManager::share()->setIsCurrentGameChallenge(false);
 }
 
 std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par,
@@ -401,7 +442,7 @@ std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int c
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/" + "?game_name=tarnwick&stcs_type=1&i_param1=" +
            format("%d&i_param2=%d&i_param3=%d&i_param4=%d&str_param7=%s&str_param8=%s", levelId, cardsLeft,
-                  cardsLeft <= par ? 1 : 2, levelStat, "1.12.3122", "3028");
+                  cardsLeft <= par ? 1 : 2, levelStat, golf::buildVersion(), golf::buildCode());
 }
 
 void ScoreLayer::sendTheLevelInfo() {
@@ -410,9 +451,9 @@ void ScoreLayer::sendTheLevelInfo() {
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(LevelManager::kLevelTable)
                               ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(CHOOSE_LEVEL_ID)));
-    const std::string url =
-        levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"), CHOOSE_LEVEL_ID,
-                     game->getCurLevelRemainCard(), game->getCurLevelPar(), cellInt(level, kColLevelStat));
+    const std::string url = levelInfoUrl(eng::Settings::getInstance()->getString("statistics_url"),
+                                         CHOOSE_LEVEL_ID, game->getCurLevelRemainCard(),
+                                         game->getCurLevelPar(), cellInt(level, LevelColumn::kCourse));
     if (!NetTime::sendTheLevelInfo(url))
         ENG_LOGW(kTag, "statistics line for hole %d not sent", CHOOSE_LEVEL_ID);
 }

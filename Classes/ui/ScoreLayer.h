@@ -48,7 +48,8 @@ public:
     void sendTheLevelInfo();
     // Offers the rate board when the passed-course count has reached the configured one.
     void tryToShowRateBoard();
-    // A daily challenge run finished with this star result.
+    // A daily challenge run finished with this star result: the better result of its date and daily
+    // level is stored and a new three-star result pays its gold.
     void refreshChallengeDate();
 
     void btnOkCallBack(eng::Ref* sender, eng::Widget::TouchEventType type);
@@ -64,11 +65,6 @@ public:
     int getStarResult() const { return starResult_; }
     bool isOkEnabled() const { return okEnabled_; }
     eng::Node* getRootNode() const { return rootNode_; }
-
-    // Daily results handed over so far (the daily challenge is not part of this build yet).
-    static int challengeResultCount();
-    static int lastChallengeStarResult();
-    static void resetChallengeResults();
 
 private:
     void playAppearEffect();

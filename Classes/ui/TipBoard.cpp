@@ -37,25 +37,25 @@ bool isOkOnly(TipType type) {
 const char* TipBoard::textFor(TipType type) {
     switch (type) {
         case TipType::NotEnoughGold:
-            return "Not enough gold.Go to shop?";
+            return "Not enough gold. Go to the shop?";
         case TipType::BuyClub:
-            return "you will spend 500 gold to buy this.";
+            return "You will spend 500 gold to buy this.";
         case TipType::NeedNetwork:
             return "A network connection is required for this function.";
         case TipType::VideoNotReady:
-            return "Video is not ready";
+            return "Video is not ready.";
         case TipType::FeatureLocked:
-            return "Available in level 7";
+            return "Available in level 7.";
         case TipType::BuyUndo:
-            return "you will spend 200 gold to buy this.";
+            return "You will spend 200 gold to buy this.";
         case TipType::ExitGame:
             return "Exit Game?";
         case TipType::PurchaseFailed:
-            return "The purchase failed.Would you like to pay again?";
+            return "The purchase failed. Would you like to pay again?";
         case TipType::NotEnoughClub:
-            return "Not enough club.Go to shop?";
+            return "Not enough clubs. Go to the shop?";
         case TipType::SyncFailed:
-            return "Data synchronization failed.Please try again later";
+            return "Data synchronization failed. Please try again later.";
         case TipType::RestartHole:
             break;
     }

@@ -1,22 +1,19 @@
-// Whole holes of the starter courses played by a bot through the real hole scene on the virtual
-// clock: it taps a playable card, else draws, else ends the hole, always through the touch
-// dispatch, and waits frame by frame (1/60 s) for every animation to end before the next move.
+// Whole holes of the starter courses played through the real hole scene on the virtual clock by
+// the bot of the bot test (tools/holebot), without its undos: it taps a playable card, else draws,
+// else ends the hole, always through the touch dispatch, frame by frame (1/60 s).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "HoleBot.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/GameApp.h"
-#include "driver/ScriptDriver.h"
-#include "game/GameLayer.h"
-#include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
 #include "scene/Director.h"
-#include "scene/Scene.h"
 
 namespace {
 
@@ -36,54 +33,6 @@ void setUp() {
     ProfileManager::share()->setGoldIron(1);
 }
 
-bool fits(const GameLayer* hole, const CardSprite* card) {
-    const CardType t = card->getMyCardType();
-    if (t == CardType::EarthKeyCard) return true;
-    if (t == CardType::ClubCard || t == CardType::GrassCard || t == CardType::SunCard) return false;
-    return hole->compareCardSprite && hole->compareCardSprite->canCollecctTheCardSprite(card);
-}
-
-void tapNode(const eng::Node* node) {
-    const eng::Rect box = node->getWorldBoundingBox();
-    eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
-}
-
-// One move when the hole is ready for one; false while it is not.
-bool move(GameLayer* hole) {
-    if (!hole->canTouch || hole->isCollecting || !hole->canDrawHeap) return false;
-    for (CardSprite* card : hole->gameCardSprites) {
-        if (!card->getMyTouchable() || !fits(hole, card) || card->getNumberOfRunningActions() > 0) continue;
-        eng::Vec2 c = card->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
-        eng::ScriptDriver::tapAt(c.x, c.y);
-        return true;
-    }
-    if (!hole->heapCardSprites.empty()) {
-        tapNode(hole->widget("btn_heap_area"));
-        return true;
-    }
-    eng::Node* end = hole->widget("Button_end_hole");
-    if (end->getNumberOfRunningActions() > 0) return false;  // still dropping in
-    tapNode(end);
-    return true;
-}
-
-// Plays one hole to its end; the number of frames it took.
-int playHole(int level) {
-    auto* director = eng::Director::getInstance();
-    auto* game = GameManager::share();
-    director->replaceScene(GameLayer::createSingleHoleScene(level));
-    director->mainLoop(1.f / 60);
-    GameLayer* hole = GameLayer::current();
-    int frames = 1;
-    while (hole && game->getLevelRemainCardVector().empty() && frames < kMaxFrames) {
-        move(hole);
-        director->mainLoop(1.f / 60);
-        ++frames;
-        hole = GameLayer::current();
-    }
-    return frames;
-}
-
 }  // namespace
 
 static void BM_BotPlaysWholeHoles(benchmark::State& state) {
@@ -91,10 +40,11 @@ static void BM_BotPlaysWholeHoles(benchmark::State& state) {
     srand48(11);
     size_t next = 0;
     long holes = 0, frames = 0, unfinished = 0;
+    holebot::HoleBot bot;
     for (auto _ : state) {
-        const int used = playHole(kLevels[next++ % std::size(kLevels)]);
-        frames += used;
-        unfinished += used >= kMaxFrames;
+        const holebot::HoleRun run = holebot::playHole(kLevels[next++ % std::size(kLevels)], bot, kMaxFrames);
+        frames += run.frames;
+        unfinished += run.ended ? 0 : 1;
         ++holes;
     }
     state.counters["holes/s"] = benchmark::Counter(static_cast<double>(holes), benchmark::Counter::kIsRate);

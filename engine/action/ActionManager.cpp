@@ -89,6 +89,15 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+size_t ActionManager::getNumberOfActiveActions() const {
+    size_t n = 0;
+    for (auto& [t, e] : targets_)
+        if (!e.paused)
+            n += static_cast<size_t>(
+                std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }));
+    return n;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = targets_.find(target);
     if (it != targets_.end()) it->second.paused = true;

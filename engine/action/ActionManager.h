@@ -17,6 +17,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // Actions that the next update steps (those of paused targets excluded).
+    size_t getNumberOfActiveActions() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void removeAll();

@@ -150,6 +150,8 @@ bool EaseElastic::init(ActionInterval* action, float period) {
 }
 
 // Rate and period eases: create, clone, and the reverse under the mirrored class.
+// Macro arguments here are class names, which cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENG_DEFINE_EASE_WITH(Name, Param, Mirror)                                \
     Name* Name::create(ActionInterval* action, float value) {                    \
         return createRef<Name>(action, value);                                   \
@@ -192,5 +194,6 @@ ENG_DEFINE_EASE(EaseBounceIn, EaseBounceOut)
 ENG_DEFINE_EASE(EaseBounceOut, EaseBounceIn)
 ENG_DEFINE_EASE(EaseBounceInOut, EaseBounceInOut)
 #undef ENG_DEFINE_EASE
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace eng

@@ -81,6 +81,8 @@ public:
 };
 
 // Eases without parameters, one class per curve.
+// Macro arguments here are class names, which cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENG_DECLARE_EASE(Name, Curve)                                        \
     class Name : public ActionEase {                                         \
     public:                                                                  \
@@ -102,6 +104,7 @@ ENG_DECLARE_EASE(EaseBounceIn, bounceIn)
 ENG_DECLARE_EASE(EaseBounceOut, bounceOut)
 ENG_DECLARE_EASE(EaseBounceInOut, bounceInOut)
 #undef ENG_DECLARE_EASE
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Elastic eases: a spring that oscillates with the period (in units of the action's progress).
 class EaseElastic : public ActionEase {

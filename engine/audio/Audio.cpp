@@ -87,9 +87,11 @@ Mix_Chunk* Audio::chunkFor(const std::string& fullPath, const std::string& name)
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
     bool ok = false;
-    std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(fullPath, &ok);
+    std::string why;
+    std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(fullPath, &ok, &why);
     if (!ok || data.empty()) {
-        reportOnce(name, "cannot read sound file " + name + " (" + fullPath + ")");
+        reportOnce(name, "cannot read sound file " + name + " (" + fullPath +
+                             "): " + (ok ? "the file is empty" : why));
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
@@ -152,9 +154,11 @@ int Audio::playEffect(const std::string& path, bool loop, float pitch, float pan
     if (!deviceOpen_) {
         if (!checked_.count(full)) {
             bool ok = false;
-            FileUtils::getInstance()->getDataFromFile(full, &ok);
+            std::string why;
+            ok = !FileUtils::getInstance()->getDataFromFile(full, &ok, &why).empty() && ok;
             if (!ok) {
-                reportOnce(path, "cannot read sound file " + path + " (" + full + ")");
+                reportOnce(path, "cannot read sound file " + path + " (" + full +
+                                     "): " + (why.empty() ? "the file is empty" : why));
                 return -1;
             }
             checked_.insert(full);
@@ -226,8 +230,11 @@ bool Audio::preloadEffect(const std::string& path) {
     if (full.empty()) return false;
     if (!deviceOpen_) {
         bool ok = false;
-        FileUtils::getInstance()->getDataFromFile(full, &ok);
-        if (!ok) reportOnce(path, "cannot read sound file " + path + " (" + full + ")");
+        std::string why;
+        ok = !FileUtils::getInstance()->getDataFromFile(full, &ok, &why).empty() && ok;
+        if (!ok)
+            reportOnce(path, "cannot read sound file " + path + " (" + full +
+                                 "): " + (why.empty() ? "the file is empty" : why));
         if (ok) checked_.insert(full);
         return ok;
     }

@@ -1,7 +1,12 @@
 #include "base/FileUtils.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,20 +123,45 @@ bool FileUtils::isFileExist(const std::string& name) {
     return !fullPathForFilename(name).empty();
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name, bool* ok) {
-    auto bytes = getDataFromFile(name, ok);
+std::string FileUtils::getStringFromFile(const std::string& name, bool* ok, std::string* why) {
+    auto bytes = getDataFromFile(name, ok, why);
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, bool* ok) {
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, bool* ok, std::string* why) {
     if (ok) *ok = false;
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return std::vector<uint8_t>();
+    };
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    if (path.empty()) return fail("not found");
+    // Non-blocking, so that a named pipe in the way is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return fail(folder ? "is a folder, not a file" : "is not a regular file");
+    }
+    std::vector<uint8_t> data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail(std::string("cannot be read: ") + std::strerror(err));
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
     if (ok) *ok = true;
+    if (why) why->clear();
     return data;
 }
 

@@ -32,9 +32,13 @@ public:
     void purgeCachedEntries();
 
     bool isFileExist(const std::string& name);
-    // Text of the file ("" when missing; ok tells the two apart).
-    std::string getStringFromFile(const std::string& name, bool* ok = nullptr);
-    std::vector<uint8_t> getDataFromFile(const std::string& name, bool* ok = nullptr);
+    // Contents of the file ("" when it cannot be read; ok tells that from an empty file). Never
+    // throws and never logs: on failure `why` says what is wrong ("not found", "is a folder, not a
+    // file", "cannot be opened: Permission denied", "cannot be read: ...") for the caller's one
+    // line naming the file.
+    std::string getStringFromFile(const std::string& name, bool* ok = nullptr, std::string* why = nullptr);
+    std::vector<uint8_t> getDataFromFile(const std::string& name, bool* ok = nullptr,
+                                         std::string* why = nullptr);
 
     // The folder the game may write to (created on demand), ends with '/'.
     std::string getWritablePath() const { return writablePath_; }

@@ -1,10 +1,12 @@
 #include "base/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -14,6 +16,8 @@ struct LogState {
     LogLevel level = LogLevel::Info;
     bool echo = true;
     std::deque<std::string> recent;
+    std::vector<std::string> secrets;  // longest first
+    std::mutex secretsMutex;
 };
 LogState& state() {
     static LogState* s = new LogState();  // never destroyed: logging stays valid during shutdown
@@ -32,7 +36,83 @@ const char* levelName(LogLevel l) {
     }
     return "?";
 }
+void addMask(std::vector<std::string>& list, const std::string& text) {
+    if (text.size() < Log::kMinSecret) return;
+    if (std::find(list.begin(), list.end(), text) != list.end()) return;
+    list.push_back(text);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+// Replaces "//user:password@" with "//user:***@" in every URL of the text.
+void maskUserInfoPasswords(std::string& text) {
+    for (size_t at = text.find("://"); at != std::string::npos; at = text.find("://", at + 3)) {
+        const size_t start = at + 3;
+        const size_t end = text.find_first_of("/?# \t\"'<>", start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        const size_t atSign = text.rfind('@', stop == 0 ? 0 : stop - 1);
+        if (atSign == std::string::npos || atSign < start || atSign >= stop) continue;
+        const size_t colon = text.find(':', start);
+        if (colon == std::string::npos || colon > atSign) continue;
+        if (atSign - colon - 1 == 3 && text.compare(colon + 1, 3, "***") == 0) continue;
+        text.replace(colon + 1, atSign - colon - 1, "***");
+    }
+}
 }  // namespace
+
+void Log::addSecret(const std::string& text) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.secretsMutex);
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos) {
+        addMask(s.secrets, text);
+        return;
+    }
+    // A URL: its user info and each query value.
+    const size_t hostStart = scheme + 3;
+    const size_t pathStart = std::min(text.find_first_of("/?#", hostStart), text.size());
+    const size_t atSign = text.rfind('@', pathStart == 0 ? 0 : pathStart - 1);
+    if (atSign != std::string::npos && atSign >= hostStart && atSign < pathStart) {
+        const std::string info = text.substr(hostStart, atSign - hostStart);
+        addMask(s.secrets, info);
+        if (const size_t colon = info.find(':'); colon != std::string::npos)
+            addMask(s.secrets, info.substr(colon + 1));
+    }
+    const size_t query = text.find('?', hostStart);
+    if (query == std::string::npos) return;
+    const size_t fragment = text.find('#', query);
+    const std::string q =
+        text.substr(query + 1, (fragment == std::string::npos ? text.size() : fragment) - query - 1);
+    size_t from = 0;
+    while (from <= q.size()) {
+        size_t amp = q.find('&', from);
+        if (amp == std::string::npos) amp = q.size();
+        const std::string pair = q.substr(from, amp - from);
+        if (const size_t eq = pair.find('='); eq != std::string::npos)
+            addMask(s.secrets, pair.substr(eq + 1));
+        from = amp + 1;
+    }
+}
+
+void Log::clearSecrets() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.secretsMutex);
+    s.secrets.clear();
+}
+
+std::string Log::masked(const std::string& message) {
+    auto& s = state();
+    std::string out = message;
+    {
+        std::lock_guard<std::mutex> lock(s.secretsMutex);
+        for (const std::string& secret : s.secrets) {
+            for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
+                out.replace(at, secret.size(), "***");
+        }
+    }
+    maskUserInfoPasswords(out);
+    return out;
+}
 
 void Log::setFile(const std::string& path) {
     auto& s = state();
@@ -65,7 +145,7 @@ void Log::write(LogLevel level, const char* tag, const std::string& message) {
     localtime_r(&now, &tmv);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmv);
-    std::string line = std::string("[") + levelName(level) + " " + (tag ? tag : "") + "] " + message;
+    std::string line = std::string("[") + levelName(level) + " " + (tag ? tag : "") + "] " + masked(message);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.file) {

@@ -1,6 +1,7 @@
 #pragma once
 // Platform log: levels, to stderr and to a log file in the data folder.
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -18,6 +19,17 @@ public:
     static void write(LogLevel level, const char* tag, const std::string& message);
     static void writef(LogLevel level, const char* tag, const char* fmt, ...)
         __attribute__((format(printf, 3, 4)));
+    // Texts that never reach the log: every occurrence in a line is written as "***". A URL gives
+    // its user info and its query values (the URL's own address stays readable); any other text
+    // is masked whole. Texts shorter than kMinSecret are not masked (they would garble every
+    // line). Whatever the secrets, the password of a URL's user info ("//user:pass@") is masked
+    // in every line.
+    static constexpr size_t kMinSecret = 4;
+    static void addSecret(const std::string& text);
+    static void clearSecrets();
+    // The message as it is written: secrets and user-info passwords masked.
+    static std::string masked(const std::string& message);
+
     // The most recent lines, newest last (for tests and the headless driver).
     static std::string recent(size_t maxLines = 200);
     static void clearRecent();

@@ -11,8 +11,11 @@ MainThreadQueue& MainThreadQueue::instance() {
 
 void MainThreadQueue::post(std::function<void()> fn) {
     if (!fn) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(fn));
+    }
+    if (auto* wake = wake_.load()) wake();
 }
 
 size_t MainThreadQueue::drain() {

@@ -59,7 +59,8 @@ public:
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     ~RefPtr() { reset(); }
-    RefPtr& operator=(const RefPtr& o) {
+    // Copy and swap: a self-assignment retains before it releases.
+    RefPtr& operator=(const RefPtr& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         RefPtr tmp(o);
         std::swap(p_, tmp.p_);
         return *this;

@@ -23,9 +23,7 @@ bool valueText(const json& v, std::string* out) {
         *out = v.get<std::string>();
     } else if (v.is_boolean()) {
         *out = v.get<bool>() ? "true" : "false";
-    } else if (v.is_number_integer() || v.is_number_unsigned()) {
-        *out = v.dump();
-    } else if (v.is_number_float()) {
+    } else if (v.is_number()) {
         *out = v.dump();
     } else {
         return false;
@@ -90,11 +88,12 @@ bool Settings::load(const std::string& defaultsPath) {
     auto* fu = FileUtils::getInstance();
     std::string defaultsFile = fu->fullPathForFilename(defaultsPath);
     bool ok = false;
-    std::string text = defaultsFile.empty() ? std::string() : fu->getStringFromFile(defaultsFile, &ok);
+    std::string why = "not found";
+    std::string text = defaultsFile.empty() ? std::string() : fu->getStringFromFile(defaultsFile, &ok, &why);
     json doc;
     if (!ok) {
-        ENG_LOGE(kTag, "settings defaults %s not found or unreadable; every setting uses its fallback",
-                 defaultsPath.c_str());
+        ENG_LOGE(kTag, "settings defaults %s %s; every setting uses its fallback",
+                 defaultsFile.empty() ? defaultsPath.c_str() : defaultsFile.c_str(), why.c_str());
     } else if (parseFile(text, defaultsFile, &doc)) {
         for (const auto& [key, entry] : doc.items()) {
             if (isComment(key)) continue;
@@ -115,10 +114,13 @@ bool Settings::load(const std::string& defaultsPath) {
     std::error_code ec;
     if (ok && std::filesystem::exists(overrideFile, ec)) {
         bool readOk = false;
-        std::string overrideText = fu->getStringFromFile(overrideFile, &readOk);
+        std::string readWhy;
+        std::string overrideText = fu->getStringFromFile(overrideFile, &readOk, &readWhy);
         json over;
         if (!readOk) {
-            ENG_LOGE(kTag, "cannot read %s; it is ignored", overrideFile.c_str());
+            ENG_LOGE(kTag, "settings file %s %s; it is ignored", overrideFile.c_str(), readWhy.c_str());
+        } else if (overrideText.empty()) {
+            ENG_LOGW(kTag, "settings file %s is empty; it is ignored", overrideFile.c_str());
         } else if (parseFile(overrideText, overrideFile, &over)) {
             std::vector<std::string> applied;
             for (const auto& [key, entry] : over.items()) {
@@ -150,6 +152,11 @@ bool Settings::load(const std::string& defaultsPath) {
     }
     if (!fromEnv.empty()) ENG_LOGI(kTag, "from the environment: %s", joined(fromEnv).c_str());
     if (ok) ENG_LOGI(kTag, "%zu settings loaded from %s", entries.size(), defaultsFile.c_str());
+
+    // Secrets are masked in every log line from now on, wherever they appear.
+    Log::clearSecrets();
+    for (const auto& [key, e] : entries)
+        if (e.secret) Log::addSecret(e.value);
 
     std::lock_guard<std::mutex> lock(mutex_);
     entries_ = std::move(entries);

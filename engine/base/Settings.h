@@ -6,7 +6,9 @@
 //   2. <config folder>/settings.json, same format (keys the defaults do not know are ignored);
 //   3. environment variables GOLF_SETTING_<KEY>, the key in upper case ("GOLF_SETTING_CLOUD_SAVE_URL").
 // A file entry is either a plain value or {"value": ..., "secret": true}; only the defaults can
-// mark a key secret. A secret's value never reaches the log: describe() shows it as "***".
+// mark a key secret. A secret's value never reaches the log: describe() shows it as "***", and
+// every log line masks it wherever it appears (a URL's user info and query values; see
+// Log::addSecret).
 //
 // Keys:
 //   time_service_url          base URL of the time service (the game adds "/time.php")
@@ -23,6 +25,9 @@
 //   support_mail              support address (contact button)
 //   online_config_<key>       desktop only: the online configuration text the stand-in platform
 //                             side holds for <key> ("online_config_in_app_opts"); "" for none
+//   analytics_collector_url   where analytics events go as JSON lines ("" : nowhere, the default)
+//   platform                  "desktop" (the stand-in platform side) or "jvm" (the Java one over JNI)
+//   jvm_class_path            class path of the Java platform side ("" : the build's Java stand-ins)
 //   attribution_token_<product id with '.' as '_'>   six-character attribution token of each product
 //                             ("attribution_token_gold_5000" for "gold.5000")
 //   attribution_token_purchase_revenue, attribution_token_purchase_failure   revenue event tokens

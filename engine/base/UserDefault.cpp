@@ -1,14 +1,19 @@
 #include "base/UserDefault.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
@@ -34,6 +39,162 @@ bool isDamage(int rc) {
         default:
             return false;
     }
+}
+
+bool isBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// ---- The crash test hook: a VFS over the default one that counts the file writes.
+std::atomic<int> gCrashAt{0};
+std::atomic<int> gWrites{0};
+std::atomic<bool> gCounting{false};
+sqlite3_vfs* gRealVfs = nullptr;
+constexpr const char* kCountingVfs = "golf-counting";
+
+void countWrite() {
+    const int n = ++gWrites;
+    const int at = gCrashAt.load();
+    if (at > 0 && n >= at) _exit(UserDefault::kCrashExitCode);
+}
+
+struct CountingFile {
+    sqlite3_file base;
+    sqlite3_file* real;  // lives right after this struct
+};
+sqlite3_file* realOf(sqlite3_file* f) {
+    return reinterpret_cast<CountingFile*>(f)->real;
+}
+int cfClose(sqlite3_file* f) {
+    sqlite3_file* r = realOf(f);
+    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+}
+int cfRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+    return realOf(f)->pMethods->xRead(realOf(f), buf, n, off);
+}
+int cfWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    countWrite();
+    return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
+}
+int cfTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    countWrite();
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
+int cfSync(sqlite3_file* f, int flags) {
+    countWrite();
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int cfFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int cfLock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xLock(realOf(f), level);
+}
+int cfUnlock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+}
+int cfCheckReservedLock(sqlite3_file* f, int* out) {
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int cfFileControl(sqlite3_file* f, int op, void* arg) {
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int cfSectorSize(sqlite3_file* f) {
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int cfDeviceCharacteristics(sqlite3_file* f) {
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+const sqlite3_io_methods kCountingIo = {1,
+                                        cfClose,
+                                        cfRead,
+                                        cfWrite,
+                                        cfTruncate,
+                                        cfSync,
+                                        cfFileSize,
+                                        cfLock,
+                                        cfUnlock,
+                                        cfCheckReservedLock,
+                                        cfFileControl,
+                                        cfSectorSize,
+                                        cfDeviceCharacteristics,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
+
+int cvOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* cf = reinterpret_cast<CountingFile*>(f);
+    cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
+    cf->real->pMethods = nullptr;
+    const int rc = gRealVfs->xOpen(gRealVfs, name, cf->real, flags, outFlags);
+    f->pMethods = cf->real->pMethods ? &kCountingIo : nullptr;
+    return rc;
+}
+int cvDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    countWrite();
+    return gRealVfs->xDelete(gRealVfs, name, syncDir);
+}
+int cvAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return gRealVfs->xAccess(gRealVfs, name, flags, out);
+}
+int cvFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return gRealVfs->xFullPathname(gRealVfs, name, n, out);
+}
+int cvRandomness(sqlite3_vfs*, int n, char* out) {
+    return gRealVfs->xRandomness(gRealVfs, n, out);
+}
+int cvSleep(sqlite3_vfs*, int us) {
+    return gRealVfs->xSleep(gRealVfs, us);
+}
+int cvCurrentTime(sqlite3_vfs*, double* out) {
+    return gRealVfs->xCurrentTime(gRealVfs, out);
+}
+int cvGetLastError(sqlite3_vfs*, int n, char* out) {
+    return gRealVfs->xGetLastError ? gRealVfs->xGetLastError(gRealVfs, n, out) : 0;
+}
+
+void registerCountingVfs() {
+    static sqlite3_vfs vfs{};
+    static bool done = false;
+    if (done) return;
+    done = true;
+    sqlite3_initialize();
+    gRealVfs = sqlite3_vfs_find(nullptr);
+    vfs.iVersion = 1;
+    vfs.szOsFile = static_cast<int>(sizeof(CountingFile)) + gRealVfs->szOsFile;
+    vfs.mxPathname = gRealVfs->mxPathname;
+    vfs.zName = kCountingVfs;
+    vfs.xOpen = cvOpen;
+    vfs.xDelete = cvDelete;
+    vfs.xAccess = cvAccess;
+    vfs.xFullPathname = cvFullPathname;
+    vfs.xRandomness = cvRandomness;
+    vfs.xSleep = cvSleep;
+    vfs.xCurrentTime = cvCurrentTime;
+    vfs.xGetLastError = cvGetLastError;
+    sqlite3_vfs_register(&vfs, 0);
+}
+
+// Waits for a store another process holds: logs once, then gives up after `ms` in total.
+struct BusyWait {
+    std::string path;
+    int ms = 0;
+    bool logged = false;
+};
+int busyHandler(void* arg, int tries) {
+    auto* wait = static_cast<BusyWait*>(arg);
+    constexpr int kStepMs = 20;
+    if (tries * kStepMs >= wait->ms) return 0;
+    if (!wait->logged) {
+        wait->logged = true;
+        ENG_LOGW(kTag, "store %s is in use by another process; waiting up to %d s", wait->path.c_str(),
+                 (wait->ms + 999) / 1000);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    return 1;
 }
 
 std::string timestamp() {
@@ -109,8 +270,36 @@ bool UserDefault::open(const std::string& filePath) {
     return openLocked(filePath);
 }
 
+void UserDefault::crashAtWrite(int n) {
+    registerCountingVfs();
+    gCounting = true;
+    gWrites = 0;
+    gCrashAt = n;
+}
+
+int UserDefault::writesCounted() {
+    return gWrites.load();
+}
+
+std::string UserDefault::openError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return openError_;
+}
+
+bool UserDefault::openWasBusy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return openBusy_;
+}
+
+void UserDefault::setBusyWaitMs(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    busyWaitMs_ = std::max(0, ms);
+}
+
 bool UserDefault::openLocked(const std::string& filePath) {
     closeLocked();
+    openError_.clear();
+    openBusy_ = false;
     std::string why;
     std::error_code ec;
     if (fs::path parent = fs::path(filePath).parent_path(); !parent.empty()) {
@@ -130,6 +319,14 @@ bool UserDefault::openLocked(const std::string& filePath) {
         ENG_LOGI(kTag, "opened %s (%zu keys)", filePath.c_str(), cache_.size());
         return true;
     }
+    if (why.rfind("busy:", 0) == 0) {
+        // Another process holds the store: running on without it would lose what it holds.
+        openBusy_ = true;
+        openError_ = "store " + filePath + " is in use by another process (" + why.substr(5) + ")";
+        ENG_LOGE(kTag, "%s; not opened", openError_.c_str());
+        return false;
+    }
+    openError_ = "cannot use store " + filePath + " (" + why + ")";
     ENG_LOGE(kTag, "cannot use store %s (%s); keeping values in memory for this run", filePath.c_str(),
              why.c_str());
     std::string ignored;
@@ -143,15 +340,18 @@ bool UserDefault::openLocked(const std::string& filePath) {
 // itself is at fault, and everything opened is closed again.
 bool UserDefault::tryOpen(const std::string& filePath, std::string* why) {
     auto fail = [&](int rc, const char* step) {
-        *why = std::string(isDamage(rc) ? "damaged:" : "") + step + ": " +
+        *why = std::string(isDamage(rc) ? "damaged:" : (isBusy(rc) ? "busy:" : "")) + step + ": " +
                (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         closeLocked();
         return false;
     };
-    int rc = sqlite3_open_v2(filePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool counting = gCounting.load() && filePath != ":memory:";
+    int rc = sqlite3_open_v2(filePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             counting ? kCountingVfs : nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    BusyWait wait{filePath, busyWaitMs_, false};
+    sqlite3_busy_handler(db_, busyHandler, &wait);
     // The check reads every page of the file, which also tells a foreign file from a store.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
@@ -181,6 +381,7 @@ bool UserDefault::tryOpen(const std::string& filePath, std::string* why) {
         closeLocked();
         return false;
     }
+    sqlite3_busy_timeout(db_, 2000);  // `wait` ends here; later writes wait a little on their own
     return true;
 }
 
@@ -188,7 +389,8 @@ bool UserDefault::loadAllLocked(std::string* why) {
     sqlite3_stmt* all = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &all, nullptr);
     if (rc != SQLITE_OK) {
-        *why = std::string(isDamage(rc) ? "damaged:" : "") + "read: " + sqlite3_errmsg(db_);
+        *why = std::string(isDamage(rc) ? "damaged:" : (isBusy(rc) ? "busy:" : "")) +
+               "read: " + sqlite3_errmsg(db_);
         return false;
     }
     cache_.clear();
@@ -201,7 +403,8 @@ bool UserDefault::loadAllLocked(std::string* why) {
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
-        *why = std::string(isDamage(rc) ? "damaged:" : "") + "read: " + sqlite3_errmsg(db_);
+        *why = std::string(isDamage(rc) ? "damaged:" : (isBusy(rc) ? "busy:" : "")) +
+               "read: " + sqlite3_errmsg(db_);
         cache_.clear();
         return false;
     }
@@ -214,6 +417,12 @@ void UserDefault::close() {
 }
 
 void UserDefault::closeLocked() {
+    if (txDepth_ > 0) {
+        ENG_LOGW(kTag, "store closed inside the change \"%s\"; it is undone", txWhat_.c_str());
+        txFailed_ = true;
+        txDepth_ = 1;
+        commitTransactionLocked();
+    }
     if (upsert_) sqlite3_finalize(upsert_);
     if (erase_) sqlite3_finalize(erase_);
     upsert_ = erase_ = nullptr;
@@ -235,7 +444,7 @@ std::string UserDefault::filePath() const {
 }
 
 void UserDefault::ensureOpenLocked() {
-    if (!db_) openLocked(Paths::dataDir() + "/store.sqlite");
+    if (!db_ && !openBusy_) openLocked(Paths::dataDir() + "/store.sqlite");
 }
 
 const std::string* UserDefault::findLocked(const std::string& key) {
@@ -251,6 +460,14 @@ bool UserDefault::writeLocked(const std::string& key, const std::string& value) 
         return false;
     }
     if (!upsert_) return false;
+    if (txDepth_ > 0) {
+        if (txFailed_) {
+            ENG_LOGE(kTag, "key \"%s\" not stored: the change \"%s\" already failed", key.c_str(),
+                     txWhat_.c_str());
+            return false;
+        }
+        rememberLocked(key);
+    }
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(upsert_);
@@ -259,6 +476,7 @@ bool UserDefault::writeLocked(const std::string& key, const std::string& value) 
     if (rc != SQLITE_DONE) {
         ENG_LOGE(kTag, "cannot store key \"%s\": %s; the previous value is kept", key.c_str(),
                  sqlite3_errstr(rc));
+        if (txDepth_ > 0) txFailed_ = true;
         return false;
     }
     cache_[key] = value;
@@ -332,14 +550,27 @@ bool UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 bool UserDefault::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return eraseLocked(key);
+}
+
+bool UserDefault::eraseLocked(const std::string& key) {
     ensureOpenLocked();
     if (!erase_) return false;
+    if (txDepth_ > 0) {
+        if (txFailed_) {
+            ENG_LOGE(kTag, "key \"%s\" not deleted: the change \"%s\" already failed", key.c_str(),
+                     txWhat_.c_str());
+            return false;
+        }
+        rememberLocked(key);
+    }
     sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(erase_);
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
     if (rc != SQLITE_DONE) {
         ENG_LOGE(kTag, "cannot delete key \"%s\": %s; the value is kept", key.c_str(), sqlite3_errstr(rc));
+        if (txDepth_ > 0) txFailed_ = true;
         return false;
     }
     cache_.erase(key);
@@ -355,6 +586,91 @@ bool UserDefault::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureOpenLocked();
     return db_ != nullptr && !inMemory_;
+}
+
+std::map<std::string, std::string> UserDefault::values() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    return std::map<std::string, std::string>(cache_.begin(), cache_.end());
+}
+
+bool UserDefault::execLocked(const char* sql, std::string* why) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    *why = sqlite3_errmsg(db_);
+    return false;
+}
+
+void UserDefault::rememberLocked(const std::string& key) {
+    if (txBefore_.count(key)) return;
+    auto it = cache_.find(key);
+    txBefore_[key] = it == cache_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void UserDefault::undoTransactionLocked() {
+    for (auto& [key, before] : txBefore_) {
+        if (before)
+            cache_[key] = *before;
+        else
+            cache_.erase(key);
+    }
+}
+
+bool UserDefault::beginTransaction(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (txDepth_ > 0) {
+        ++txDepth_;
+        return !txFailed_;
+    }
+    ensureOpenLocked();  // before the change counts as begun: opening closes any store first
+    txDepth_ = 1;
+    txWhat_ = what;
+    txFailed_ = false;
+    txBefore_.clear();
+    std::string why = "the store is not open";
+    if (!db_ || !execLocked("BEGIN IMMEDIATE", &why)) {
+        ENG_LOGE(kTag, "the change \"%s\" cannot start (%s); none of it is stored", what.c_str(),
+                 why.c_str());
+        txFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool UserDefault::commitTransaction() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commitTransactionLocked();
+}
+
+bool UserDefault::commitTransactionLocked() {
+    if (txDepth_ == 0) {
+        ENG_LOGW(kTag, "commit without a change in progress ignored");
+        return false;
+    }
+    if (--txDepth_ > 0) return !txFailed_;
+    std::string why;
+    bool ok = !txFailed_ && db_ && execLocked("COMMIT", &why);
+    if (!ok) {
+        if (db_ && !sqlite3_get_autocommit(db_)) execLocked("ROLLBACK", &why);
+        undoTransactionLocked();
+        ENG_LOGE(kTag, "the change \"%s\" is not stored%s%s; every value of it is as before", txWhat_.c_str(),
+                 why.empty() ? "" : ": ", why.c_str());
+    }
+    txBefore_.clear();
+    txFailed_ = false;
+    return ok && !inMemory_;
+}
+
+void UserDefault::rollbackTransaction() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (txDepth_ == 0) return;
+    txFailed_ = true;
+    commitTransactionLocked();
+}
+
+bool UserDefault::inTransaction() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return txDepth_ > 0;
 }
 
 void UserDefault::setPageLimit(int64_t maxPages) {

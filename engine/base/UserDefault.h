@@ -9,10 +9,20 @@
 //
 // open() moves a store file that cannot be opened or is damaged aside, renamed
 // "<file>.broken-YYYYMMDD-HHMMSS", logs it and starts a fresh store. When not even a fresh file can
-// be made, the store lives in memory for this run (logged). Any use before open() opens
-// "<data folder>/store.sqlite". Main-thread use is expected; calls are nevertheless serialised.
+// be made, the store lives in memory for this run (logged). A store held by another process is
+// waited for (up to the busy wait) and then refused: open() fails, nothing falls back to memory,
+// and openError() says so. Any use before open() opens "<data folder>/store.sqlite". Main-thread
+// use is expected; calls are nevertheless serialised.
+//
+// Transactions group the writes of one logical change (a purchase, a course end): between
+// beginTransaction() and commitTransaction() every setter lands in one SQLite transaction, so a
+// crash leaves the file with all of them or none. Reads inside see the new values. When any write
+// of the transaction fails, the later ones are refused and the commit undoes them all, in memory
+// and on disk. Transactions nest; only the outermost one commits.
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -26,8 +36,14 @@ public:
     static UserDefault* getInstance();
 
     // Opens (or creates) the store at filePath, closing any store open before. False when the
-    // file could not be used and the store fell back to memory.
+    // file could not be used: the store then fell back to memory, or (busy) stays closed.
     bool open(const std::string& filePath);
+    // Why the last open() failed ("" after a successful one).
+    std::string openError() const;
+    // True when the last open() failed because another process held the store.
+    bool openWasBusy() const;
+    // How long open() waits for a store another process holds (default 10 s).
+    void setBusyWaitMs(int ms);
     void close();
     bool isOpen() const;
     // The file in use ("" while closed or in memory).
@@ -52,6 +68,47 @@ public:
     // store is backed by its file.
     bool flush();
 
+    // One logical change; `what` names it in log lines. begin is false when the transaction could
+    // not start (its writes are then refused). commit is true when every write of the outermost
+    // transaction is on disk; false (everything undone) otherwise. rollback undoes them all (an
+    // inner rollback dooms the outer transaction).
+    bool beginTransaction(const std::string& what);
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const;
+
+    // A scoped transaction: rolled back when it goes out of scope without commit().
+    class Transaction {
+    public:
+        explicit Transaction(const std::string& what) { UserDefault::getInstance()->beginTransaction(what); }
+        ~Transaction() {
+            if (!done_) UserDefault::getInstance()->rollbackTransaction();
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool commit() {
+            if (done_) return ok_;
+            done_ = true;
+            ok_ = UserDefault::getInstance()->commitTransaction();
+            return ok_;
+        }
+
+    private:
+        bool done_ = false;
+        bool ok_ = false;
+    };
+
+    // Every stored key with its text.
+    std::map<std::string, std::string> values();
+
+    // Test hook: stores opened after this call count their file writes (writes, truncations, syncs
+    // and deletions of the store file and its journal), and the process ends at once with
+    // kCrashExitCode just before the n-th of them, as a crash at that point would. 0 disarms (the
+    // count goes on). Never used by the game.
+    static constexpr int kCrashExitCode = 86;
+    static void crashAtWrite(int n);
+    static int writesCounted();
+
     // Caps the store file at maxPages database pages (0 lifts the cap) for this connection. Used
     // to stand in for a full disk.
     void setPageLimit(int64_t maxPages);
@@ -64,6 +121,11 @@ private:
     void ensureOpenLocked();
     bool loadAllLocked(std::string* why);
     bool writeLocked(const std::string& key, const std::string& value);
+    bool eraseLocked(const std::string& key);
+    void rememberLocked(const std::string& key);
+    void undoTransactionLocked();
+    bool commitTransactionLocked();
+    bool execLocked(const char* sql, std::string* why);
     const std::string* findLocked(const std::string& key);
 
     mutable std::mutex mutex_;
@@ -73,6 +135,14 @@ private:
     std::string path_;
     bool inMemory_ = false;
     std::unordered_map<std::string, std::string> cache_;
+    std::string openError_;
+    bool openBusy_ = false;
+    int busyWaitMs_ = 10000;
+    // The open transaction: depth, name, whether a write of it failed, and the values before it.
+    int txDepth_ = 0;
+    std::string txWhat_;
+    bool txFailed_ = false;
+    std::unordered_map<std::string, std::optional<std::string>> txBefore_;
 };
 
 }  // namespace eng

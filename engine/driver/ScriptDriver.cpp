@@ -1,6 +1,7 @@
 #include "driver/ScriptDriver.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -83,11 +84,13 @@ ScriptDriver::ScriptDriver() {
     registerCommand("touch-move", touch(EventTouch::Phase::Moved));
     registerCommand("touch-up", touch(EventTouch::Phase::Ended));
     registerCommand("key", [this](const std::vector<std::string>& a, const std::string&) -> std::string {
-        if (a.size() != 1 || a[0] != "back") return "only 'key back' is known";
-        if (backKey_) {
+        KeyPress press;
+        if (a.size() != 1 || !parseKeyName(a[0], press))
+            return "key needs a key name (back, escape, space, ctrl+z, f11, ...)";
+        if (a[0] == "back" && backKey_) {
             backKey_();
-        } else if (auto* v = Director::getInstance()->getGLView(); v && v->onBackKey) {
-            v->onBackKey();
+        } else if (auto* v = Director::getInstance()->getGLView()) {
+            v->pressKey(press);
         }
         return {};
     });
@@ -161,6 +164,11 @@ std::string ScriptDriver::runLine(const std::string& raw) {
 }
 
 int ScriptDriver::runFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "cannot read script " << path << ": it is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream in(path);
     if (!in) {
         std::cerr << "cannot read script " << path << "\n";

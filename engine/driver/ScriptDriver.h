@@ -5,7 +5,8 @@
 //   wait SECONDS            advance the clock in 1/60 s frames
 //   tap NAME                touch down and up at the centre of the first visible node so named
 //   touch-down X Y | touch-move X Y | touch-up X Y    (design coordinates)
-//   key back                the platform back key
+//   key back                the platform back key; key NAME (escape, space, ctrl+z, f11, ...)
+//                           presses that key as the desktop keyboard would
 //   screenshot FILE.png     the running scene drawn by the software renderer
 //   dump FILE.json | dump - the node tree (and every registered section) as JSON
 //   expect-visible NAME | expect-hidden NAME | expect-text NAME TEXT

@@ -51,7 +51,8 @@ Texture* softDot() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return cache->getPlaceholder();
     for (int y = 0; y < kSize; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < kSize; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
@@ -106,11 +107,16 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
     bool ok = false;
     const std::string path = fu->fullPathForFilename(file);
-    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok);
+    std::string why = "not found";
+    const std::string text = path.empty() ? std::string() : fu->getStringFromFile(path, &ok, &why);
     ParticleConfig config;
     std::string error;
     if (!ok) {
-        ENG_LOGW("particle", "effect '%s' not found; it shows nothing", file.c_str());
+        ENG_LOGW("particle", "effect '%s'%s%s %s; it shows nothing", file.c_str(), path.empty() ? "" : " ",
+                 path.empty() ? "" : ("(" + path + ")").c_str(), why.c_str());
+        config.maxParticles = 0;
+    } else if (text.empty()) {
+        ENG_LOGW("particle", "effect '%s' (%s) is empty; it shows nothing", file.c_str(), path.c_str());
         config.maxParticles = 0;
     } else if (!ParticleConfig::parse(text, config, &error)) {
         ENG_LOGW("particle", "effect '%s' (%s) is %s; it shows nothing", file.c_str(), path.c_str(),
@@ -155,7 +161,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    scheduleUpdate();  // again after a cleanup took it away
+    scheduleUpdate(true);  // again after a cleanup took it away; asks for frames while it shows
 }
 
 float ParticleSystem::random01() {
@@ -211,6 +217,7 @@ void ParticleSystem::emit() {
 
 void ParticleSystem::update(float dt) {
     const size_t cap = static_cast<size_t>(std::max(config_.maxParticles, 0));
+    if (active_ || !particles_.empty()) redraw::request();
     if (active_) {
         if (config_.emissionRate > 0.f && particles_.size() < cap) {
             emitCounter_ += dt * config_.emissionRate;
@@ -246,7 +253,8 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
     if (particles_.empty() || !texture_) return;
     Texture* tex = texture_.get();
-    const Rect src(0, 0, static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh()));
+    const Size content = tex->getContentSize();
+    const Rect src(0, 0, content.width, content.height);
     const BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Alpha;
     const float opacity = static_cast<float>(state.opacity) / 255.f;
     for (const Particle& p : particles_) {

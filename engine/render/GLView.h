@@ -9,6 +9,23 @@ namespace eng {
 
 class Renderer;
 
+// A key press from the desktop keyboard. Letters are their lower-case ASCII codes, digits and
+// the space their ASCII codes; the other keys the platform knows have the names below.
+struct KeyPress {
+    int key = 0;
+    bool ctrl = false, shift = false, alt = false;
+    bool repeat = false;  // sent again while the key is held
+};
+namespace keys {
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27, Space = ' ';
+constexpr int F1 = 0x10001;  // F1 .. F12 are F1 + 0 .. F1 + 11
+constexpr int F11 = F1 + 10;
+constexpr int Back = 0x10100;  // the platform's back button
+}  // namespace keys
+// A key written as text: "ctrl+z", "space", "escape", "f11", "shift+a", "back", ... (names are
+// case-blind; modifiers ctrl, shift and alt before a '+'). False for a name it does not know.
+bool parseKeyName(const std::string& text, KeyPress& out);
+
 class GLView {
 public:
     virtual ~GLView() = default;
@@ -21,7 +38,14 @@ public:
     // dispatcher; the callbacks below report the rest. Returns false once the user closed it.
     virtual bool pollEvents() { return true; }
     virtual bool isOffscreen() const = 0;
+    // Between a window and the full screen; does nothing where there is no window.
+    virtual void toggleFullscreen() {}
+    // A key press: onKey first; a back key it leaves (Escape, Backspace, the back button, not
+    // repeated) goes to onBackKey.
+    void pressKey(const KeyPress& press);
 
+    // Every key press goes here first; true means it was handled (no back key then).
+    std::function<bool(const KeyPress&)> onKey;
     std::function<void()> onBackKey;       // Escape / Backspace / the platform back button
     std::function<void()> onMinimized;     // the app went to the background
     std::function<void()> onRestored;      // the app came back to the foreground

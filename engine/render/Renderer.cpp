@@ -115,12 +115,26 @@ void Renderer::beginFrame(const Color4B& clear) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* Renderer::gpuTexture(Texture* tex) {
-    SDL_Surface* surface = tex->getSurface();
+SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale) const {
+    scale = tex->getScale();
+    // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
+    if (scale >= 2.f && pixelsPerUnit <= scale * 0.6f) {
+        if (SDL_Surface* half = tex->getHalfSurface()) {
+            scale *= 0.5f;
+            return half;
+        }
+    }
+    return tex->getSurface();
+}
+
+SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
+    // One level a picture for the whole output (no upload back and forth as it is drawn larger
+    // and smaller): the filtering of the accelerated renderer handles the rest.
+    SDL_Surface* surface = levelFor(tex, box_.scale, scale);
     if (!surface) return nullptr;
     auto it = uploads_.find(tex);
     if (it != uploads_.end()) {
-        if (it->second.version == tex->getVersion()) return it->second.tex;
+        if (it->second.version == tex->getVersion() && it->second.level == surface) return it->second.tex;
         SDL_DestroyTexture(it->second.tex);
         uploads_.erase(it);
     }
@@ -129,7 +143,10 @@ SDL_Texture* Renderer::gpuTexture(Texture* tex) {
         ENG_LOGW("render", "cannot upload picture '%s': %s", tex->getPath().c_str(), SDL_GetError());
         return nullptr;
     }
-    uploads_[tex] = Uploaded{gpu, tex->getVersion()};
+    // Pictures are drawn larger or smaller than their pixels (the window's scale, pictures at
+    // twice their size): filtered, not pixel-doubled.
+    SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+    uploads_[tex] = Uploaded{gpu, tex->getVersion(), surface};
     return gpu;
 }
 
@@ -150,22 +167,34 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
     if (ownSurface_) {
         Vec2 px[4];
         for (int i = 0; i < 4; ++i) px[i] = box_.designToPixel(corners[i]);
-        raster::drawQuad(ownSurface_, raster::PixelRect{clipX0_, clipY0_, clipX1_, clipY1_},
-                         tex ? tex->getSurface() : nullptr, src, px, tint, blend);
+        float k = 1.f;
+        SDL_Surface* pixels = nullptr;
+        if (tex) {
+            const float len = std::hypot(px[1].x - px[0].x, px[1].y - px[0].y);
+            pixels = levelFor(tex, src.size.width > 0.f ? len / src.size.width : box_.scale, k);
+            if (!pixels) return;
+        }
+        const Rect srcPx(src.origin.x * k, src.origin.y * k, src.size.width * k, src.size.height * k);
+        raster::drawQuad(ownSurface_, raster::PixelRect{clipX0_, clipY0_, clipX1_, clipY1_}, pixels, srcPx,
+                         px, tint, blend);
         ++quads_;
         return;
     }
     SDL_Texture* gpu = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (tex) {
-        gpu = gpuTexture(tex);
+        float k = 1.f;
+        gpu = gpuTexture(tex, k);
         if (!gpu) return;
-        const float tw = static_cast<float>(std::max(tex->getPixelsWide(), 1));
-        const float th = static_cast<float>(std::max(tex->getPixelsHigh(), 1));
-        u0 = src.getMinX() / tw;
-        u1 = src.getMaxX() / tw;
-        v0 = src.getMinY() / th;  // top row of the source rectangle
-        v1 = src.getMaxY() / th;
+        // The source rectangle is in design units; the pixels drawn from may hold more a unit.
+        int pw = 1, ph = 1;
+        SDL_QueryTexture(gpu, nullptr, nullptr, &pw, &ph);
+        const float tw = static_cast<float>(std::max(pw, 1));
+        const float th = static_cast<float>(std::max(ph, 1));
+        u0 = src.getMinX() * k / tw;
+        u1 = src.getMaxX() * k / tw;
+        v0 = src.getMinY() * k / th;  // top row of the source rectangle
+        v1 = src.getMaxY() * k / th;
     } else {
         // Solid quads use a white picture so that they blend exactly like pictures.
         gpu = whiteTexture();

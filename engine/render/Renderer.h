@@ -91,7 +91,11 @@ public:
     static void textureDestroyed(const Texture* tex);
 
 private:
-    SDL_Texture* gpuTexture(Texture* tex);
+    // The picture's pixels to draw from at this output's scale (its half-size level when it is
+    // drawn at half its pixels or smaller) and their pixels per design unit.
+    // pixelsPerUnit: output pixels per design unit of the picture as drawn.
+    SDL_Surface* levelFor(Texture* tex, float pixelsPerUnit, float& scale) const;
+    SDL_Texture* gpuTexture(Texture* tex, float& scale);
     SDL_Texture* whiteTexture();
     SDL_Texture* white_ = nullptr;
     void forget(const Texture* tex);
@@ -108,6 +112,7 @@ private:
     struct Uploaded {
         SDL_Texture* tex;
         unsigned version;
+        SDL_Surface* level;  // which of the picture's pixel sets was uploaded
     };
     std::unordered_map<const Texture*, Uploaded> uploads_;
 };

@@ -92,14 +92,15 @@ void fillRow(uint8_t* dst, int count, const Source& s, float tx, float ty, float
         // Locals, so that writes through the byte pointer do not force reloads.
         const uint8_t* const pixels = s.pixels;
         const int pitch = s.pitch, minX = s.minX, maxX = s.maxX, minY = s.minY, maxY = s.maxY;
-        const uint8_t* row = pixels + std::clamp(static_cast<int>(ty), minY, maxY) * pitch;
+        const uint8_t* row =
+            pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), minY, maxY)) * pitch;
         for (int i = 0; i < count; ++i, dst += 4, tx += dtx) {
             const int ix = std::clamp(static_cast<int>(tx), minX, maxX);
             if constexpr (!kUpright) {
-                row = pixels + std::clamp(static_cast<int>(ty), minY, maxY) * pitch;
+                row = pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), minY, maxY)) * pitch;
                 ty += dty;
             }
-            const uint32_t px = load32(row + ix * 4);
+            const uint32_t px = load32(row + static_cast<ptrdiff_t>(ix) * 4);
             uint32_t a = px >> 24;
             if constexpr (kTint != kNoTint) a = (a * ta) >> 8;
             if (a == 0) continue;
@@ -194,7 +195,8 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         const float u = ua + ux * cx, v = va + vx * cx;
         // Texel coordinates: u runs left to right, v bottom to top of the source rectangle.
         const float tx = sx0 + u * sw, ty = sy1 - v * sh;
-        row(base + y * target->pitch + x0 * 4, x1 - x0, s, tx, ty, ux * sw, -vx * sh, tint);
+        row(base + static_cast<ptrdiff_t>(y) * target->pitch + static_cast<ptrdiff_t>(x0) * 4, x1 - x0, s, tx,
+            ty, ux * sw, -vx * sh, tint);
     }
 }
 

@@ -4,12 +4,18 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -17,6 +23,13 @@ namespace eng {
 // Texture
 
 namespace {
+// A JPEG (it starts with the start-of-image marker) whose end-of-image marker is missing.
+bool isTruncatedJpeg(const std::vector<uint8_t>& d) {
+    if (d.size() < 3 || d[0] != 0xFF || d[1] != 0xD8 || d[2] != 0xFF) return false;
+    size_t end = d.size();
+    while (end > 2 && (d[end - 1] == 0x00 || d[end - 1] == '\n' || d[end - 1] == '\r')) --end;  // padding
+    return !(end >= 2 && d[end - 2] == 0xFF && d[end - 1] == 0xD9);
+}
 
 SDL_Surface* toRGBA(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -31,6 +44,37 @@ SDL_Surface* toRGBA(SDL_Surface* surface) {
 Texture::~Texture() {
     Renderer::textureDestroyed(this);
     if (surface_) SDL_FreeSurface(surface_);
+    if (half_) SDL_FreeSurface(half_);
+}
+
+SDL_Surface* Texture::getHalfSurface() {
+    if (scale_ < 2.f || !surface_) return nullptr;
+    if (half_ && halfVersion_ == version_) return half_;
+    if (half_) SDL_FreeSurface(half_);
+    const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
+    half_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    halfVersion_ = version_;
+    if (!half_) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 =
+            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * surface_->pitch;
+        const auto* r1 = static_cast<const uint8_t*>(surface_->pixels) +
+                         std::min(2 * y + 1, height_ - 1) * surface_->pitch;
+        auto* out = static_cast<uint8_t*>(half_->pixels) + y * half_->pitch;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width_ - 1) * 4, x1 = std::min(2 * x + 1, width_ - 1) * 4;
+            const uint8_t* p[4] = {r0 + x0, r0 + x1, r1 + x0, r1 + x1};
+            // Colours weighted by their alpha, so that transparent pixels do not darken edges.
+            uint32_t a = 0, rgb[3] = {0, 0, 0};
+            for (const uint8_t* q : p) {
+                a += q[3];
+                for (int c = 0; c < 3; ++c) rgb[c] += q[c] * q[3];
+            }
+            for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
+            out[4 * x + 3] = static_cast<uint8_t>((a + 2) / 4);
+        }
+    }
+    return half_;
 }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path, bool placeholder) {
@@ -54,6 +98,7 @@ void Texture::setSurface(SDL_Surface* surface) {
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
+    redraw::request();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,11 +141,15 @@ struct FontStore {
             bold ? TextureCache::defaultBoldFontPath() : TextureCache::defaultFontPath();
         if (!fontFile.empty()) {
             const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-            TTF_Font* f = path.empty() ? nullptr : open(path, size, bold);
+            std::error_code ec;
+            const bool regular = !path.empty() && std::filesystem::is_regular_file(path, ec);
+            TTF_Font* f = regular ? open(path, size, bold) : nullptr;
             if (f) return f;
             if (reported.insert(fontFile).second) {
-                ENG_LOGW("text", "font '%s' %s; using %s", fontFile.c_str(),
-                         path.empty() ? "not found" : "cannot be read", fallback.c_str());
+                const std::string why = path.empty() ? "not found"
+                                        : !regular   ? "(" + path + ") is not a file"
+                                                     : "(" + path + ") cannot be read: " + TTF_GetError();
+                ENG_LOGW("text", "font '%s' %s; using %s", fontFile.c_str(), why.c_str(), fallback.c_str());
             }
         }
         TTF_Font* f = open(fallback, size, false);
@@ -159,6 +208,32 @@ TextureCache* TextureCache::getInstance() {
     return cache;
 }
 
+float TextureCache::pngDesignScale(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return 1.f;
+    static const char kKey[] = "design-scale";
+    // Chunks: 4-byte big-endian length, 4-byte type, data, 4-byte CRC. Text entries that matter
+    // come before the picture data.
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t len = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+                             (uint32_t{data[at + 2]} << 8) | uint32_t{data[at + 3]};
+        const uint8_t* type = data + at + 4;
+        if (len > size - at - 12) return 1.f;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return 1.f;
+        if (std::memcmp(type, "tEXt", 4) == 0 && len > sizeof kKey &&
+            std::memcmp(data + at + 8, kKey, sizeof kKey) == 0) {  // the key and its NUL
+            const std::string value(reinterpret_cast<const char*>(data + at + 8 + sizeof kKey),
+                                    len - sizeof kKey);
+            char* end = nullptr;
+            const float s = std::strtof(value.c_str(), &end);
+            return end && *end == '\0' && s >= 1.f && s <= 8.f ? s : 1.f;
+        }
+        at += 12 + len;
+    }
+    return 1.f;
+}
+
 std::string TextureCache::defaultFontPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
@@ -174,7 +249,8 @@ Texture* TextureCache::getPlaceholder() {
         const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
         const Uint32 grey = SDL_MapRGBA(s->format, 128, 128, 128, 255);
         for (int y = 0; y < kSize; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * s->pitch);
             for (int x = 0; x < kSize; ++x) row[x] = ((x / kCell + y / kCell) % 2 == 0) ? magenta : grey;
         }
     }
@@ -196,20 +272,29 @@ Texture* TextureCache::load(const std::string& name, bool logFailure) {
         return nullptr;
     }
     bool ok = false;
-    const std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, &ok);
+    std::string why;
+    const std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, &ok, &why);
     SDL_Surface* surface = nullptr;
+    if (ok && data.empty()) why = "the file is empty";
     if (ok && !data.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;  // the type is found from the content
+        if (!surface) why = IMG_GetError();
     }
     Texture* tex = surface ? Texture::createWithSurface(surface, name) : nullptr;
+    if (tex) tex->setScale(pngDesignScale(data.data(), data.size()));
     if (!tex) {
         if (report) {
             ENG_LOGW("texture", "picture '%s' (%s) cannot be read: %s; showing the placeholder", name.c_str(),
-                     path.c_str(), ok ? IMG_GetError() : "read error");
+                     path.c_str(), why.empty() ? "no picture in it" : why.c_str());
         }
         return nullptr;
     }
+    // The JPEG decoder fills a cut-off picture with grey without a word: say so.
+    if (isTruncatedJpeg(data) && report)
+        ENG_LOGW("texture",
+                 "picture '%s' (%s) is cut off (no end-of-image marker); the missing part shows grey",
+                 name.c_str(), path.c_str());
     reported_.erase(name);
     return tex;
 }
@@ -271,11 +356,14 @@ void TextureCache::shutdown() {
 }
 
 Texture* TextureCache::renderText(const std::string& text, const std::string& fontFile, float fontSize,
-                                  float maxWidth, TextHAlignment align, bool bold) {
+                                  float maxWidth, TextHAlignment align, bool bold, float scale) {
+    if (!(scale > 0.f)) scale = 1.f;
     std::string key = text;
     key += '\x1f';
     key += fontFile + '|' + std::to_string(fontSize) + '|' + std::to_string(maxWidth) + '|' +
-           std::to_string(static_cast<int>(align)) + (bold ? "|b" : "|");
+           std::to_string(static_cast<int>(align)) + (bold ? "|b" : "|") + std::to_string(scale);
+    fontSize *= scale;
+    maxWidth *= scale;
     auto it = texts_.find(key);
     if (it != texts_.end()) return it->second.get();
     // Texts that change every frame would otherwise pile up.
@@ -289,6 +377,7 @@ Texture* TextureCache::renderText(const std::string& text, const std::string& fo
     }
     if (!surface) surface = transparentSurface(1, font ? TTF_FontHeight(font) : static_cast<int>(fontSize));
     Texture* tex = Texture::createWithSurface(surface, "<text>");
+    if (tex) tex->setScale(scale);
     if (!tex) tex = getPlaceholder();
     texts_[key] = tex;
     return tex;

@@ -8,6 +8,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "scene/Redraw.h"
 
 struct SDL_Surface;
 
@@ -22,8 +23,20 @@ public:
                                       bool placeholder = false);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // Pixels per design unit: 2 for a picture drawn at twice its design size (so that it stays
+    // sharp on a large or high-density window), 1 for most. Source rectangles handed to the
+    // renderer are in design units (pixels / scale).
+    float getScale() const { return scale_; }
+    void setScale(float s) { scale_ = s > 0.f ? s : 1.f; }
+    // Size in design units.
+    Size getContentSize() const {
+        return Size(static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_);
+    }
     SDL_Surface* getSurface() const { return surface_; }
+    // For a picture drawn at least half its pixel size smaller: the picture at half its pixels
+    // (each pixel the average of four), made on first use; with a scale of half this one's.
+    // Null for a picture of scale below 2.
+    SDL_Surface* getHalfSurface();
     const std::string& getPath() const { return path_; }
     bool isPlaceholder() const { return placeholder_; }
     // Incremented when the pixels change, so renderers re-upload.
@@ -31,13 +44,19 @@ public:
     // Replaces the pixels (takes ownership, converts to RGBA) and bumps the version.
     void setSurface(SDL_Surface* surface);
     // Call after writing into getSurface()'s pixels directly.
-    void markDirty() { ++version_; }
+    void markDirty() {
+        ++version_;
+        redraw::request();
+    }
 
 private:
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* half_ = nullptr;
+    unsigned halfVersion_ = 0;
     std::string path_;
     int width_ = 0, height_ = 0;
     bool placeholder_ = false;
+    float scale_ = 1.f;
     unsigned version_ = 0;
 };
 
@@ -68,12 +87,18 @@ public:
     // the system's DejaVu Sans) as white on transparent, to be tinted by the caller. UTF-8; "\n"
     // breaks lines; wraps at maxWidth pixels when > 0. Cached by all arguments. A missing font
     // logs once and falls back to the default font. Empty text gives a transparent texture one
-    // pixel wide and one line high. Never null.
+    // pixel wide and one line high. Never null. With a scale above 1 the text is drawn that many
+    // times larger (for a window drawn larger than the design size) and the texture has that
+    // scale, so its content size stays in design units.
     Texture* renderText(const std::string& text, const std::string& fontFile, float fontSize,
-                        float maxWidth = 0, TextHAlignment align = TextHAlignment::Left, bool bold = false);
+                        float maxWidth = 0, TextHAlignment align = TextHAlignment::Left, bool bold = false,
+                        float scale = 1.f);
     // Size of text without keeping a texture.
     Size measureText(const std::string& text, const std::string& fontFile, float fontSize, float maxWidth = 0,
                      bool bold = false);
+    // The design scale a PNG file declares (its "design-scale" text entry, as the art generator
+    // writes it for pictures drawn at twice their size); 1 when it declares none.
+    static float pngDesignScale(const uint8_t* data, size_t size);
     static std::string defaultFontPath();
     static std::string defaultBoldFontPath();
 

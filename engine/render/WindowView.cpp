@@ -2,30 +2,106 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
+#include "scene/Redraw.h"
 #include "scene/Scene.h"
 
 namespace eng {
+
+namespace {
+
+// The event another thread pushes to wake a sleeping loop (registered once).
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wakeUp() {
+    SDL_Event e{};
+    e.type = wakeEventType();
+    SDL_PushEvent(&e);  // safe from any thread
+}
+
+// Index of the OpenGL render driver, or -1 when SDL has none.
+int openGLDriver() {
+    const int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+            return i;
+    }
+    return -1;
+}
+
+int keyCode(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(sym);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<int>(sym);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return keys::F1 + static_cast<int>(sym - SDLK_F1);
+    switch (sym) {
+        case SDLK_SPACE:
+            return keys::Space;
+        case SDLK_ESCAPE:
+            return keys::Escape;
+        case SDLK_BACKSPACE:
+            return keys::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return keys::Enter;
+        case SDLK_TAB:
+            return keys::Tab;
+        case SDLK_AC_BACK:
+            return keys::Back;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 WindowView* WindowView::create(const std::string& title, int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ENG_LOGE("window", "cannot start video: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (!window) {
-        ENG_LOGE("window", "cannot open a %dx%d window: %s", width, height, SDL_GetError());
-        return nullptr;
+    // The renderer is chosen before the window is made: a window made without OpenGL would be
+    // destroyed and made again by the OpenGL renderer (a visible flash and tens of milliseconds).
+    const Uint32 base = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    const char* choice = std::getenv("GOLF_RENDERER");
+    const bool software = choice && std::strcmp(choice, "software") == 0;
+    // Drawing in software: straight into the window's shared-memory picture, not through a
+    // hidden accelerated renderer (SDL's default on X11 loads the whole OpenGL stack for that).
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int gl = software ? -1 : openGLDriver();
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    bool accelerated = false;
+    if (gl >= 0) {
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, base | SDL_WINDOW_OPENGL);
+        if (window) {
+            sdl = SDL_CreateRenderer(window, gl, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            accelerated = sdl != nullptr;
+            if (!sdl) {
+                ENG_LOGI("window", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+                SDL_DestroyWindow(window);
+                window = nullptr;
+            }
+        }
     }
-    bool accelerated = true;
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) {
-        ENG_LOGI("window", "no accelerated renderer (%s); drawing in software", SDL_GetError());
-        accelerated = false;
+    if (!window) {
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, base);
+        if (!window) {
+            ENG_LOGE("window", "cannot open a %dx%d window: %s", width, height, SDL_GetError());
+            return nullptr;
+        }
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) {
@@ -40,10 +116,13 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
     int ow = width, oh = height;
     SDL_GetRendererOutputSize(sdl, &ow, &oh);
     view->renderer_ = std::make_unique<Renderer>(sdl, ow, oh);
+    wakeEventType();
+    MainThreadQueue::instance().setWakeUp(&wakeUp);
     return view;
 }
 
 WindowView::~WindowView() {
+    MainThreadQueue::instance().setWakeUp(nullptr);
     renderer_.reset();  // frees its uploads while the SDL renderer still exists
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -61,8 +140,26 @@ void WindowView::syncSize() {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     renderer_->setOutputSize(ow, oh);
+    redraw::request();
     Director* director = Director::getInstance();
     if (director->getGLView() == this) director->setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
+}
+
+void WindowView::setMinimumSize(int width, int height) {
+    SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+bool WindowView::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowView::toggleFullscreen() {
+    const bool full = isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        ENG_LOGW("window", "cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
+        return;
+    }
+    syncSize();
 }
 
 Vec2 WindowView::windowToDesign(int x, int y) const {
@@ -72,16 +169,35 @@ Vec2 WindowView::windowToDesign(int x, int y) const {
     // Window coordinates can differ from drawable pixels on high-density screens.
     const float px = ww > 0 ? static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww) : 0.f;
     const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0.f;
+    return renderer_->pixelToDesign(Vec2(px, py));
+}
+
+bool WindowView::insideDesignArea(int x, int y) const {
+    const Vec2 p = windowToDesign(x, y);
     const Size win = Director::getInstance()->getWinSize();
-    return Letterbox::fit(win.width, win.height, ow, oh).pixelToDesign(Vec2(px, py));
+    return p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height;
 }
 
 void WindowView::touch(int phase, int x, int y) {
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
+    redraw::request();
     if (!scene) return;
     director->getEventDispatcher()->dispatchTouch(scene, static_cast<EventTouch::Phase>(phase), 0,
                                                   windowToDesign(x, y));
+}
+
+void WindowView::key(const SDL_Event& e) {
+    KeyPress press;
+    press.key = keyCode(e.key.keysym.sym);
+    if (press.key == 0) return;
+    const Uint16 mod = e.key.keysym.mod;
+    press.ctrl = (mod & KMOD_CTRL) != 0;
+    press.shift = (mod & KMOD_SHIFT) != 0;
+    press.alt = (mod & KMOD_ALT) != 0;
+    press.repeat = e.key.repeat != 0;
+    redraw::request();
+    pressKey(press);
 }
 
 bool WindowView::handleEvent(const SDL_Event& e) {
@@ -96,6 +212,10 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     syncSize();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    redraw::request();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!minimized_ && onMinimized) onMinimized();
                     minimized_ = true;
@@ -103,6 +223,7 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (minimized_ && onRestored) onRestored();
                     minimized_ = false;
+                    redraw::request();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     if (!closed_ && onCloseRequest) onCloseRequest();
@@ -113,15 +234,12 @@ bool WindowView::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                 e.key.keysym.sym == SDLK_AC_BACK) &&
-                onBackKey) {
-                onBackKey();
-            }
+            key(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            // A press on the bands around the design area touches nothing.
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ &&
+                insideDesignArea(e.button.x, e.button.y)) {
                 mouseDown_ = true;
                 touch(static_cast<int>(EventTouch::Phase::Began), e.button.x, e.button.y);
             }
@@ -145,6 +263,18 @@ bool WindowView::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
     return !closed_;
+}
+
+bool WindowView::waitEvents(int timeoutMs, const std::function<void()>& beforeHandling) {
+    SDL_Event e;
+    const int got = timeoutMs < 0    ? SDL_WaitEvent(&e)
+                    : timeoutMs == 0 ? SDL_PollEvent(&e)
+                                     : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (!got) return false;
+    if (beforeHandling) beforeHandling();
+    handleEvent(e);
+    pollEvents();
+    return true;
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "action/ActionManager.h"
 #include "base/MainThreadQueue.h"
@@ -8,6 +10,7 @@
 #include "event/EventDispatcher.h"
 #include "render/GLView.h"
 #include "render/Renderer.h"
+#include "scene/Redraw.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
@@ -37,18 +40,34 @@ void Director::updateWinSize() {
         winSize_ = designSize_;
         return;
     }
+    float aspect = frameSize_.width / frameSize_.height;
+    if (minAspect_ > 0.f) aspect = std::max(aspect, minAspect_);
+    if (maxAspect_ > 0.f) aspect = std::min(aspect, maxAspect_);
     switch (policy_) {
         case ResolutionPolicy::FixedWidth:
-            winSize_ = Size(designSize_.width, designSize_.width * frameSize_.height / frameSize_.width);
+            winSize_ = Size(designSize_.width, designSize_.width / aspect);
             break;
         case ResolutionPolicy::FixedHeight:
-            winSize_ = Size(designSize_.height * frameSize_.width / frameSize_.height, designSize_.height);
+            winSize_ = Size(designSize_.height * aspect, designSize_.height);
             break;
         case ResolutionPolicy::ShowAll:
             winSize_ = designSize_;
             break;
     }
     if (Renderer* r = getRenderer()) r->setDesignViewport(winSize_.width, winSize_.height);
+    redraw::request();
+}
+
+void Director::setDesignAspectRange(float minAspect, float maxAspect) {
+    minAspect_ = minAspect;
+    maxAspect_ = maxAspect;
+    updateWinSize();
+}
+
+float Director::getContentScaleFactor() const {
+    if (!glview_ || glview_->isOffscreen() || winSize_.width <= 0 || winSize_.height <= 0) return 1.f;
+    const float k = std::min(frameSize_.width / winSize_.width, frameSize_.height / winSize_.height);
+    return std::max(1.f / 16, std::round(k * 16.f) / 16.f);
 }
 
 Vec2 Director::convertToGL(const Vec2& p) const {
@@ -85,6 +104,7 @@ void Director::runWithScene(Scene* scene) {
     running_ = scene;
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
+    redraw::request();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -118,22 +138,44 @@ void Director::mainLoop(float dt) {
         AutoreleasePool::instance().drain();
         return;
     }
-    MainThreadQueue::instance().drain();
+    if (MainThreadQueue::instance().drain() > 0) redraw::request();
+    // A running action moves something; the frame after its last step shows where it ended.
+    if (actionManager_->getNumberOfActiveActions() > 0) redraw::request();
     actionManager_->update(dt * scheduler_->getTimeScale());
     scheduler_->update(dt);
+    if (scheduler_->firedInLastUpdate() > 0) redraw::request();
+    if (next_) redraw::request();
     setNextScene();
     totalTime_ += dt;
     ++frames_;
-    if (Renderer* r = getRenderer()) {
+    Renderer* r = drawingFrames_ ? getRenderer() : nullptr;
+    if (r && (!redrawOnChange_ || redraw::pending())) {
+        redraw::clear();
         drawScene(*r);
+        ++drawnFrames_;
+        if (afterDraw_) afterDraw_(*r);
         if (glview_) glview_->present();
     }
     AutoreleasePool::instance().drain();
 }
 
+double Director::secondsUntilNextFrame() const {
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    if (redraw::pending() || next_ || actionManager_->getNumberOfActiveActions() > 0 ||
+        MainThreadQueue::instance().pending() > 0)
+        return 0;
+    return scheduler_->secondsUntilNextTimer();
+}
+
 void Director::drawScene(Renderer& renderer) {
     renderer.beginFrame(clear_);
+    // Where the window is of another shape than the design area, the bands around it keep the
+    // clear colour: nothing of the scene is drawn outside the design area.
+    const Letterbox& box = renderer.letterbox();
+    const bool bands = box.offsetX >= 0.5f || box.offsetY >= 0.5f;
+    if (bands) renderer.pushClip(Rect(0, 0, winSize_.width, winSize_.height));
     if (running_) running_->visit(renderer, DrawState{});
+    if (bands) renderer.popClip();
     renderer.endFrame();
 }
 
@@ -156,8 +198,13 @@ void Director::purge() {
     AutoreleasePool::instance().drain();
     ending_ = false;
     animating_ = true;
+    drawingFrames_ = true;
     totalTime_ = 0;
     frames_ = 0;
+    drawnFrames_ = 0;
+    redrawOnChange_ = false;
+    afterDraw_ = nullptr;
+    redraw::request();
 }
 
 }  // namespace eng

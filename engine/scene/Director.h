@@ -1,6 +1,7 @@
 #pragma once
 // Runs the scene: one frame = main-thread queue, actions, timers, scene change, drawing,
 // release of objects no longer referenced.
+#include <functional>
 #include <string>
 
 #include "base/Types.h"
@@ -34,6 +35,14 @@ public:
     Size getWinSize() const { return winSize_; }
     Size getVisibleSize() const { return winSize_; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // Pixels of the window per design unit (1 with no window): texts are drawn at that size so
+    // that they are sharp at any window size. Rounded to sixteenths, so that resizing a window
+    // does not draw every text again at every step.
+    float getContentScaleFactor() const;
+    // The shape the design area may take, as width / height: the resolution policy applies
+    // within it; a window of another shape shows the design area at the nearest allowed shape,
+    // centred, with bands around it. Unlimited (0, 0) by default.
+    void setDesignAspectRange(float minAspect, float maxAspect);
     // Window pixel (origin top-left) to design point (origin bottom-left).
     Vec2 convertToGL(const Vec2& framePoint) const;
 
@@ -43,8 +52,23 @@ public:
     Scene* getRunningScene() const { return running_; }
     Scene* getNextScene() const { return next_; }
 
-    // One frame of dt seconds (real time in the window, 1/60 in headless runs).
+    // One frame of dt seconds (real time in the window, 1/60 in headless runs): main-thread queue,
+    // actions, timers, scene change, then drawing. With redraw-on-change on, the frame is drawn
+    // only when something may have changed what it shows (see scene/Redraw.h).
     void mainLoop(float dt);
+    // Off by default (every frame is drawn, unless drawing is off: setDrawingFrames); the
+    // window's frame loop turns it on.
+    void setRedrawOnlyOnChange(bool on) { redrawOnChange_ = on; }
+    bool isRedrawOnlyOnChange() const { return redrawOnChange_; }
+    // Seconds until the next frame has work to do: 0 when one is due now (a redraw asked for, an
+    // action running, a timer every frame, work queued for the main thread), the time to the
+    // next timer otherwise, infinity when nothing is pending (or the loop is stopped): the
+    // platform loop then waits for input.
+    double secondsUntilNextFrame() const;
+    // Frames drawn so far (mainLoop calls that drew).
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
+    // Called after a frame is drawn and before it is shown (e.g. to read the frame back).
+    void setAfterDrawHook(std::function<void(Renderer&)> hook) { afterDraw_ = std::move(hook); }
     // Draws the running scene with the renderer (does not touch timers).
     void drawScene(Renderer& renderer);
     // The view that shows frames (window or off-screen); owned by the director once set. Its
@@ -54,6 +78,10 @@ public:
     // Renderer used by mainLoop when there is no view (tests may set one directly; not owned).
     void setRenderer(Renderer* r) { renderer_ = r; }
     Renderer* getRenderer() const;
+    // Whether mainLoop draws each frame (on by default). Headless runs turn it off: nobody looks at
+    // their frames, and a screenshot draws the scene itself (render/Capture.h).
+    void setDrawingFrames(bool on) { drawingFrames_ = on; }
+    bool isDrawingFrames() const { return drawingFrames_; }
 
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -95,10 +123,15 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     bool animating_ = true;
     bool displayStats_ = false;
+    bool drawingFrames_ = true;
     bool ending_ = false;
     double interval_ = 1.0 / 60.0;
+    float minAspect_ = 0.f, maxAspect_ = 0.f;
     double totalTime_ = 0;
     unsigned long frames_ = 0;
+    unsigned long drawnFrames_ = 0;
+    bool redrawOnChange_ = false;
+    std::function<void(Renderer&)> afterDraw_;
     Color4B clear_{0, 0, 0, 255};
 };
 

@@ -84,6 +84,7 @@ void Node::insertChild(Node* child, int z) {
     child->arrival_ = ++g_arrival;
     children_.push_back(child);
     childrenDirty_ = true;
+    redraw::request();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -99,6 +100,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+    redraw::request();
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
@@ -112,6 +114,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> kids;
     kids.swap(children_);
+    if (!kids.empty()) redraw::request();
     for (Node* c : kids) {
         if (running_) c->onExit();
         if (cleanup) c->cleanup();
@@ -161,6 +164,7 @@ Node* Node::findByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
     localZ_ = z;
+    redraw::request();
     if (parent_) {
         arrival_ = ++g_arrival;
         parent_->childrenDirty_ = true;
@@ -258,8 +262,9 @@ void Node::unscheduleAllCallbacks() {
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }
 
-void Node::scheduleUpdate() {
+void Node::scheduleUpdate(bool quiet) {
     schedule([this](float dt) { update(dt); }, kUpdateKey);
+    Director::getInstance()->getScheduler()->setQuiet(kUpdateKey, this, quiet);
 }
 
 void Node::unscheduleUpdate() {

@@ -10,6 +10,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "scene/Redraw.h"
 #include "scene/Scheduler.h"
 
 namespace eng {
@@ -41,43 +42,43 @@ public:
     virtual std::string getTypeName() const { return "Node"; }
 
     // Geometry
-    virtual void setPosition(const Vec2& p) { position_ = p; }
+    virtual void setPosition(const Vec2& p) { changeTo(position_, p); }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
-    virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+    virtual void setAnchorPoint(const Vec2& a) { changeTo(anchor_, a); }
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
-    virtual void setContentSize(const Size& s) { size_ = s; }
+    virtual void setContentSize(const Size& s) { changeTo(size_, s); }
     const Size& getContentSize() const { return size_; }
     void setScale(float s) { setScaleX(s), setScaleY(s); }
     void setScale(float sx, float sy) { setScaleX(sx), setScaleY(sy); }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScaleX(float s) { changeTo(scaleX_, s); }
+    virtual void setScaleY(float s) { changeTo(scaleY_, s); }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) { changeTo(rotation_, degrees); }
     float getRotation() const { return rotation_; }
     // 3D turn in degrees; x and z are kept but only y (about the vertical axis) is drawn.
-    virtual void setRotation3D(const Vec3& r) { rotation3D_ = r; }
+    virtual void setRotation3D(const Vec3& r) { changeTo(rotation3D_, r); }
     const Vec3& getRotation3D() const { return rotation3D_; }
 
     // Appearance
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) { changeTo(visible_, v); }
     bool isVisible() const { return visible_; }
     // Visible together with every ancestor.
     bool isVisibleInTree() const;
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { changeTo(opacity_, o); }
     uint8_t getOpacity() const { return opacity_; }
     // Opacity as drawn: multiplied through ancestors that cascade.
     uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool e) { cascadeOpacity_ = e; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    virtual void setColor(const Color3B& c) { color_ = c; }
+    virtual void setColor(const Color3B& c) { changeTo(color_, c); }
     const Color3B& getColor() const { return color_; }
     void setCascadeColorEnabled(bool e) { cascadeColor_ = e; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
@@ -134,8 +135,9 @@ public:
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
-    // Calls update(dt) every frame.
-    void scheduleUpdate();
+    // Calls update(dt) every frame. A quiet update changes nothing on screen unless it asks for a
+    // redraw itself (see Scheduler::setQuiet).
+    void scheduleUpdate(bool quiet = false);
     void unscheduleUpdate();
     virtual void update(float dt) {}
     // Pauses this node's timers, actions and touch listeners (not its children's).
@@ -165,6 +167,13 @@ public:
     void* getUserData() const { return userData_; }
 
 protected:
+    // Sets a drawn property; a real change asks for a redraw.
+    template <typename T>
+    void changeTo(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        redraw::request();
+    }
     void sortChildren() const;
     void insertChild(Node* child, int z);
     DrawState childState(const DrawState& parent) const;

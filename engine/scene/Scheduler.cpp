@@ -1,6 +1,7 @@
 #include "scene/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -31,6 +32,27 @@ void Scheduler::schedule(Callback cb, void* target, float interval, unsigned int
     t->repeat = repeat;
     t->useDelay = delay > 0;
     it->second.timers.push_back(std::move(t));
+}
+
+void Scheduler::setQuiet(const std::string& key, void* target, bool quiet) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    for (auto& t : it->second.timers)
+        if (!t->removed && t->key == key) t->quiet = quiet;
+}
+
+double Scheduler::secondsUntilNextTimer() const {
+    double next = std::numeric_limits<double>::infinity();
+    if (timeScale_ <= 0.f) return next;
+    for (const auto& [target, entry] : targets_) {
+        if (entry.paused) continue;
+        for (const auto& t : entry.timers) {
+            if (t->removed || t->quiet) continue;
+            const double due = t->useDelay ? t->delay : t->interval;
+            next = std::min(next, std::max(0.0, due - t->elapsed));
+        }
+    }
+    return next / timeScale_;
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
@@ -92,6 +114,7 @@ void Scheduler::update(float rawDt) {
     double dt = static_cast<double>(rawDt) * timeScale_;
     // Timers added during this update first run in the next one.
     std::vector<std::shared_ptr<Timer>> snapshot;
+    fired_ = 0;
     for (void* target : order_) {
         auto it = targets_.find(target);
         if (it == targets_.end() || it->second.paused) continue;
@@ -110,6 +133,7 @@ void Scheduler::update(float rawDt) {
             t->useDelay = false;
             ++t->timesExecuted;
             if (t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat) t->removed = true;
+            if (!t->quiet) ++fired_;
             t->cb(static_cast<float>(fired));
             continue;
         }
@@ -118,6 +142,7 @@ void Scheduler::update(float rawDt) {
             t->elapsed = t->interval <= 0 ? 0 : std::max(0.0, t->elapsed - t->interval);
             ++t->timesExecuted;
             if (t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat) t->removed = true;
+            if (!t->quiet) ++fired_;
             t->cb(static_cast<float>(fired));
         }
     }

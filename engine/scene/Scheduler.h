@@ -33,6 +33,9 @@ public:
     // Forgets a target entirely (its timers and its paused state); nodes call it when destroyed.
     void removeTarget(void* target);
     bool isScheduled(const std::string& key, const void* target) const;
+    // A quiet timer changes nothing on screen by itself: its calls do not ask for a redraw and do
+    // not keep an idle frame loop awake (its owner asks for a redraw when it does change something).
+    void setQuiet(const std::string& key, void* target, bool quiet);
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
@@ -40,6 +43,11 @@ public:
 
     // Advances every timer by dt seconds.
     void update(float dt);
+    // Callbacks of timers that are not quiet called by the last update.
+    size_t firedInLastUpdate() const { return fired_; }
+    // Real seconds (time scale applied) until the next call of a running timer that is not quiet:
+    // 0 when one runs every frame, infinity when there is none.
+    double secondsUntilNextTimer() const;
     // Multiplies every dt handed to timers and actions (1 = normal speed).
     void setTimeScale(float s) { timeScale_ = s; }
     float getTimeScale() const { return timeScale_; }
@@ -56,6 +64,7 @@ private:
         unsigned int timesExecuted = 0;
         bool useDelay = false;
         bool removed = false;
+        bool quiet = false;
     };
     struct TargetEntry {
         std::vector<std::shared_ptr<Timer>> timers;
@@ -64,6 +73,7 @@ private:
     std::unordered_map<void*, TargetEntry> targets_;
     std::vector<void*> order_;  // targets in the order they were first scheduled (deterministic)
     float timeScale_ = 1.f;
+    size_t fired_ = 0;
     void compact();
 };
 

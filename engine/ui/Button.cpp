@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "scene/Director.h"
+
 namespace eng {
 
 Button* Button::create() {
@@ -59,9 +61,11 @@ void Button::setTitleFontName(const std::string& font) {
 }
 
 void Button::refreshTitle() {
-    titleTexture_ = title_.empty() ? nullptr
-                                   : TextureCache::getInstance()->renderText(
-                                         title_, titleFont_, titleSize_, 0, TextHAlignment::Center, false);
+    titleScale_ = Director::getInstance()->getContentScaleFactor();
+    titleTexture_ = title_.empty()
+                        ? nullptr
+                        : TextureCache::getInstance()->renderText(title_, titleFont_, titleSize_, 0,
+                                                                  TextHAlignment::Center, false, titleScale_);
 }
 
 std::string Button::getDescriptionPicture() const {
@@ -98,6 +102,9 @@ void Button::draw(Renderer& renderer, const DrawState& state) {
             Size t = tex->getContentSize();
             ui::drawTexture(renderer, s, tex, Rect(0, 0, t.width, t.height), dst, tint);
         }
+    }
+    if (titleTexture_ && titleScale_ != Director::getInstance()->getContentScaleFactor()) {
+        refreshTitle();  // the window changed size since the title was drawn
     }
     if (titleTexture_) {
         Size t = titleTexture_->getContentSize();

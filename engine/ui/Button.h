@@ -60,6 +60,7 @@ private:
         void load(const std::string& p);
     };
     void refreshTitle();
+    float titleScale_ = 1.f;  // the window scale the title was drawn for
     Picture normal_, pressed_, disabled_;
     bool scale9_ = false;
     Rect capInsets_;

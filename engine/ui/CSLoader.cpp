@@ -137,9 +137,15 @@ struct Reader {
 // Reads and parses a layout file; null (and one log line) when it cannot be used.
 std::unique_ptr<json> readLayout(const std::string& path, const char* what) {
     bool ok = false;
-    std::string text = path.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(path, &ok);
+    std::string why = "not found";
+    std::string text =
+        path.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(path, &ok, &why);
     if (!ok) {
-        ENG_LOGW(kTag, "%s: layout file not found; %s", path.c_str(), what);
+        ENG_LOGW(kTag, "%s: layout file %s; %s", path.c_str(), why.c_str(), what);
+        return nullptr;
+    }
+    if (text.empty()) {
+        ENG_LOGW(kTag, "%s: layout file is empty; %s", path.c_str(), what);
         return nullptr;
     }
     auto doc = std::make_unique<json>(json::parse(text, nullptr, false));

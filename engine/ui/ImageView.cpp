@@ -1,6 +1,7 @@
 #include "ui/ImageView.h"
 
 #include "render/Texture.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -18,6 +19,7 @@ void ImageView::loadTexture(const std::string& path) {
     path_ = path;
     texture_ = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
     if (texture_) adaptSizeTo(texture_->getContentSize());
+    redraw::request();
 }
 
 void ImageView::setScale9Enabled(bool on) {

@@ -162,7 +162,7 @@ void ListView::removeAllChildren(bool cleanup) {
 
 void ListView::onEnter() {
     ScrollView::onEnter();
-    scheduleUpdate();
+    scheduleUpdate(true);  // the layout moves items only when something changed (and says so)
 }
 
 void ListView::update(float) {

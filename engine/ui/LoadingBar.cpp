@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/Texture.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -21,10 +22,13 @@ void LoadingBar::loadTexture(const std::string& path) {
     path_ = path;
     texture_ = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
     if (texture_) adaptSizeTo(texture_->getContentSize());
+    redraw::request();
 }
 
 void LoadingBar::setPercent(float percent) {
-    percent_ = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
+    const float p = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
+    if (p != percent_) redraw::request();
+    percent_ = p;
 }
 
 void LoadingBar::draw(Renderer& renderer, const DrawState& state) {

@@ -2,6 +2,7 @@
 
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "scene/Redraw.h"
 
 namespace eng {
 
@@ -43,11 +44,13 @@ void Sprite::setTexture(Texture* texture) {
     Size s = texture ? texture->getContentSize() : Size::ZERO;
     rect_ = Rect(0, 0, s.width, s.height);
     setContentSize(s);
+    redraw::request();
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
     rect_ = rect;
     setContentSize(rect.size);
+    redraw::request();
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {

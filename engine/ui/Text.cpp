@@ -1,5 +1,8 @@
 #include "ui/Text.h"
 
+#include "scene/Director.h"
+#include "scene/Redraw.h"
+
 namespace eng {
 
 Text* Text::create() {
@@ -61,18 +64,27 @@ void Text::enableShadow(const Color4B& color, const Vec2& offset) {
 }
 
 void Text::refresh() {
+    redraw::request();
     if (text_.empty()) {
         rendered_.reset();
         adaptSizeTo(Size(0, fontSize_));
         return;
     }
     float wrap = area_.width > 0 ? area_.width : 0;
-    rendered_ = TextureCache::getInstance()->renderText(text_, font_, fontSize_, wrap, align_, bold_);
+    renderedScale_ = Director::getInstance()->getContentScaleFactor();
+    rendered_ =
+        TextureCache::getInstance()->renderText(text_, font_, fontSize_, wrap, align_, bold_, renderedScale_);
     if (rendered_) adaptSizeTo(rendered_->getContentSize());
 }
 
 void Text::draw(Renderer& renderer, const DrawState& state) {
     if (!rendered_ || state.opacity == 0) return;
+    // The window changed size since the text was drawn: draw it again at the new size.
+    if (renderedScale_ != Director::getInstance()->getContentScaleFactor()) {
+        refresh();
+        redraw::clear();  // this frame already shows it
+        if (!rendered_) return;
+    }
     Size t = rendered_->getContentSize();
     // Aligned horizontally inside the content rectangle, centred vertically.
     float x = 0;

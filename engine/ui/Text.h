@@ -55,6 +55,7 @@ private:
     Color4B shadowColor_{0, 0, 0, 128};
     Vec2 shadowOffset_{2, -2};
     RefPtr<Texture> rendered_;
+    float renderedScale_ = 1.f;  // the window scale the text was drawn for
 };
 
 }  // namespace eng

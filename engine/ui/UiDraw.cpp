@@ -37,7 +37,8 @@ void drawSolid(Renderer& r, const DrawState& s, const Rect& dst, const Color4B& 
 void drawScale9(Renderer& r, const DrawState& s, Texture* tex, const Rect& capInsets, const Rect& dst,
                 const Color4B& tint) {
     if (!tex) return;
-    float tw = static_cast<float>(tex->getPixelsWide()), th = static_cast<float>(tex->getPixelsHigh());
+    const Size content = tex->getContentSize();  // design units, as the cap insets are
+    float tw = content.width, th = content.height;
     Rect cap = capInsets;
     if (cap.size.width <= 0 || cap.size.height <= 0) cap = Rect(tw / 3, th / 3, tw / 3, th / 3);
     // Picture columns and rows (top-left origin), and the matching node-space columns and rows

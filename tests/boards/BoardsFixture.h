@@ -19,11 +19,9 @@
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "platform/PlatformValues.h"
-#include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/LaunchScene.h"
 
 class BoardsFixture : public ::testing::Test {
 protected:
@@ -39,9 +37,11 @@ protected:
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(tmp.file("store.sqlite")));
         auto* director = eng::Director::getInstance();
-        director->setGLView(eng::OffscreenView::create(1280, 720));
+        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
-        director->runWithScene(LaunchScene::createScene());
+        director->runWithScene(eng::Scene::create());
         eng::ScriptDriver::advanceFrames(1);
         desktop()->reset();
         LEVEL_FILE_PATH.clear();

@@ -1,5 +1,8 @@
 #include "ui/TipBoard.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "BoardsFixture.h"
 #include "common/CSBHelper.h"
 #include "manager/LevelManager.h"
@@ -50,7 +53,17 @@ protected:
     }
 };
 
-constexpr const char* kLayoutText = "Restart this hole?";
+// A capital first, a stop at the end, and a space after every stop inside.
+bool readsAsSentence(const std::string& t) {
+    if (t.empty() || !std::isupper(static_cast<unsigned char>(t.front()))) return false;
+    if (std::string_view(".?!").find(t.back()) == std::string_view::npos) return false;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        if (std::string_view(".?!").find(t[i]) != std::string_view::npos && t[i + 1] != ' ') return false;
+    return true;
+}
+
+constexpr const char* kLayoutText =
+    "Start this course over from its first hole? The holes played so far are lost.";
 }  // namespace
 
 TEST_F(TipBoardTest, EveryTypeShowsItsTextAndButtons) {
@@ -61,16 +74,16 @@ TEST_F(TipBoardTest, EveryTypeShowsItsTextAndButtons) {
     };
     const Case cases[] = {
         {0, kLayoutText, true, true, false, false},
-        {1, "Not enough gold.Go to shop?", true, true, false, false},
-        {2, "you will spend 500 gold to buy this.", true, true, false, false},
+        {1, "Not enough gold. Go to the shop?", true, true, false, false},
+        {2, "You will spend 500 gold to buy this.", true, true, false, false},
         {3, "A network connection is required for this function.", false, false, true, false},
-        {4, "Video is not ready", false, false, true, false},
-        {5, "Available in level 7", false, false, true, false},
-        {6, "you will spend 200 gold to buy this.", true, true, false, false},
+        {4, "Video is not ready.", false, false, true, false},
+        {5, "Available in level 7.", false, false, true, false},
+        {6, "You will spend 200 gold to buy this.", true, true, false, false},
         {7, "Exit Game?", true, true, false, false},
-        {8, "The purchase failed.Would you like to pay again?", true, false, false, true},
-        {9, "Not enough club.Go to shop?", true, true, false, false},
-        {10, "Data synchronization failed.Please try again later", false, false, true, false},
+        {8, "The purchase failed. Would you like to pay again?", true, false, false, true},
+        {9, "Not enough clubs. Go to the shop?", true, true, false, false},
+        {10, "Data synchronization failed. Please try again later.", false, false, true, false},
         {11, kLayoutText, true, true, false, false},
         {-1, kLayoutText, true, true, false, false},
     };
@@ -78,6 +91,7 @@ TEST_F(TipBoardTest, EveryTypeShowsItsTextAndButtons) {
         TipBoard* board = open(static_cast<TipType>(c.type));
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(text(), c.text) << c.type;
+        EXPECT_TRUE(readsAsSentence(text())) << text();
         EXPECT_EQ(shown("Button_yes"), c.yes) << c.type;
         EXPECT_EQ(shown("Button_no"), c.no) << c.type;
         EXPECT_EQ(shown("Button_ok"), c.ok) << c.type;
@@ -199,7 +213,7 @@ TEST_F(TipBoardTest, ExitGameReportsTheAbandonedCourseAndGoesHome) {
     EXPECT_EQ(analyticsTexts(), std::vector<std::string>{"addProgressionEvent(Fail, level_4)"});
     eng::ScriptDriver::advanceFrames(1);
     ASSERT_NE(scene(), before);
-    EXPECT_NE(CSBHelper::seekNodeByName(scene(), "LaunchScene"), nullptr);
+    EXPECT_NE(CSBHelper::seekNodeByName(scene(), "HomeLayer"), nullptr);
 }
 
 TEST_F(TipBoardTest, ExitGameDuringADailyChallengeGoesHomeWithoutReports) {

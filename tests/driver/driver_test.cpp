@@ -90,12 +90,13 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
     std::string script = write("play.txt",
                                "# the first scene\n"
                                "wait 0.5\n"
-                               "expect-visible Button_play\n"
-                               "expect-text Text_status \"\"\n"
-                               "tap Button_play\n"
+                               "wait-hidden wait_blocker\n"
+                               "expect-visible Button_play_0\n"
+                               "expect-text Text_build \"Build 1.12.3122\"\n"
+                               "tap Button_play_0\n"
                                "wait 0.1\n"
-                               "expect-hidden Button_play\n"
-                               "expect-visible btn_heap_area\n"
+                               "expect-hidden Button_play_0\n"
+                               "expect-visible Button_item_center\n"
                                "screenshot " +
                                    shot + "\n");
     auto args = base();
@@ -115,7 +116,8 @@ TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
         const char* message;
     };
     const Case cases[] = {
-        {"wait 0.1\n\nexpect-hidden Button_play\n", "fail.txt:3: expected no visible node named Button_play"},
+        {"wait 0.1\n\nexpect-hidden Button_play_0\n",
+         "fail.txt:3: expected no visible node named Button_play_0"},
         {"tap Nowhere\n", "fail.txt:1: no visible node named Nowhere"},
         {"# fine\nwait soon\n", "fail.txt:2: wait needs a number of seconds"},
         {"expect-text Text_title Putting Green\n", "fail.txt:1: text of Text_title is \"Golf Solitaire\""},
@@ -133,7 +135,7 @@ TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
 TEST_F(DriverTest, InteractiveModeAnswersEveryCommandAndDumpsOneLineOfJson) {
     auto args = base();
     args.insert(args.end(), {"--script", "-"});
-    GameRun r = runGame(args, "wait 0.2\ndump -\nexpect-visible Nowhere\ntap Button_play\nkey back\n");
+    GameRun r = runGame(args, "wait 0.2\ndump -\nexpect-visible Nowhere\ntap Button_play_0\nkey back\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines;
     std::string line;
@@ -160,29 +162,29 @@ TEST_F(DriverTest, InteractiveModeAnswersEveryCommandAndDumpsOneLineOfJson) {
 
 TEST_F(DriverTest, ResourcesFolderComesFirstAndBrokenLayoutsDoNotStopTheGame) {
     std::string res = (dir / "res").string();
-    write("res/Csb/Land/Phone/LaunchScene.csb",
+    write("res/Csb/Land/Phone/StartLayer.csb",
           R"({"root": {"type": "Node", "children": [
                 {"type": "Text", "name": "Text_title", "text": "Test Course", "position": [640, 360]},
                 {"type": "Teapot", "name": "Odd"}]}})");
     auto args = base();
     args.insert(args.end(),
                 {"--resources", res, "--script",
-                 write("own.txt", "expect-text Text_title Test Course\nexpect-hidden Button_play\n")});
+                 write("own.txt", "expect-text Text_title Test Course\nexpect-hidden Button_play_0\n")});
     GameRun r = runGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Teapot"), std::string::npos) << r.err;  // named in the log
 
-    write("res/Csb/Land/Phone/LaunchScene.csb", "{ not json");
+    write("res/Csb/Land/Phone/StartLayer.csb", "{ not json");
     args = base();
     args.insert(args.end(), {"--resources", res, "--script",
-                             write("broken.txt", "wait 0.1\nexpect-hidden Button_play\n")});
+                             write("broken.txt", "wait 0.1\nexpect-hidden Button_play_0\n")});
     r = runGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("LaunchScene.csb"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("StartLayer.csb"), std::string::npos) << r.err;
 }
 
 TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
-    for (std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--seed", "x"}, {"--frobnicate"}, {"--script", "a.txt"}}) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.exitCode, 2);
@@ -212,9 +214,10 @@ TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
     GameRun r = runGame(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
-    EXPECT_EQ(j["platform"]["calls"],
-              nlohmann::json({"UMeng.onEvent(Buy_Retry, )", "AppActivity.buyProduct()",
-                              "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
+    EXPECT_EQ(
+        j["platform"]["calls"],
+        nlohmann::json({"UMeng.getUMengOnlineConfig(in_app_opts)", "UMeng.onEvent(Buy_Retry, )",
+                        "AppActivity.buyProduct()", "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
     EXPECT_EQ(j["platform"]["umengEvents"], nlohmann::json({"Buy_Retry=", "Game_end"}));
     EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos);  // the failure answered the retry
 }
@@ -245,4 +248,113 @@ TEST_F(DriverTest, HoleDumpFollowsAHeapDraw) {
     EXPECT_EQ(after["heap"].size() + 1, before["heap"].size());
     EXPECT_EQ(after["texts"]["card_num"], std::to_string(after["heap"].size()));
     EXPECT_EQ(after["openCard"]["code"], before["heap"].back());
+}
+
+// A second copy on the same data folder says so and exits before touching the store; the first
+// plays on. A store held by another program at start is refused after the wait, never played in
+// memory.
+TEST_F(DriverTest, OneGamePerDataFolder) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        std::string bin = GOLF_BINARY;
+        std::vector<std::string> args = base();
+        args.insert(args.end(), {"--script", "-"});
+        std::vector<char*> argv{bin.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    // The first copy answers a command once it is up (and holds the folder).
+    ASSERT_GT(::write(in[1], "wait 0.1\n", 9), 0);
+    char reply[8] = {};
+    ASSERT_GT(::read(out[0], reply, 3), 0);
+    EXPECT_EQ(std::string(reply, 2), "ok");
+
+    GameRun second = runGame(base());
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(
+        second.err.find("is in use by another copy of the game (process " + std::to_string(first) + ")"),
+        std::string::npos)
+        << second.err;
+
+    ASSERT_GT(::write(in[1], "wait 0.1\n", 9), 0);  // the first one plays on
+    ASSERT_GT(::read(out[0], reply, 3), 0);
+    EXPECT_EQ(std::string(reply, 2), "ok");
+    close(in[1]);
+    close(out[0]);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Closed (or killed): the folder is free again.
+    EXPECT_EQ(runGame(base()).exitCode, 0);
+}
+
+TEST_F(DriverTest, AResourcesFolderThatDoesNotExistIsNamedAndTheGameStarts) {
+    auto args = base();
+    args.insert(args.end(), {"--resources", (dir / "nowhere").string(), "--script",
+                             write("s.txt", "wait 0.1\nexpect-visible Button_play_0\n")});
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("--resources " + (dir / "nowhere").string() + " is not a folder"), std::string::npos)
+        << r.err;
+
+    // A script that is a folder is refused with its name, not run as an empty script.
+    fs::create_directories(dir / "folder.txt");
+    args = base();
+    args.insert(args.end(), {"--script", (dir / "folder.txt").string()});
+    r = runGame(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read script " + (dir / "folder.txt").string() + ": it is a folder"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(DriverTest, DesktopKeysPressTheButtonsAndKeepTheirRules) {
+    // Space draws from the heap and Ctrl+Z undoes it, as their buttons do; with a board over the
+    // table neither reaches the hole.
+    auto args = base();
+    args.insert(args.end(), {"--course", "4", "--script", "-"});
+    GameRun r = runGame(args,
+                        "wait 1.5\ndump -\n"
+                        "key space\nwait 0.6\ndump -\n"
+                        "key ctrl+z\nwait 1\ndump -\n"
+                        "tip-board 7\nwait 0.5\nkey space\nkey ctrl+z\nwait 0.6\ndump -\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> holes;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end - start);
+        if (!line.empty() && line[0] == '{') holes.push_back(nlohmann::json::parse(line)["hole"]);
+        EXPECT_NE(line.rfind("error", 0), 0u) << line;
+        start = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    ASSERT_EQ(holes.size(), 4u) << r.err;
+    EXPECT_EQ(holes[1]["heap"].size() + 1, holes[0]["heap"].size());
+    EXPECT_EQ(holes[1]["undoSteps"], 1);
+    EXPECT_EQ(holes[2]["heap"], holes[0]["heap"]);
+    EXPECT_EQ(holes[2]["openCard"], holes[0]["openCard"]);
+    EXPECT_EQ(holes[2]["undoSteps"], 0);
+    EXPECT_EQ(holes[3]["heap"], holes[2]["heap"]);
+    EXPECT_EQ(holes[3]["undoSteps"], 0);
+}
+
+// A data folder the game cannot use stops the start with one line, instead of a session whose
+// progress would be lost.
+TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
+    write("plain", "not a folder");
+    GameRun r = runGame({"--headless", "--data-dir", (dir / "plain").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
 }

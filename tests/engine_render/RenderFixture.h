@@ -24,8 +24,8 @@ struct Px {
 };
 
 inline Px pixelAt(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    const uint8_t* p = row + x * 4;  // RGBA32 is r, g, b, a in memory
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;  // RGBA32 is r, g, b, a in memory
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -59,7 +59,8 @@ inline SDL_Surface* makeSurface(int w, int h, const std::function<Px(int, int)>&
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Px c = fn(x, y);
-            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
+                         static_cast<ptrdiff_t>(x) * 4;
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }

@@ -1,6 +1,7 @@
 #include "render/Capture.h"
 
 #include "RenderFixture.h"
+#include "render/OffscreenView.h"
 
 using namespace eng;
 using rt::Px;
@@ -138,4 +139,25 @@ TEST_F(CaptureTest, ScreenshotRefusesWhatItCannotWrite) {
     rt::Frame f(SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0));
     SDL_FreeSurface(back);
     EXPECT_TRUE(rt::near(f.at(3, 3), {10, 20, 30, 255}, 0));
+}
+
+TEST_F(CaptureTest, WithFrameDrawingOffTheLoopDrawsNothingAndAScreenshotStillShowsTheScene) {
+    auto* d = Director::getInstance();
+    d->setGLView(OffscreenView::create(64, 36));
+    scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
+    d->setDrawingFrames(false);
+    frames(3);
+    EXPECT_EQ(d->getTotalFrames(), 3u);
+    EXPECT_EQ(d->getRenderer()->quadCount(), 0u);  // no frame began
+    const std::string path = (dir / "shot.png").string();
+    ASSERT_TRUE(saveSceneScreenshot(path, 64, 36));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    rt::Frame f(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_FreeSurface(loaded);
+    EXPECT_TRUE(rt::near(f.at(32, 18), {200, 0, 0, 255}));
+
+    d->setDrawingFrames(true);
+    frames(1);
+    EXPECT_GT(d->getRenderer()->quadCount(), 0u);
 }

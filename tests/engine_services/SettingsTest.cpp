@@ -178,3 +178,32 @@ TEST_F(SettingsTest, ShippedDefaultsAreCompleteAndPointAtLoopback) {
     EXPECT_TRUE(std::regex_match(settings->getString("attribution_token_purchase_failure"), token));
     EXPECT_EQ(eng::Log::recent().find("skipped"), std::string::npos) << eng::Log::recent();
 }
+
+// A secret URL's password and query values are masked in every log line, wherever they appear;
+// its address stays readable (the user info goes whole). Any URL's user-info password is masked, secret or
+// not.
+TEST_F(SettingsTest, SecretsInsideURLsAreMaskedInEveryLogLine) {
+    write(defaults, R"({
+        "statistics_url": {"value": "http://127.0.0.1:3000", "secret": true},
+        "time_service_url": {"value": "http://127.0.0.1:1000"}
+    })");
+    setenv("GOLF_SETTING_STATISTICS_URL", "http://stats:hunter2pass@127.0.0.1:3000/in?key=k3y0fstats&v=2", 1);
+    ASSERT_TRUE(settings->load(defaults));
+    unsetenv("GOLF_SETTING_STATISTICS_URL");
+    eng::Log::clearRecent();
+    const std::string url = settings->getString("statistics_url") + "&game_name=tarnwick&i_param1=12";
+    ENG_LOGI("save", "statistics line: %s", url.c_str());
+    ENG_LOGW("net",
+             "key k3y0fstats refused; password hunter2pass; at http://other:s3cretpw@example.invalid/");
+    const std::string log = eng::Log::recent();
+    for (const char* hidden : {"hunter2pass", "k3y0fstats", "s3cretpw"})
+        EXPECT_EQ(log.find(hidden), std::string::npos) << hidden << " in " << log;
+    EXPECT_NE(log.find("http://***@127.0.0.1:3000/in?key=***&v=2&game_name=tarnwick&i_param1=12"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("key *** refused; password ***; at http://other:***@example.invalid/"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(eng::Log::masked("http://127.0.0.1:1000/time.php"), "http://127.0.0.1:1000/time.php");
+    eng::Log::clearSecrets();
+}

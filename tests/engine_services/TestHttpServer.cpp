@@ -85,7 +85,10 @@ void TestHttpServer::stop() {
 int TestHttpServer::closedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr = loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return 0;
+    }
     int port = boundPort(fd);
     ::close(fd);  // bound but never listening: the port is free and refuses connections
     return port;
@@ -142,6 +145,10 @@ void TestHttpServer::serve(int fd) {
         reply = "hello";
     } else if (path == "/" || path.rfind("/?", 0) == 0) {
         reply = "ok";
+    } else if (path == "/time.php" && method == "GET") {
+        reply = "1700000000";
+    } else if (path == "/head.png" && method == "GET") {
+        reply = "\x89PNG picture bytes";
     } else if (path == "/echo") {
         reply = method + "\n" + header(head, "X-Test") + "\n" + body;
     } else if (path == "/silent") {

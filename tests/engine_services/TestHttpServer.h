@@ -1,6 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the client tests, one thread per connection.
 //   GET  /hello    200 "hello"
+//   GET  /time.php 200 "1700000000" (a time service)
+//   GET  /head.png 200 a few bytes standing for a picture
 //   any  /echo     200 "<method>\n<X-Test header>\n<body>"
 //   any  /missing  404 "not here"
 //   any  /silent   reads the request and never answers (until the client leaves or stop())

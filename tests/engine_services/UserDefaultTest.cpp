@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include "TempDir.h"
 #include "base/Log.h"
@@ -159,7 +161,7 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 TEST_F(UserDefaultTest, AWriteThatDoesNotFitLosesNothing) {
     ASSERT_TRUE(store->setStringForKey("strgGoldNum", "MjAwMDA="));
     store->setPageLimit(1);  // no room to grow: stands in for a full disk
-    const std::string big(64 * 1024, 'x');
+    const std::string big(size_t{64} * 1024, 'x');
     eng::Log::clearRecent();
 
     EXPECT_FALSE(store->setStringForKey("strgGoldNum", big));
@@ -181,6 +183,14 @@ TEST_F(UserDefaultTest, UseBeforeOpenOpensTheStoreInTheDataFolder) {
     EXPECT_TRUE(store->setIntegerForKey("strgVolume", 30));
     EXPECT_EQ(store->filePath(), tmp.file("data/store.sqlite"));
     EXPECT_EQ(valueOnDisk(tmp.file("data/store.sqlite"), "strgVolume"), "30");
+    // A change begun before any use opens the store too, and commits.
+    store->close();
+    {
+        UserDefault::Transaction tx("first use");
+        EXPECT_TRUE(store->setIntegerForKey("strgVolume", 40));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(valueOnDisk(tmp.file("data/store.sqlite"), "strgVolume"), "40");
 }
 
 TEST_F(UserDefaultTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
@@ -194,3 +204,87 @@ TEST_F(UserDefaultTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
     EXPECT_EQ(store->getIntegerForKey("strgVolume"), 20);
     EXPECT_FALSE(store->flush());
 }
+
+namespace {
+TEST_F(UserDefaultTest, ATransactionCommitsItsWritesTogether) {
+    ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    {
+        UserDefault::Transaction tx("buy");
+        EXPECT_TRUE(store->setIntegerForKey("gold", 500));
+        EXPECT_TRUE(store->setBoolForKey("iron4", true));
+        EXPECT_EQ(store->getIntegerForKey("gold"), 500);  // reads inside see the change
+        EXPECT_EQ(valueOnDisk(file, "gold"), "1000");     // others do not, until it commits
+        {
+            UserDefault::Transaction inner("inner");  // nested: only the outer one commits
+            EXPECT_TRUE(store->setIntegerForKey("undo", 3));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_FALSE(valueOnDisk(file, "undo"));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(valueOnDisk(file, "gold"), "500");
+    EXPECT_EQ(valueOnDisk(file, "iron4"), "true");
+    EXPECT_EQ(valueOnDisk(file, "undo"), "3");
+    EXPECT_FALSE(store->inTransaction());
+}
+
+TEST_F(UserDefaultTest, AFailedOrAbandonedTransactionLeavesEveryValueAsBefore) {
+    ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    ASSERT_TRUE(store->setStringForKey("note", "kept"));
+    {
+        UserDefault::Transaction tx("abandoned");  // out of scope without commit
+        store->setIntegerForKey("gold", 1);
+        store->setIntegerForKey("fresh", 1);
+        store->deleteValueForKey("note");
+    }
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1000);
+    EXPECT_FALSE(store->hasKey("fresh"));
+    EXPECT_EQ(store->getStringForKey("note"), "kept");
+
+    // A write that does not fit dooms the whole change: the later writes are refused.
+    store->setPageLimit(1);
+    eng::Log::clearRecent();
+    UserDefault::Transaction tx("too big");
+    EXPECT_TRUE(store->setIntegerForKey("gold", 2));
+    EXPECT_FALSE(store->setStringForKey("big", std::string(64 * 1024, 'x')));
+    EXPECT_FALSE(store->setIntegerForKey("after", 3));
+    EXPECT_FALSE(tx.commit());
+    EXPECT_NE(eng::Log::recent().find("the change \"too big\" is not stored"), std::string::npos);
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1000);
+    EXPECT_FALSE(store->hasKey("big"));
+    EXPECT_FALSE(store->hasKey("after"));
+    store->close();
+    ASSERT_TRUE(store->open(file));
+    EXPECT_EQ(store->values(), (std::map<std::string, std::string>{{"gold", "1000"}, {"note", "kept"}}));
+}
+
+TEST_F(UserDefaultTest, AStoreHeldByAnotherProcessIsWaitedForThenRefused) {
+    ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    store->close();
+    sqlite3* other = nullptr;  // another connection holds the file exclusively
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setBusyWaitMs(300);
+    eng::Log::clearRecent();
+    EXPECT_FALSE(store->open(file));
+    EXPECT_TRUE(store->openWasBusy());
+    EXPECT_NE(store->openError().find("in use by another process"), std::string::npos);
+    EXPECT_NE(eng::Log::recent().find("waiting up to 1 s"), std::string::npos);
+    EXPECT_FALSE(store->isOpen()) << "no session in memory";
+    EXPECT_FALSE(store->setIntegerForKey("gold", 5));
+    EXPECT_TRUE(fs::exists(file)) << "nothing moved aside";
+    EXPECT_TRUE(movedAside(tmp.path()).empty());
+
+    // Released within the wait: opened as usual.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store->setBusyWaitMs(5000);
+    EXPECT_TRUE(store->open(file));
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1000);
+    store->setBusyWaitMs(10000);
+}
+}  // namespace

@@ -37,8 +37,9 @@ protected:
     Px at(float x, float y) {
         Director::getInstance()->drawScene(*renderer);
         SDL_Surface* s = renderer->readPixels();
-        const auto* p = static_cast<const uint8_t*>(s->pixels) + (719 - static_cast<int>(y)) * s->pitch +
-                        static_cast<int>(x) * 4;
+        const auto* p = static_cast<const uint8_t*>(s->pixels) +
+                        static_cast<ptrdiff_t>(719 - static_cast<int>(y)) * s->pitch +
+                        static_cast<ptrdiff_t>(x) * 4;
         Px px{p[0], p[1], p[2], p[3]};
         SDL_FreeSurface(s);
         return px;

@@ -23,7 +23,6 @@
 #include "manager/ProfileManager.h"
 #include "manager/ThemeManager.h"
 #include "platform/GameAnalytics.h"
-#include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -57,8 +56,10 @@ protected:
         fu->setSearchPaths(GameApp::launchSearchPaths());
         fu->purgeCachedEntries();
         eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
+        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
         auto* d = eng::Director::getInstance();
-        d->setGLView(eng::OffscreenView::create(1280, 720));
+        d->setGLView(nullptr);
+        d->setFrameSize(1280, 720);
         d->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
         ProfileManager::share()->reset();
         LevelManager::share()->reset();

@@ -168,7 +168,10 @@ TEST_F(HoleSceneTest, TextsAndStarMarkersAtHoleStart) {
     auto at = [&](const std::string& name) { return hole->widget(name)->getPosition(); };
     EXPECT_EQ(at("star_1"), at("node_4_pos"));
     EXPECT_EQ(at("star_2"), at("node_8_pos"));
-    EXPECT_EQ(at("star_3"), at("node_13_pos") + eng::Vec2(10, 10));
+    // Out of reach: just above the top segment shown (10), not floating over hidden ones.
+    EXPECT_EQ(at("star_3").y, at("node_11_pos").y);
+    EXPECT_EQ(textOf(hole, "label_under"), "-4");
+    EXPECT_EQ(hole->widget("label_under")->getPositionY(), hole->widget("Sprite_10")->getPositionY());
     EXPECT_EQ(hole->widget("star_img_1")->getTag(), 4);
     EXPECT_EQ(hole->widget("star_img_2")->getTag(), 8);
     EXPECT_FALSE(hole->widget("star_img_1")->isVisible());
@@ -191,8 +194,13 @@ TEST_F(HoleSceneTest, SecuredStarsShowAtTheStartAndTheFirstHoleSendsTheStartEven
     EXPECT_EQ(desktop->reportedEvents().back(), "Game_start");
     EXPECT_EQ(textOf(hole, "total_score"), "-7");
     auto at = [&](const std::string& name) { return hole->widget(name)->getPosition(); };
-    EXPECT_EQ(at("star_1"), at("node_1_pos"));  // s = -1
-    EXPECT_EQ(at("star_2"), at("node_1_pos") + eng::Vec2(5, -5));
+    // s = -1, 0 and 2: stars 1 and 2 are secured and stand side by side under the first segment.
+    const float width = hole->widget("star_1")->getContentSize().width * hole->widget("star_1")->getScaleX();
+    EXPECT_LT(at("star_1").y, at("node_1_pos").y);
+    EXPECT_EQ(at("star_1").x, at("node_1_pos").x);
+    EXPECT_EQ(at("star_2").y, at("star_1").y);
+    EXPECT_GE(at("star_2").x - at("star_1").x, width);
+    EXPECT_EQ(at("star_3"), at("node_2_pos"));
     EXPECT_TRUE(hole->widget("star_img_1")->isVisible());
     EXPECT_EQ(hole->widget("star_img_1")->getTag(), 0);
     auto design = gameanalytics::AnalyticsRecorder::instance().callsNamed("addDesignEvent");

@@ -2,6 +2,7 @@
 // A hole scene played through the real touch dispatch on the virtual clock. The profile owns
 // every club, so no card turns into a club card when it is turned up and deals stay predictable.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "../hole/HoleFixture.h"
@@ -10,6 +11,8 @@
 #include "driver/ScriptDriver.h"
 #include "ui/ComingSoonBoard.h"
 #include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -17,8 +20,6 @@ class PlayFixture : public HoleFixture {
 protected:
     void SetUp() override {
         HoleFixture::SetUp();
-        // Play is checked on the scene itself: frames are not drawn (the window size stays).
-        eng::Director::getInstance()->setGLView(nullptr);
         auto* profile = ProfileManager::share();
         for (int n = 2; n <= 9; ++n) profile->obtainIron(n);
         profile->setGoldIron(1);
@@ -33,7 +34,7 @@ protected:
         wait(1.4f);
         return hole;
     }
-    static void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
+    static void wait(float seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
 
     static CardSprite* card(GameLayer* hole, int id) {
         for (CardSprite* s : hole->gameCardSprites)

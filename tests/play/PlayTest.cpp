@@ -383,33 +383,43 @@ TEST_F(ButtonsTest, TheMenuSlidesOpenAboveEverythingAndCloses) {
     EXPECT_FALSE(visible(hole, "Panel_menu_bottom"));
     EXPECT_EQ(hole->widget("Panel_cut")->getLocalZOrder(), 598);
     EXPECT_EQ(hole->widget("Button_menu")->getLocalZOrder(), 599);
-    EXPECT_FLOAT_EQ(hole->widget("Panel_menu")->getPositionY(), -370.f);
+    EXPECT_FLOAT_EQ(hole->widget("Panel_menu")->getPositionY(),
+                    -hole->widget("Panel_menu")->getContentSize().height);
     auto* menu = dynamic_cast<eng::Button*>(hole->widget("Button_menu"));
     EXPECT_EQ(menu->getNormalFile(), "Pic/Ui/Temp/game/icon_menu1.png");
     EXPECT_EQ(menu->getPressedFile(), "Pic/Ui/Temp/game/icon_menu1_press.png");
 }
 
 TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
+    enum class Board { Tip, Shop, Settings };
     struct Case {
         const char* button;
-        TipType tip;  // a message board, or
-        bool comingSoon;
-    } cases[] = {{"Button_back", TipType::ExitGame, false},
-                 {"Button_restart", TipType::RestartHole, false},
-                 {"Button_setting", TipType::RestartHole, true},
-                 {"Button_shop", TipType::RestartHole, true}};
+        Board board;
+        TipType tip;  // for a message board
+    } cases[] = {{"Button_back", Board::Tip, TipType::ExitGame},
+                 {"Button_restart", Board::Tip, TipType::RestartHole},
+                 {"Button_setting", Board::Settings, TipType::RestartHole},
+                 {"Button_shop", Board::Shop, TipType::RestartHole}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         GameLayer* hole = startHole();
         ASSERT_TRUE(tap("Button_menu"));
         wait(0.15f);
         ASSERT_TRUE(tap(c.button));
-        if (c.comingSoon) {
-            EXPECT_NE(childOf<ComingSoonBoard>(hole), nullptr);
-            EXPECT_EQ(hole->curBoard, childOf<ComingSoonBoard>(hole));
-        } else {
-            ASSERT_NE(childOf<TipBoard>(hole), nullptr);
-            EXPECT_EQ(childOf<TipBoard>(hole)->getTipType(), c.tip);
+        switch (c.board) {
+            case Board::Shop:
+                ASSERT_NE(childOf<ShopLayer>(hole), nullptr);
+                EXPECT_EQ(hole->curBoard, childOf<ShopLayer>(hole));
+                EXPECT_FALSE(childOf<ShopLayer>(hole)->isClubTab());
+                break;
+            case Board::Settings:
+                EXPECT_NE(childOf<SettingLayer>(hole), nullptr);
+                EXPECT_EQ(hole->curBoard, childOf<SettingLayer>(hole));
+                break;
+            case Board::Tip:
+                ASSERT_NE(childOf<TipBoard>(hole), nullptr);
+                EXPECT_EQ(childOf<TipBoard>(hole)->getTipType(), c.tip);
+                break;
         }
     }
     EXPECT_EQ(lastSound(), "sound/main_menu_slide_in-wav.wav");

@@ -197,4 +197,35 @@ TEST_F(ProfileManagerTest, ACourseRewardOnAClampedBalanceStaysAtTheLimit) {
     profile()->passLevelGetGoldWithStarNum(3);
     EXPECT_EQ(profile()->getGoldNum(), INT_MAX);
 }
+
+// Stored values that do not read as their type give the new player's value, with one line each
+// naming the key (and no more lines on later reads).
+TEST_F(ProfileManagerTest, GarbageStoredValuesReadAsDefaultsWithOneLineEach) {
+    store()->setStringForKey("strgTotalStars", "lots");
+    store()->setStringForKey("strgTotalUndoNum", "");
+    store()->setStringForKey("strgIron3", "maybe");
+    store()->setStringForKey("strgPassLevelNum", "2x");
+    store()->setStringForKey("strgLevel1StarNum", "three");
+    eng::Log::clearRecent();
+    resetSingletons();
+    EXPECT_EQ(profile()->getStars(), 0);
+    EXPECT_EQ(profile()->getUndoNum(), 10);
+    EXPECT_TRUE(profile()->hasIron(3));
+    EXPECT_EQ(levels()->getCurPassLevel(), 0);
+    EXPECT_EQ(levels()->getLevelStarNum(1), 0);
+    EXPECT_EQ(levels()->getLevelStarNum(1), 0);
+    profile()->init();
+    const std::string log = eng::Log::recent();
+    for (const char* key :
+         {"\"strgTotalStars\" is not a number (\"lots\"); reading it as 0",
+          "\"strgTotalUndoNum\" is not a number (\"\"); reading it as 10",
+          "\"strgIron3\" is not true or false (\"maybe\"); reading it as true",
+          "\"strgPassLevelNum\" is not a number", "\"strgLevel1StarNum\" is not a number"}) {
+        size_t n = 0;
+        for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) ++n;
+        EXPECT_EQ(n, 1u) << key << "\n" << log;
+    }
+    EXPECT_EQ(log.find("strgTotalCups"), std::string::npos) << "a missing key is no fault";
+}
+
 }  // namespace

@@ -74,15 +74,16 @@ TEST_F(SaveBookkeepingTest, TheCloudSaveGoesOutOnlyForASynchronisedAccountAfterT
 
     FaceBookID = "555";
     store()->setBoolForKey("isLoginFacebook555", true);
+    const int inFlight = NetTime::requestsInFlight();
     NetTime::requestSaveGameInfo(true);  // this run's query has not succeeded yet
     EXPECT_EQ(NetTime::cloudSaveSendCount(), 0);
-    EXPECT_FALSE(logHas("cloud save not connected yet"));
+    EXPECT_EQ(NetTime::requestsInFlight(), inFlight);
 
     IS_FACEBOOK_HAS_DATA = true;
     saveGameProgress();
     EXPECT_EQ(NetTime::cloudSaveRequestCount(), 3);
     EXPECT_EQ(NetTime::cloudSaveSendCount(), 1);
-    EXPECT_TRUE(logHas("cloud save not connected yet"));
+    EXPECT_EQ(NetTime::requestsInFlight(), inFlight + 1);  // the save is on its way
     EXPECT_EQ(store()->getStringForKey("localUT555"), "20231114221320");
     EXPECT_EQ(store()->getStringForKey("localSaveNum"), "1.000000");
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "render/Texture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,9 +63,10 @@ struct Inks {
 Inks inks(const SDL_Surface* s) {
     Inks k;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
         for (int x = 0; x < s->w; ++x) {
-            int r = row[4 * x], g = row[4 * x + 1], b = row[4 * x + 2], a = row[4 * x + 3];
+            const uint8_t* px = row + static_cast<ptrdiff_t>(x) * 4;
+            int r = px[0], g = px[1], b = px[2], a = px[3];
             if (a < 200) continue;
             if (r - std::max(g, b) > 90) ++k.red;
             if (g - std::max(r, b) > 50) ++k.green;
@@ -73,13 +76,16 @@ Inks inks(const SDL_Surface* s) {
     return k;
 }
 
+// Pictures are drawn at twice their design size (tables at their size) and say so in their
+// files: the engine loads each at its design size.
 TEST(GeneratedArt, PicturesLoadAtTheirSizes) {
     struct Group {
         std::vector<std::string> names;
-        int w, h;
+        int w, h;   // design size
+        int scale;  // pixels per design unit in the file
     };
     std::vector<Group> groups;
-    Group cards{{}, 100, 140};
+    Group cards{{}, 100, 140, 2};
     for (int set = 1; set <= 5; ++set) {
         for (int code = 1; code <= 52; ++code) cards.names.push_back(cardName(set, code));
         for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19}) {
@@ -101,20 +107,25 @@ TEST(GeneratedArt, PicturesLoadAtTheirSizes) {
                           "Pic/UI/Common/hazard_water.png", "Pic/UI/Common/hazard_sun_lock.png"})
         cards.names.push_back(n);
     groups.push_back(cards);
-    Group tables{{}, 1280, 720};
+    Group tables{{}, 1280, 720, 1};
     for (int id = 1; id <= 9; ++id) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "Pic/UI/Temp/bg/bg_%02d.jpg", id);
         tables.names.push_back(buf);
     }
     groups.push_back(tables);
-    groups.push_back({{"Pic/UI/Common/pixel_dark.png"}, 1, 1});
+    groups.push_back({{"Pic/UI/Common/pixel_dark.png"}, 1, 1, 2});
     for (const auto& g : groups) {
         for (const auto& n : g.names) {
             Surface s = load(n);
             ASSERT_TRUE(s) << n << ": " << IMG_GetError();
-            EXPECT_EQ(s->w, g.w) << n;
-            EXPECT_EQ(s->h, g.h) << n;
+            EXPECT_EQ(s->w, g.w * g.scale) << n;
+            EXPECT_EQ(s->h, g.h * g.scale) << n;
+            const std::string bytes = readFile(generated() + n);
+            EXPECT_EQ(eng::TextureCache::pngDesignScale(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                        bytes.size()),
+                      static_cast<float>(g.scale))
+                << n;
         }
     }
     for (int id = 1; id <= 9; ++id) {  // real JPEG data, not PNG under a .jpg name

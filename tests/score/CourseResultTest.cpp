@@ -97,19 +97,24 @@ TEST_F(CourseResultTest, ACourseWithoutItsTableRowEarnsThreeStarsForAnyRecordedR
     EXPECT_EQ(text(layer->getRootNode(), "star3_text")->getString(), "0");
 }
 
-TEST_F(CourseResultTest, ADailyRunHandsItsStarsToTheDailyChallenge) {
+TEST_F(CourseResultTest, ADailyRunRecordsItsStarsPerDateAndNotAsACourseResult) {
+    auto* daily = DailyChallengeManage::share();
+    daily->setChallengeData(2026, 12, 23);
+    daily->setPlayLevel(2);
     finishHoles(4, {4, 3, 4});
     levels()->setIsCurrentGameChallenge(true);
     levels()->setCurPassLevel(3);
     ScoreLayer* layer = showResult();
     EXPECT_EQ(layer->getStarResult(), 2);
-    EXPECT_EQ(ScoreLayer::challengeResultCount(), 1);
-    EXPECT_EQ(ScoreLayer::lastChallengeStarResult(), 2);
-    EXPECT_TRUE(logHas("daily challenge result (2 stars) is not part of this build yet"));
+    EXPECT_EQ(daily->getChallengeLevelStar(2026, 12, 23, 2), 2);
+    EXPECT_EQ(store()->getIntegerForKey("Is_Challenge_Success_2026_12_23_2", -1), 2);
+    EXPECT_TRUE(daily->getJustNowSuccess());
+    EXPECT_FALSE(levels()->getIsCurrentGameChallenge());
+    // Two stars pay nothing; the course's own progress is untouched.
+    EXPECT_EQ(profile()->getGold(), "10000");
     EXPECT_EQ(profile()->getStars(), 0);
     EXPECT_EQ(levels()->getLevelStarNum(4), 0);
     EXPECT_EQ(levels()->getCurPassLevel(), 3);
-    EXPECT_EQ(NetTime::cloudSaveRequestCount(), 0);
 }
 
 TEST_F(CourseResultTest, EveryHoleSendsItsStatisticsLine) {
@@ -253,28 +258,23 @@ TEST_F(CourseResultTest, APassOffersTheRateBoardAtTheConfiguredCourseCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
-        clearRateBoardRequests();
         desktop()->answers().onlineConfig["in_app_opts"] = c.config;
         store()->setBoolForKey("strgHasAlreadyRateUs", c.alreadyRated);
         levels()->setCurPassLevel(5);
         finishHoles(6, {1, 3, 3});
         ScoreLayer* layer = showResult();
         std::vector<int> types;
-        for (const auto& r : rateBoardRequests()) {
-            types.push_back(r.rateType);
-            EXPECT_EQ(r.parent, layer);
-        }
+        for (eng::Node* child : layer->getChildren())
+            if (auto* board = dynamic_cast<RateLayer*>(child)) types.push_back(board->getRateType());
         EXPECT_EQ(types, c.types);
         layer->removeFromParent();
     }
-    EXPECT_TRUE(logHas("rate board is not part of this build yet"));
     // A course that is not passed offers nothing.
-    clearRateBoardRequests();
     desktop()->answers().onlineConfig["in_app_opts"] = "{rate_pop=5}{rate_pop_type=1}";
     store()->setBoolForKey("strgHasAlreadyRateUs", false);
     levels()->setCurPassLevel(5);
     finishHoles(6, {0, 2, 9});
-    showResult();
-    EXPECT_TRUE(rateBoardRequests().empty());
+    ScoreLayer* layer = showResult();
+    for (eng::Node* child : layer->getChildren()) EXPECT_EQ(dynamic_cast<RateLayer*>(child), nullptr);
 }
 }  // namespace

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "TestHttpServer.h"
 #include "StoreFixture.h"
+#include "TestHttpServer.h"
 #include "base/Settings.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
+#include "manager/DailyChallengeManage.h"
 #include "platform/DesktopPlatform.h"
-#include "render/OffscreenView.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
-#include "ui/RateBoard.h"
+#include "ui/RateLayer.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
 #include "ui/Text.h"
@@ -47,9 +47,8 @@ protected:
         writeTables(kScoreChapters, kScoreLevels);
         server_ = std::make_unique<TestHttpServer>();
         pointStatisticsAt(server_->baseUrl());
-        clearRateBoardRequests();
         desktop()->reset();
-        ScoreLayer::resetChallengeResults();
+        DailyChallengeManage::share()->reset();
         holeScenes = homeScenes = 0;
         setHoleSceneFactory([this] {
             ++holeScenes;
@@ -60,7 +59,9 @@ protected:
             return eng::Scene::create();
         });
         auto* director = eng::Director::getInstance();
-        director->setGLView(eng::OffscreenView::create(1280, 720));
+        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
         director->runWithScene(eng::Scene::create());
         frames(1);

@@ -162,8 +162,13 @@ TEST_F(ScorecardTest, TheTotalsColumnClosesUpOnTheLastHoleOfShortCourses) {
         if (c.holes < 9) {
             EXPECT_FLOAT_EQ(filler->getContentSize().width, c.fillerWidth);
             EXPECT_FLOAT_EQ(filler->getContentSize().height, column->getContentSize().height);
-            // The filler covers the rest of the card's width, from the totals to the right edge.
-            EXPECT_FLOAT_EQ(filler->getPositionX(), fillerRight);
+            // The table stands in the middle of the card; the filler closes it up behind the totals.
+            const float shift = 71.2f * static_cast<float>(9 - c.holes) / 2.f;
+            EXPECT_FLOAT_EQ(filler->getPositionX(), fillerRight + shift);
+            const eng::Node* labels = widget(layer, "label_column");
+            const float left = labels->getPositionX();
+            const float right = column->getPositionX() + column->getContentSize().width;
+            EXPECT_NEAR((left + right) / 2.f, widget(layer, "Panel_5")->getContentSize().width / 2.f, 3.f);
             // (71 a hole against a step of 71.2, and the point less, leave a sliver of at most that.)
             const float sliver = 0.2f * static_cast<float>(9 - c.holes) + 1.f;
             EXPECT_NEAR(filler->getPositionX() - c.fillerWidth,

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "common/DataTableCSV.h"
+#include "common/TableColumns.h"
 
 namespace holesolver {
 
@@ -47,26 +48,26 @@ HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32
     hole.levelId = levelId;
     const CSVRow& level = levels.getDataRow(static_cast<uint64_t>(static_cast<int64_t>(levelId)));
     hole.hasLevelRow = !level.empty();
-    hole.par = cell(level, 2).asInt();
-    hole.guideRank = cell(level, 3).asInt();
-    hole.tutorial = cell(level, 4).asInt();
-    hole.name = std::string(cell(level, 5).asString());
+    hole.par = cell(level, LevelColumn::kPar).asInt();
+    hole.guideRank = cell(level, LevelColumn::kGuideRank).asInt();
+    hole.tutorial = cell(level, LevelColumn::kTutorial).asInt();
+    hole.name = std::string(cell(level, LevelColumn::kName).asString());
     for (int32_t n = 1;; ++n) {
         const CSVRow& row = cards.getDataRow(cardRowKey(levelId, n));
         if (row.empty()) break;
         LayoutCard c;
         c.columns = row.size();
-        c.id = cell(row, 3).asInt();
-        c.faceUp = cell(row, 4).asInt() != 0;
-        c.covers = parseIdList(cell(row, 5).asString());
-        c.fixedRank = cell(row, 6).asInt();
-        c.x = static_cast<float>(cell(row, 7).asFloat());
-        c.y = static_cast<float>(cell(row, 8).asFloat());
-        c.depth = static_cast<float>(cell(row, 9).asFloat());
-        c.rotation = static_cast<float>(cell(row, 10).asFloat());
-        c.typeLetter = std::string(cell(row, 11).asString());
+        c.id = cell(row, CardColumn::kId).asInt();
+        c.faceUp = cell(row, CardColumn::kFaceUp).asInt() != 0;
+        c.covers = parseIdList(cell(row, CardColumn::kCovers).asString());
+        c.fixedRank = cell(row, CardColumn::kRank).asInt();
+        c.x = static_cast<float>(cell(row, CardColumn::kX).asFloat());
+        c.y = static_cast<float>(cell(row, CardColumn::kY).asFloat());
+        c.depth = static_cast<float>(cell(row, CardColumn::kDepth).asFloat());
+        c.rotation = static_cast<float>(cell(row, CardColumn::kRotation).asFloat());
+        c.typeLetter = std::string(cell(row, CardColumn::kType).asString());
         c.type = cardTypeFromLetter(c.typeLetter);
-        c.glares = parseIdList(cell(row, 12).asString());
+        c.glares = parseIdList(cell(row, CardColumn::kGlares).asString());
         std::erase_if(c.glares, [](int32_t id) { return id == 0; });
         hole.cards.push_back(std::move(c));
     }
@@ -80,11 +81,11 @@ std::vector<Course> readCourses(const DataTableCSV& chapters) {
         const CSVRow& row = chapters.getDataRow(key);
         Course c;
         c.number = static_cast<int32_t>(key - 10000);
-        c.name = std::string(cell(row, 2).asString());
-        c.present = cell(row, 3).asInt() != 0;
-        c.star2 = cell(row, 5).asInt() - cell(row, 4).asInt();
-        c.star3 = cell(row, 6).asInt() - cell(row, 4).asInt();
-        c.holes = parseIdList(cell(row, 8).asString());
+        c.name = std::string(cell(row, ChapterColumn::kName).asString());
+        c.present = cell(row, ChapterColumn::kPresent).asInt() != 0;
+        c.star2 = cell(row, ChapterColumn::kStar2).asInt() - cell(row, ChapterColumn::kStarBase).asInt();
+        c.star3 = cell(row, ChapterColumn::kStar3).asInt() - cell(row, ChapterColumn::kStarBase).asInt();
+        c.holes = parseIdList(cell(row, ChapterColumn::kHoleIds).asString());
         courses.push_back(std::move(c));
     }
     return courses;
@@ -336,7 +337,7 @@ public:
     bool tap(Position& p, int i) const {
         if (!p.has(p.onTable, i) || !p.has(p.touchable, i)) return false;
         const size_t u = static_cast<size_t>(i);
-        const int rank = board_.rank[u];
+        const int rank = board_.rank[u];  // NOLINT(bugprone-signed-char-misuse): a rank, 0 to 13
         switch (p.type[u]) {
             case CardType::ClubCard:
                 return false;  // the solver plays without clubs

@@ -39,6 +39,7 @@ void addCardJobs(std::vector<Job>& jobs);
 void addBackJobs(std::vector<Job>& jobs);
 void addTableJobs(std::vector<Job>& jobs);
 void addUiJobs(std::vector<Job>& jobs);
+void addScreenJobs(std::vector<Job>& jobs);
 void addSoundJobs(std::vector<Job>& jobs);
 void addParticleJobs(std::vector<Job>& jobs);
 // The review sheet, drawn from the files already written under root.

@@ -351,7 +351,7 @@ void paste(cairo_t* cr, const Canvas& pic, double x, double y, double w, double 
     }
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, w / pic.width(), h / pic.height());
+    cairo_scale(cr, w / pic.pixelWidth(), h / pic.pixelHeight());
     cairo_set_source_surface(cr, pic.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);

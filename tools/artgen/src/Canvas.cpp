@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace artgen {
@@ -40,16 +42,58 @@ void ensureParent(const std::string& path) {
     if (ec) throw std::runtime_error("cannot create folder " + parent.string() + ": " + ec.message());
 }
 
-Canvas::Canvas(int w, int h)
+Canvas::Canvas(int w, int h, int scale)
     : w_(w),
       h_(h),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
+      scale_(scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale)),
       cr_(cairo_create(surface_)) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot create a " + std::to_string(w) + "x" + std::to_string(h) +
                                  " surface");
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+    cairo_scale(cr_, scale, scale);
 }
+
+namespace {
+
+uint32_t crc32(const unsigned char* p, size_t n, uint32_t crc = 0xFFFFFFFFu) {
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
+
+void putU32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// Adds the "design-scale" text entry right after the PNG header chunk.
+void addDesignScale(const std::string& path, int scale) {
+    std::string png;
+    {
+        std::ifstream in(path, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;  // signature, then IHDR
+    if (png.size() < kAfterHeader || png.compare(12, 4, "IHDR") != 0)
+        throw std::runtime_error(path + " is not the PNG just written");
+    std::string data = "design-scale";
+    data += '\0';
+    data += std::to_string(scale);
+    std::string chunk;
+    putU32(chunk, static_cast<uint32_t>(data.size()));
+    const std::string typed = "tEXt" + data;
+    chunk += typed;
+    putU32(chunk, ~crc32(reinterpret_cast<const unsigned char*>(typed.data()), typed.size()));
+    png.insert(kAfterHeader, chunk);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
 
 Canvas::~Canvas() {
     cairo_destroy(cr_);
@@ -62,19 +106,21 @@ void Canvas::writePng(const std::string& path) const {
     cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
     if (st != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot write " + path + ": " + cairo_status_to_string(st));
+    if (scale_ != 1) addDesignScale(path, scale_);
 }
 
 void Canvas::writeJpeg(const std::string& path, int quality) const {
     ensureParent(path);
     cairo_surface_flush(surface_);
-    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 24, SDL_PIXELFORMAT_RGB24);
+    const int pw = pixelWidth(), ph = pixelHeight();
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 24, SDL_PIXELFORMAT_RGB24);
     if (!rgb) throw std::runtime_error(std::string("cannot create a JPEG buffer: ") + SDL_GetError());
     const unsigned char* src = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < h_; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + y * stride);
-        auto* out = static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch;
-        for (int x = 0; x < w_; ++x) {
+    for (int y = 0; y < ph; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * stride);
+        auto* out = static_cast<unsigned char*>(rgb->pixels) + static_cast<ptrdiff_t>(y) * rgb->pitch;
+        for (int x = 0; x < pw; ++x) {
             uint32_t p = row[x];  // premultiplied; backgrounds are opaque
             out[3 * x + 0] = static_cast<unsigned char>((p >> 16) & 0xff);
             out[3 * x + 1] = static_cast<unsigned char>((p >> 8) & 0xff);

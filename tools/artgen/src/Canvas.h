@@ -17,24 +17,33 @@ Rgba lighter(const Rgba& c, double t);  // towards white
 Rgba darker(const Rgba& c, double t);   // towards black
 void setColor(cairo_t* cr, const Rgba& c);
 
-// An ARGB surface with its drawing context; freed on destruction.
+// Pictures are drawn at twice their design size, so that they stay sharp in a window drawn at
+// up to twice the design size (the game scales them down, filtered, in smaller windows). Their
+// PNG files say so in a "design-scale" text entry, which the game's picture loader reads.
+constexpr int kArtScale = 2;
+
+// An ARGB surface with its drawing context; freed on destruction. Drawing is in design units:
+// the context is scaled, so a w x h canvas holds (w * scale) x (h * scale) pixels.
 class Canvas {
 public:
-    Canvas(int w, int h);
+    Canvas(int w, int h, int scale = kArtScale);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
-    int width() const { return w_; }
+    int width() const { return w_; }  // design units
     int height() const { return h_; }
+    int scale() const { return scale_; }
+    int pixelWidth() const { return w_ * scale_; }
+    int pixelHeight() const { return h_ * scale_; }
     // Writes the picture as PNG, creating the folders; throws std::runtime_error on failure.
     void writePng(const std::string& path) const;
     // Writes the picture as baseline JPEG of the given quality (alpha is dropped).
     void writeJpeg(const std::string& path, int quality) const;
 
 private:
-    int w_, h_;
+    int w_, h_, scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -23,7 +23,7 @@ public:
     void draw(cairo_t* cr, double x, double y, double scale) const {
         cairo_save(cr);
         cairo_translate(cr, x, y);
-        cairo_scale(cr, scale, scale);
+        cairo_scale(cr, scale / kArtScale, scale / kArtScale);  // the files hold kArtScale pixels a unit
         cairo_set_source_surface(cr, s_, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
@@ -54,7 +54,7 @@ void writeContactSheet(const std::string& root, const std::string& fullPath) {
     const double tableW = (width - kMargin * 2 - 2 * 8) / 3, tableH = tableW * kTableH / kTableW;
     const double tableBlock = kTitle + 3 * (tableH + 8);
     const double height = kMargin * 2 + kFaceSets * setBlock + backBlock + tableBlock;
-    Canvas sheet(static_cast<int>(width), static_cast<int>(height));
+    Canvas sheet(static_cast<int>(width), static_cast<int>(height), 1);
     cairo_t* cr = sheet.cr();
     setColor(cr, hex(0x24402C));
     cairo_paint(cr);
@@ -77,7 +77,7 @@ void writeContactSheet(const std::string& root, const std::string& fullPath) {
         for (int i = 0; i < 16; ++i) {
             int number = 2 + i % 8 + (i >= 8 ? 10 : 0);
             std::snprintf(n, sizeof n, "Pic/Card/Card%d/set01_clbcrd%02d-ipad.png", set, number);
-            int col = i < 8 ? 13 + i % 4 : 13 + i % 4, row = (i % 8) / 4 + (i >= 8 ? 2 : 0);
+            int col = 13 + i % 4, row = (i % 8) / 4 + (i >= 8 ? 2 : 0);
             Loaded(root + n).draw(cr, kMargin + col * kCellW, top + row * kCellH, kScale);
         }
         const int faceParts[] = {1, 12, 13, 25};

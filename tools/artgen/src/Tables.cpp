@@ -312,9 +312,9 @@ void addGrain(Canvas& c, int id) {
     unsigned char* data = cairo_image_surface_get_data(c.surface());
     int stride = cairo_image_surface_get_stride(c.surface());
     Rng rng(static_cast<uint64_t>(id) * 31337);
-    for (int y = 0; y < c.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < c.width(); ++x) {
+    for (int y = 0; y < c.pixelHeight(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < c.pixelWidth(); ++x) {
             int n = static_cast<int>(rng.next() % 9) - 4;
             uint32_t p = row[x];
             int r = std::clamp(static_cast<int>((p >> 16) & 0xff) + n, 0, 255);
@@ -330,7 +330,8 @@ void addGrain(Canvas& c, int id) {
 }  // namespace
 
 std::unique_ptr<Canvas> renderTable(int id) {
-    auto c = std::make_unique<Canvas>(kTableW, kTableH);
+    // Table backgrounds are smooth gradients and grain: their design size is sharp enough.
+    auto c = std::make_unique<Canvas>(kTableW, kTableH, 1);
     drawTable(c->cr(), id);
     addGrain(*c, id);
     return c;

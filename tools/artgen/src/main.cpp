@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     artgen::addBackJobs(jobs);
     artgen::addTableJobs(jobs);
     artgen::addUiJobs(jobs);
+    artgen::addScreenJobs(jobs);
     artgen::addSoundJobs(jobs);
     artgen::addParticleJobs(jobs);
     if (!only.empty()) {

@@ -1,0 +1,124 @@
+// The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
+// and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
+#include <string>
+
+#include "action/Actions.h"
+#include "base/Log.h"
+#include "common/CSBHelper.h"
+#include "game/GameLayer.h"
+#include "manager/GameManager.h"
+#include "ui/HowToPlayBoard.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
+
+namespace {
+constexpr const char* kTag = "help";
+constexpr const char* kHintWatch = "hint_watch";
+constexpr int kHelpBoardDepth = 1100;
+constexpr const char* kHeapCover = "heap_locked";
+constexpr const char* kRewardCue = "reward_cue";
+}  // namespace
+
+void GameLayer::bindHelpButtons() {
+    schedule([this](float dt) { refreshHeapLook(dt); }, "heap_look");
+    auto bind = [this](const char* name, std::function<void()> fn) {
+        auto* button = dynamic_cast<eng::Widget*>(widget(name));
+        if (!button) {
+            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
+            return;
+        }
+        button->addClickEventListener([fn](eng::Ref*) { fn(); });
+    };
+    // Both close the menu first, as its other entries do when they open something.
+    bind("Button_hint", [this] {
+        if (isMenuOpen()) btnMenuCallBack();
+        // The menu slides shut first; the highlight follows as soon as taps are taken again.
+        scheduleOnce([this](float) { btnHintCallBack(); }, 0.15f, "hint_after_menu");
+    });
+    bind("Button_how_to_play", [this] {
+        if (isMenuOpen()) btnMenuCallBack();
+        openHowToPlay();
+    });
+}
+
+bool GameLayer::btnHintCallBack() {
+    if (!canTouch || holeOver_ || isCollecting) return false;
+    const bool guided = GameManager::share()->getIsGuideMode();
+    if (!guided) removeCardTip();
+    const int lit = guideCanTouchCard();
+    ENG_LOGI(kTag, "hint: %d card(s) can be played%s", lit, lit == 0 ? ", the heap is lit" : "");
+    if (guided) return true;  // the guide's own steps take its highlights away
+    // Outside a guided run the highlight lasts until the table changes: a play, a draw, an undo.
+    auto state = [this] {
+        return std::to_string(gameCardSprites.size()) + "/" + std::to_string(heapCardSprites.size()) + "/" +
+               std::to_string(undoManager.hasUndoData() ? 1 : 0) + "/" +
+               (compareCardSprite ? std::to_string(compareCardSprite->number) + ":" +
+                                        std::to_string(static_cast<int>(compareCardSprite->color))
+                                  : std::string("-"));
+    };
+    unschedule(kHintWatch);
+    schedule(
+        [this, state, before = state()](float) {
+            if (state() == before && !isCollecting) return;
+            removeCardTip();
+            unschedule(kHintWatch);
+        },
+        kHintWatch);
+    return true;
+}
+
+bool GameLayer::openHowToPlay() {
+    if (holeOver_) return false;
+    if (getChildByName(HowToPlayBoard::kName)) return true;
+    auto* board = HowToPlayBoard::create();
+    if (!board) return false;
+    addChild(board, kHelpBoardDepth);
+    return true;
+}
+
+void GameLayer::refreshHeapLook(float dt) {
+    // Only a lock that outlasts a draw's own flight shows: no flicker at every draw.
+    const bool locked = canTouch && !canDrawHeap && !holeOver_ && !heapCardSprites.empty();
+    heapLockedFor_ = locked ? heapLockedFor_ + dt : 0.f;
+    eng::Node* cover = rootNode->getChildByName(kHeapCover);
+    if (isHeapLocked() && !cover) {
+        eng::Vec2 at;
+        if (!widgetCentre("btn_heap_area", at)) return;
+        auto* dark = eng::ImageView::create();
+        dark->loadTexture("Pic/UI/Common/panel_dark.png");
+        dark->setScale9Enabled(true);
+        dark->setContentSize(eng::Size(CardSprite::kWidth, CardSprite::kHeight));
+        dark->setPosition(at);
+        dark->setName(kHeapCover);
+        rootNode->addChild(dark, 399);  // over the heap, under the open card
+    } else if (!isHeapLocked() && cover) {
+        cover->removeFromParent();
+    }
+}
+
+void GameLayer::showRewardJoinedHeap() {
+    eng::Vec2 at;
+    if (!widgetCentre("btn_heap_area", at)) return;
+    rootNode->removeChildByName(kRewardCue);
+    auto* cue = eng::Text::create("+1 card", "", 26);
+    cue->setBold(true);
+    cue->setTextColor(eng::Color4B(255, 228, 92, 255));
+    cue->enableOutline(eng::Color4B(60, 40, 0, 255), 2);
+    cue->setName(kRewardCue);
+    cue->setPosition(at + eng::Vec2(0, 40));
+    rootNode->addChild(cue, 650);
+    cue->runAction(eng::Sequence::create(
+        {eng::Spawn::create(
+             {eng::MoveBy::create(1.2f, eng::Vec2(0, 60)),
+              eng::Sequence::create({eng::DelayTime::create(0.6f), eng::FadeOut::create(0.6f)})}),
+         eng::RemoveSelf::create()}));
+    if (eng::Node* badge = widget("card_num_image")) {
+        badge->stopActionByTag(0x4e4);
+        badge->setScale(1.f);
+        auto* pulse =
+            eng::Sequence::create({eng::ScaleTo::create(0.15f, 1.5f), eng::ScaleTo::create(0.25f, 1.f)});
+        pulse->setTag(0x4e4);
+        badge->runAction(pulse);
+    }
+}

@@ -1,0 +1,62 @@
+#include "ui/ExitBoard.h"
+
+#include "base/Log.h"
+#include "common/CSBHelper.h"
+#include "common/STHelper.h"
+#include "common/ScreenHelpers.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "ui/Button.h"
+#include "ui/CSLoader.h"
+#include "ui/Text.h"
+#include "ui/TipBoard.h"
+
+ExitBoard* ExitBoard::create() {
+    auto* board = new ExitBoard();
+    if (board->initBoard()) {
+        board->autorelease();
+        return board;
+    }
+    delete board;
+    return nullptr;
+}
+
+void ExitBoard::showOverRunningScene() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByName("ExitBoard")) return;
+    if (auto* board = create()) scene->addChild(board, kZOrder);
+}
+
+bool ExitBoard::initBoard() {
+    setName("ExitBoard");
+    STHelper::addDarkLayer(this);
+    STHelper::separateTouch(this);
+    rootNode_ = eng::CSLoader::createNode(TipBoard::kLayout);
+    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    rootNode_->setPosition(WIN_CENTER());
+    addChild(rootNode_);
+    if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_1")))
+        text->setString(kText);
+    CSBHelper::setChildVisible(rootNode_, "Button_ok", false);
+    CSBHelper::setChildVisible(rootNode_, "Button_no_gray", false);
+    CSBHelper::setChildVisible(rootNode_, "Button_yes", true);
+    CSBHelper::setChildVisible(rootNode_, "Button_no", true);
+    if (auto* yes = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_yes")))
+        yes->addClickEventListener([this](eng::Ref*) { btnYesCallBack(); });
+    if (auto* no = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_no")))
+        no->addClickEventListener([this](eng::Ref*) { btnNoCallBack(); });
+    return true;
+}
+
+void ExitBoard::btnYesCallBack() {
+    if (acted_) return;
+    acted_ = true;
+    ENG_LOGI("board", "the player quits the game");
+    eng::Director::getInstance()->end();
+}
+
+void ExitBoard::btnNoCallBack() {
+    if (acted_) return;
+    acted_ = true;
+    removeFromParent();
+}

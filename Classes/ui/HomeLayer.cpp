@@ -1,0 +1,308 @@
+#include "ui/HomeLayer.h"
+
+#include <algorithm>
+
+#include "action/Actions.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "base/UserDefault.h"
+#include "common/CSBHelper.h"
+#include "common/ScreenHelpers.h"
+#include "event/NotificationCenter.h"
+#include "manager/DailyChallengeManage.h"
+#include "manager/LevelManager.h"
+#include "manager/ProfileManager.h"
+#include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
+#include "platform/PlatformValues.h"
+#include "platform/STTimeManager.h"
+#include "scene/Scene.h"
+#include "ui/CSLoader.h"
+#include "ui/ComingSoonBoard.h"
+#include "ui/DailyLayer.h"
+#include "ui/GameDetailsLayer.h"
+#include "ui/MainLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/StoreResults.h"
+#include "ui/Text.h"
+#include "ui/TipBoard.h"
+#include "ui/WaitBlocker.h"
+#include "ui/Widget.h"
+
+namespace {
+const char* const kTag = "home";
+const eng::Color4B kSelectedLabel(255, 255, 255, 255);
+const eng::Color4B kOtherLabel(28, 0, 0, 255);
+HomeLayer* gCurrent = nullptr;
+
+void setText(eng::Node* root, const char* name, const std::string& text) {
+    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+}
+
+void playMenuSound() {
+    eng::Audio::getInstance()->playEffect(HomeLayer::kMenuSound);
+}
+}  // namespace
+
+eng::Scene* HomeLayer::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = HomeLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+HomeLayer* HomeLayer::create() {
+    return eng::createRef<HomeLayer>();
+}
+
+HomeLayer* HomeLayer::current() {
+    return gCurrent;
+}
+
+HomeLayer::~HomeLayer() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    StoreResults::detach(this);
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void HomeLayer::onEnter() {
+    eng::Node::onEnter();
+    StoreResults::Screen screen;
+    screen.node = this;
+    screen.accepting = [this] { return ready_; };
+    screen.designPrefix = [] { return std::string("IAP_Home"); };
+    screen.credited = [this](const ShopManager::Credit&) { refreshGold(); };
+    StoreResults::attach(this, std::move(screen));
+}
+
+void HomeLayer::onExit() {
+    StoreResults::detach(this);
+    eng::Node::onExit();
+}
+
+bool HomeLayer::init() {
+    setName("HomeLayer");
+    gCurrent = this;
+    canTouch_ = true;
+    ready_ = true;
+    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
+    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    rootNode_->setPosition(WIN_CENTER());
+    addChild(rootNode_, 1);
+    eng::ActionTimeline* timeline = eng::CSLoader::createTimeline(kLayoutFile);
+    rootNode_->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
+
+    auto* daily = DailyChallengeManage::share();
+    if (daily->getJustNowSuccess()) {
+        // Back from a won daily hole: the daily tab with its board.
+        selectTab("Text_5");
+        selectTab("daily_text");
+        daily->setJustNowSuccess(false);
+        openDailyBoard();
+    } else {
+        showMap();
+    }
+    initInfo();
+    bindButtons();
+
+    auto* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgRemoveBoardCallBack(o); }, "msgRemoveBoard");
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgShowGameDetailsBoardCallBack(o); }, "msgShowGameDetailsBoard");
+    nc->addObserver(
+        this, [this](eng::Ref*) { canTouch_ = true; }, "msgHomeCanTouch");
+    nc->addObserver(
+        this, [this](eng::Ref*) { refreshGold(); }, "msgUpdateHomeGold");
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgClickAndroidReturnButtonCallBack(o); }, "msgClickAndroidReturnButton");
+
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
+                                         ClientCtrl::share()->queryAll();
+                                         const bool signedIn = eng::UserDefault::getInstance()->getBoolForKey(
+                                             "isLoginFacebook", false);
+                                         if ((signedIn && !IS_FACEBOOK_HAS_DATA) || IS_FACEBOOK_LOGIN_FAIL) {
+                                             if (auto* tip = TipBoard::create(TipType::SyncFailed))
+                                                 addChild(tip, kTipZ);
+                                         }
+                                     })}));
+    return true;
+}
+
+void HomeLayer::initInfo() {
+    auto* profile = ProfileManager::share();
+    if (profile->getGoldNum() < 0) {
+        ENG_LOGW(kTag, "gold balance %d is below 0: repaired to %d", profile->getGoldNum(), kRepairedGold);
+        profile->setGold(kRepairedGold);
+    }
+    refreshGold();
+    setText(rootNode_, "star_num", std::to_string(profile->getStars()));
+    setText(rootNode_, "trophy_num", std::to_string(profile->getCups()));
+    if (auto* daily = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_daily")))
+        daily->setBright(LevelManager::share()->getCurPassLevel() >= kDailyUnlockCourses);
+}
+
+void HomeLayer::refreshGold() {
+    setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+}
+
+void HomeLayer::bindButtons() {
+    auto click = [this](const char* name, void (HomeLayer::*fn)()) {
+        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
+        if (!w) {
+            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
+            return;
+        }
+        w->setTouchEnabled(true);
+        w->addTouchEventListener([this, fn](eng::Ref*, eng::Widget::TouchEventType type) {
+            if (type != eng::Widget::TouchEventType::ENDED) return;
+            playMenuSound();
+            (this->*fn)();
+        });
+    };
+    click("Button_main", &HomeLayer::btnMainCallBack);
+    click("Button_daily", &HomeLayer::btnDailyCallBack);
+    click("Button_shop", &HomeLayer::btnShopCallBack);
+    click("Button_add_gold", &HomeLayer::btnShopCallBack);
+    click("Button_profile", &HomeLayer::btnProfileCallBack);
+    click("Button_setting", &HomeLayer::btnSettingCallBack);
+}
+
+void HomeLayer::selectTab(const std::string& label) {
+    const std::string previous = selectedTab_;
+    selectedTab_ = label;
+    auto* selected = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, label));
+    if (selected) selected->setTextColor(kSelectedLabel);
+    if (!previous.empty() && previous != label)
+        if (auto* old = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, previous)))
+            old->setTextColor(kOtherLabel);
+    eng::Node* highlight = CSBHelper::seekNodeByName(rootNode_, "Image_bottom");
+    if (selected && highlight && highlight->getParent()) {
+        const eng::Size& size = selected->getContentSize();
+        eng::Vec2 world = selected->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        eng::Vec2 local = highlight->getParent()->convertToNodeSpace(world);
+        highlight->setPositionX(local.x);
+    }
+}
+
+void HomeLayer::showMap() {
+    if (content_) content_->removeFromParent();
+    content_ = MainLayer::create();
+    if (content_) addChild(content_, 1);  // after the root: drawn over its background
+    selectTab("Text_5");
+}
+
+void HomeLayer::btnMainCallBack() {
+    showMap();
+}
+
+void HomeLayer::btnDailyCallBack() {
+    if (!canTouch_) return;
+    canTouch_ = false;
+    if (LevelManager::share()->getCurPassLevel() < kDailyUnlockCourses) {
+        // The board's close posts "msgHomeCanTouch".
+        if (auto* tip = TipBoard::create(TipType::FeatureLocked)) addChild(tip, kTipZ);
+        return;
+    }
+    openDailyBoard();
+}
+
+void HomeLayer::showDaily(const ChallengeDate& date) {
+    if (content_) content_->removeFromParent();
+    content_ = DailyLayer::create(date.year, date.month, date.day);
+    if (content_) addChild(content_, 1);
+    selectTab("daily_text");
+}
+
+void HomeLayer::openDailyBoard() {
+    const std::string serverTime = UMengSDKCtrl::parseUMengOnlineConfig(
+        ClientCtrl::share()->getUMengOnlineConfig("in_app_opts"), "server_time");
+    if (serverTime == "0") {
+        STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
+        auto* daily = DailyChallengeManage::share();
+        const ChallengeDate date = daily->getDailyChallengeDefaultData();
+        // Without the server the board shows the courses loaded earlier in this run; when none
+        // were, it shows those of that date (the stored ones, or new ones drawn for it) rather
+        // than an empty board.
+        if (daily->getLevelTags().empty()) daily->loadCoursesOf(date);
+        showDaily(date);
+        canTouch_ = true;
+        return;
+    }
+    WaitBlocker::block(this);
+    NetTime* node = NetTime::create();
+    addChild(node, kRequestZ);
+    node->requestNetTime(this, NETTIME_HANDLER(HomeLayer::netTimeSuccessCallBack),
+                         NETTIME_HANDLER(HomeLayer::netTimeFailCallBack));
+}
+
+void HomeLayer::netTimeSuccessCallBack(NetTime* node) {
+    STTimeManager::share()->setCurrentTime(node->getTime());
+    const ChallengeDate today = DailyChallengeManage::today();
+    DailyChallengeManage::share()->loadCoursesOf(today);
+    showDaily(today);
+    node->removeFromParent();
+    canTouch_ = true;
+    WaitBlocker::unblock(this);
+}
+
+void HomeLayer::netTimeFailCallBack(NetTime* node) {
+    node->removeFromParent();
+    if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+    WaitBlocker::unblock(this);
+}
+
+void HomeLayer::openSettingBoard() {
+    setBoard(SettingLayer::create());
+}
+
+void HomeLayer::btnShopCallBack() {
+    setBoard(ShopLayer::create(false));
+}
+
+void HomeLayer::btnProfileCallBack() {
+    setBoard(ComingSoonBoard::create("the profile board"));
+}
+
+void HomeLayer::btnSettingCallBack() {
+    openSettingBoard();
+}
+
+eng::Node* HomeLayer::currentBoard() {
+    // A board may remove itself; only trust the pointer while it is still a child.
+    if (board_ && std::find(getChildren().begin(), getChildren().end(), board_) == getChildren().end())
+        board_ = nullptr;
+    return board_;
+}
+
+void HomeLayer::setBoard(eng::Node* board) {
+    if (eng::Node* old = currentBoard()) old->removeFromParent();
+    board_ = board;
+    if (board_) addChild(board_, kBoardZ);
+}
+
+void HomeLayer::msgRemoveBoardCallBack(eng::Ref*) {
+    if (eng::Node* board = currentBoard()) board->removeFromParent();
+    board_ = nullptr;
+}
+
+void HomeLayer::msgShowGameDetailsBoardCallBack(eng::Ref*) {
+    setBoard(GameDetailsLayer::create());
+}
+
+void HomeLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
+    if (!backReady_) return;
+    backReady_ = false;
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
+                                         backReady_ = true;
+                                         if (eng::Node* board = currentBoard()) {
+                                             board->removeFromParent();
+                                             board_ = nullptr;
+                                             eng::NotificationCenter::getInstance()->postNotification(
+                                                 "msgCanTouch");
+                                         } else {
+                                             ClientCtrl::share()->showExitBoard();
+                                         }
+                                     })}));
+}

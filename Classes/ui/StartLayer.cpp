@@ -1,0 +1,180 @@
+#include "ui/StartLayer.h"
+
+#include <algorithm>
+
+#include "action/Actions.h"
+#include "base/Log.h"
+#include "base/UserDefault.h"
+#include "common/CSBHelper.h"
+#include "common/STHelper.h"
+#include "common/ScreenHelpers.h"
+#include "common/Version.h"
+#include "event/NotificationCenter.h"
+#include "manager/ProfileManager.h"
+#include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
+#include "platform/PlatformValues.h"
+#include "platform/STTimeManager.h"
+#include "scene/Scene.h"
+#include "ui/CSLoader.h"
+#include "ui/SceneFlow.h"
+#include "ui/StartSignIn.h"
+#include "ui/Text.h"
+#include "ui/TipBoard.h"
+#include "ui/WaitBlocker.h"
+#include "ui/Widget.h"
+
+namespace {
+const char* const kTag = "start";
+
+// Runs `fn` a tenth of a second later on `node`.
+void later(eng::Node* node, std::function<void()> fn) {
+    node->runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create(std::move(fn))}));
+}
+}  // namespace
+
+eng::Scene* StartLayer::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = StartLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+StartLayer* StartLayer::create() {
+    return eng::createRef<StartLayer>();
+}
+
+StartLayer::~StartLayer() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool StartLayer::init() {
+    setName("StartLayer");
+    buttonsEnabled_ = true;
+    backReady_ = true;
+    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
+    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    rootNode_->setPosition(WIN_CENTER());
+    addChild(rootNode_);
+    if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
+        build->setString(std::string("Build ") + golf::buildVersion());
+    ClientCtrl::share()->applyStoredVolume();
+
+    auto click = [this](const char* name, void (StartLayer::*fn)()) {
+        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
+        if (!w) {
+            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
+            return;
+        }
+        w->addClickEventListener([this, fn](eng::Ref*) { (this->*fn)(); });
+    };
+    click("Button_play_0", &StartLayer::btnPlayCallBack);
+    click("Button_facebook", &StartLayer::btnFacebookCallBack);
+
+    auto* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(
+        this, [this](eng::Ref*) { msgClickAndroidReturnButtonCallBack(); }, "msgClickAndroidReturnButton");
+    nc->addObserver(
+        this, [this](eng::Ref*) { later(this, [this] { msgFaceBookLoginSuccessCallBack(); }); },
+        "msgFaceBookLoginSuccess");
+    nc->addObserver(
+        this, [this](eng::Ref*) { later(this, [this] { msgFaceBookLoginFailCallBack(); }); },
+        "msgFaceBookLoginFail");
+
+    WaitBlocker::block(this);
+    requestServerTime();
+    return true;
+}
+
+NetTime* StartLayer::addRequestNode() {
+    NetTime* node = NetTime::create();
+    addChild(node, kRequestZ);
+    return node;
+}
+
+void StartLayer::requestServerTime() {
+    addRequestNode()->requestNetTime(this, NETTIME_HANDLER(StartLayer::netTimeSuccessCallBack),
+                                     NETTIME_HANDLER(StartLayer::netTimeFailCallBack));
+}
+
+void StartLayer::netTimeSuccessCallBack(NetTime* node) {
+    ENG_LOGI(kTag, "server time %ld", node->getTime());
+    STTimeManager::share()->setCurrentTime(node->getTime());
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::netTimeFailCallBack(NetTime* node) {
+    ENG_LOGW(kTag, "no server time: the device time is used");
+    STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::btnPlayCallBack() {
+    if (!buttonsEnabled_) return;
+    buttonsEnabled_ = false;
+    ProfileManager::share()->setIsLoginFaceBook(false);
+    if (eng::UserDefault::getInstance()->getBoolForKey("isLoginFacebook", false)) {
+        ENG_LOGI(kTag, "a returning Facebook player: signing in again");
+        StartSignIn::loginWithFacebook();
+        return;
+    }
+    showHomeScene();
+}
+
+void StartLayer::btnFacebookCallBack() {
+    if (!buttonsEnabled_) return;
+    buttonsEnabled_ = false;
+    ProfileManager::share()->setIsLoginFaceBook(false);
+    StartSignIn::loginWithFacebook();
+}
+
+void StartLayer::msgFaceBookLoginSuccessCallBack() {
+    const std::string url = NetTime::pictureUrl(FaceBookPic);
+    ENG_LOGI(kTag, "signed in as %s; picture %s", FaceBookID.c_str(), url.empty() ? "(none)" : url.c_str());
+    WaitBlocker::block(this);
+    if (url.empty()) {
+        ENG_LOGW(kTag, "the sign-in report names no picture address");
+        if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+        WaitBlocker::unblock(this);
+        return;
+    }
+    addRequestNode()->requestFaceBookImg(this, NETTIME_HANDLER(StartLayer::faceBookImgSuccessCallBack),
+                                         NETTIME_HANDLER(StartLayer::faceBookImgFailCallBack), url);
+}
+
+void StartLayer::faceBookImgSuccessCallBack(NetTime* node) {
+    addRequestNode()->requestQueryGameInfo(this, NETTIME_HANDLER(StartLayer::queryGameInfoDoneCallBack),
+                                           NETTIME_HANDLER(StartLayer::queryGameInfoDoneCallBack),
+                                           NetTime::queryBody(FaceBookID));
+    node->removeFromParent();
+}
+
+void StartLayer::faceBookImgFailCallBack(NetTime* node) {
+    node->removeFromParent();
+    if (auto* tip = TipBoard::create(TipType::NeedNetwork)) addChild(tip, kTipZ);
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::queryGameInfoDoneCallBack(NetTime* node) {
+    // Successful or not, the home screen opens; it reports a query that failed.
+    node->removeFromParent();
+    WaitBlocker::unblock(this);
+    showHomeScene();
+}
+
+void StartLayer::msgFaceBookLoginFailCallBack() {
+    ENG_LOGW(kTag, "Facebook sign-in failed: going on as a guest");
+    IS_FACEBOOK_LOGIN_FAIL = true;
+    showHomeScene();
+}
+
+void StartLayer::msgClickAndroidReturnButtonCallBack() {
+    if (!backReady_) return;
+    backReady_ = false;
+    later(this, [this] {
+        ClientCtrl::share()->showExitBoard();
+        backReady_ = true;
+    });
+}

@@ -1,0 +1,44 @@
+#include "DesktopKeys.h"
+
+#include "base/Log.h"
+#include "driver/ScriptDriver.h"
+#include "scene/Node.h"
+
+namespace {
+constexpr const char* kTag = "keys";
+}
+
+bool clickButton(const std::string& name) {
+    eng::Node* node = eng::ScriptDriver::findVisible(name);
+    if (!node) return false;
+    const eng::Rect box = node->getWorldBoundingBox();
+    eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
+    return true;
+}
+
+const std::vector<DesktopKey>& desktopKeys() {
+    static const std::vector<DesktopKey> table = {
+        {eng::keys::F11, false, "full screen",
+         [](eng::GLView& v) {
+             v.toggleFullscreen();
+             return true;
+         }},
+        {'z', true, "undo", [](eng::GLView&) { return clickButton("btn_undo"); }},
+        {eng::keys::Space, false, "draw from the heap",
+         [](eng::GLView&) { return clickButton("btn_heap_area"); }},
+    };
+    return table;
+}
+
+void connectDesktopKeys(eng::GLView& view) {
+    eng::GLView* v = &view;
+    view.onKey = [v](const eng::KeyPress& press) {
+        if (press.repeat || press.alt || press.shift) return false;
+        for (const DesktopKey& k : desktopKeys()) {
+            if (k.key != press.key || k.ctrl != press.ctrl) continue;
+            if (!k.act(*v)) ENG_LOGI(kTag, "key for %s: nothing to press here", k.what.c_str());
+            return true;
+        }
+        return false;
+    };
+}

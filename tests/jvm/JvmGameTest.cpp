@@ -1,0 +1,83 @@
+// The real game binary with either platform side: the same script makes the same platform calls
+// and gets the same answers through the desktop stand-in and through the Java one over JNI.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+GameRun runGame(const std::vector<std::string>& args) {
+    int err[2];
+    if (pipe(err)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        std::vector<std::string> copy = args;
+        std::string bin = GOLF_BINARY;
+        std::vector<char*> argv = {bin.data()};
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    GameRun r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0) r.err.append(buf, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(JvmGame, BothPlatformSidesAnswerTheSameScriptAlike) {
+    TempDir tmp;
+    {
+        std::ofstream script(tmp.file("retry.txt"));
+        script << "wait 0.2\n"
+                  "platform-answer purchase fail\n"
+                  "tip-board 8\n"
+                  "tap Button_yes\n"
+                  "wait 0.5\n"
+                  "tip-board 7\n"
+                  "tap Button_yes\n"
+                  "wait 0.1\n"
+                  "dump "
+               << tmp.file("dump.json") << "\n";
+    }
+    nlohmann::json platformSections[2];
+    const char* sides[] = {"desktop", "jvm"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sides[i]);
+        GameRun r = runGame({"--headless", "--seed", "7", "--platform", sides[i], "--data-dir",
+                             tmp.file(sides[i]), "--script", tmp.file("retry.txt")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("platform report buyFail()"), std::string::npos) << r.err;
+        platformSections[i] = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")))["platform"];
+    }
+    EXPECT_EQ(
+        platformSections[1]["calls"],
+        nlohmann::json({"UMeng.getUMengOnlineConfig(in_app_opts)", "UMeng.onEvent(Buy_Retry, )",
+                        "AppActivity.buyProduct()", "UMeng.failLevel(level_0)", "UMeng.onEvent(Game_end)"}));
+    EXPECT_EQ(platformSections[0], platformSections[1]);
+
+    EXPECT_EQ(runGame({"--headless", "--platform", "android"}).exitCode, 2);
+}
+
+}  // namespace

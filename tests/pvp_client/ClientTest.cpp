@@ -1,0 +1,130 @@
+// The game server client's own bookkeeping: hand-off order, request ids, time-outs, error codes.
+#include <gtest/gtest.h>
+
+#include "PVPLogger.h"
+#include "PVPProtobuf.pb.h"
+#include "PVPProtobuf_Token.pb.h"
+#include "PvpFixture.h"
+
+using namespace PVPSdk;
+using namespace PVPSdk::PVP;
+
+namespace {
+ProtoEventArgs* frame(int type, int err, uint16_t requestId, const std::string& body) {
+    auto* ev = new ProtoEventArgs;
+    ev->messageTypeId = type;
+    ev->errorCode = err;
+    ev->requestId = requestId;
+    if (!body.empty()) {
+        ev->bytes = RCBytesPoolManager::GetInstance()->GetOne(body.size() + 14);
+        ev->bytes->Init(14, static_cast<int>(body.size()), body.data());
+    }
+    return ev;
+}
+}  // namespace
+
+TEST(PvpClient, HttpAnswersInArrivalOrderAndStaleConnectEventsDropped) {
+    ClientRig rig;
+    auto* country = new PVPProtobuf_Token::User_UpdateInfo_Response;
+    country->set_country_code("SE");
+    rig.client->_OnHttpResponse(13, 3, 0, country);
+    rig.client->_OnHttpResponse(404, 3, 0, nullptr);
+    rig.client->_OnHttpResponse(402, 1, -1, nullptr);
+    // A network error still waiting when a new attempt starts is dropped for it.
+    rig.client->_OnNewProtoEventReveive(frame(90001, 0, 0, ""));
+    PVPProtobuf::Socket_StartConnect_Notice notice;
+    notice.set_retry_times(1);
+    rig.client->_OnNewProtoEventReveive(frame(90002, 0, 0, notice.SerializeAsString()));
+    rig.client->_OnNewProtoEventReveive(frame(90003, 0, 0, ""));
+    rig.client->Update(0.03f);
+    EXPECT_EQ(rig.delegate.events, (std::vector<std::string>{"CommonInfo 0", "SubmitScore 0", "BoardList -1",
+                                                             "StartConnect 1", "ConnectionLost"}));
+    EXPECT_EQ(rig.delegate.commonInfo.at("country_code"), "SE");
+}
+
+TEST(PvpClient, ErrorCodesDropLobbyAndRoom) {
+    struct Case {
+        int err;
+        bool lobbyKept, roomKept;
+    } cases[] = {
+        {0, true, true}, {201, false, false}, {202, false, false}, {11003, true, false}, {500, true, true}};
+    for (const auto& c : cases) {
+        ClientRig rig;
+        rig.manager.lobby = new Lobby;
+        rig.manager.lobby->release();
+        rig.manager.room = new Room;
+        rig.manager.room->release();
+        rig.client->_OnNewProtoEventReveive(frame(404, c.err, 9, ""));
+        rig.client->Update(0.03f);
+        EXPECT_EQ(bool(rig.manager.lobby), c.lobbyKept) << c.err;
+        EXPECT_EQ(bool(rig.manager.room), c.roomKept) << c.err;
+        EXPECT_EQ(rig.delegate.events.back(), "SubmitScore " + std::to_string(c.err));
+    }
+}
+
+TEST(PvpClient, UnparsableBodiesMakeNoCallbackAndNoDelegateIsFine) {
+    ClientRig rig;
+    for (int type : {2, 5, 108, 135, 139, 148, 206, 502, 505})
+        rig.client->_OnNewProtoEventReveive(frame(type, 0, 0, std::string("\xff\xff\xff", 3)));
+    rig.client->Update(0.03f);
+    EXPECT_TRUE(rig.delegate.events.empty());
+    const std::string log = PVPLogger::getInstance()->takeText();
+    EXPECT_NE(log.find("Failed to parse ."), std::string::npos);
+    EXPECT_NE(log.find("parse protobuf failed PVPProtobuf::Socket_GetServerTime_Response"),
+              std::string::npos);
+    EXPECT_NE(log.find("Failed to parse . Social_ReceivedChallenge_Broadcast"), std::string::npos);
+    EXPECT_EQ(PVPLogger::getInstance()->takeText(), "") << "taken once, then empty";
+    // No delegate: the objects still change.
+    rig.manager.SetDelegate(nullptr);
+    rig.manager.room = new Room;
+    rig.manager.room->release();
+    PVPProtobuf::Room_LeaveRoom_Response left;
+    left.set_lobby_id(1);
+    left.set_room_id("r");
+    rig.client->_OnNewProtoEventReveive(frame(124, 0, 0, left.SerializeAsString()));
+    rig.client->Update(0.03f);
+    EXPECT_FALSE(rig.manager.room);
+}
+
+TEST_F(PvpServerTest, RequestIdsSkipAwaitedOnesAndTimedOutAnswersStillArrive) {
+    ClientRig rig;
+    signIn(rig);
+    ASSERT_TRUE(server_.fault("silent", true));  // answers stay out: the requests stay awaited
+    double clock = 1000;
+    rig.client->SetClock([&] { return clock; });
+    rig.client->SetRequestCounter(65533);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.client->GetServerTime(1), 1);
+    EXPECT_TRUE(rig.client->isAwaiting(65534));
+    EXPECT_TRUE(rig.client->isAwaiting(65535));
+    EXPECT_TRUE(rig.client->isAwaiting(0)) << "the counter wraps onto 0";
+    rig.client->SetRequestCounter(65533);
+    EXPECT_EQ(rig.client->NextRequestId(), 1) << "ids still awaited are skipped";
+    // Swept 60 s after the deadline, every 5 s, without a callback.
+    rig.client->Update(5.f);
+    EXPECT_EQ(rig.client->awaitedCount(), 3u);
+    clock += 61.5;
+    rig.client->Update(5.f);
+    EXPECT_EQ(rig.client->awaitedCount(), 0u);
+    EXPECT_FALSE(rig.delegate.has("ServerTime 0"));
+    // An answer arriving after the sweep is still handled.
+    PVPProtobuf::Socket_GetServerTime_Response t;
+    t.set_server_time(42.5);
+    rig.client->_OnNewProtoEventReveive(frame(5, 0, 65534, t.SerializeAsString()));
+    rig.client->Update(0.03f);
+    EXPECT_TRUE(rig.delegate.has("ServerTime 0"));
+    EXPECT_EQ(rig.delegate.serverTime, 42.5);
+    EXPECT_NE(PVPLogger::getInstance()->takeText().find("requestId has been removed"), std::string::npos);
+}
+
+TEST_F(PvpServerTest, NothingIsSentBeforeTheTokenCheckOrAfterClosing) {
+    ClientRig rig;
+    EXPECT_EQ(rig.client->GetServerTime(5), 0) << "no line yet";
+    signIn(rig);
+    EXPECT_EQ(rig.client->GetServerTime(5), 1);
+    rig.client->OnPause();
+    EXPECT_EQ(rig.client->GetServerTime(5), 0);
+    EXPECT_FALSE(rig.client->agent()->IsRunning());
+    rig.client->OnResume();
+    ASSERT_TRUE(pump(rig, [&] { return rig.delegate.count("Connected 0") == 2; }));
+    EXPECT_EQ(rig.client->GetServerTime(5), 1);
+}

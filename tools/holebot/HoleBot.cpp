@@ -1,0 +1,91 @@
+#include "HoleBot.h"
+
+#include "driver/ScriptDriver.h"
+#include "game/GameLayer.h"
+#include "manager/GameManager.h"
+#include "manager/ProfileManager.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+
+namespace holebot {
+
+namespace {
+
+void tapNode(const eng::Node* node) {
+    const eng::Rect box = node->getWorldBoundingBox();
+    eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
+}
+
+bool playable(const GameLayer* hole, const CardSprite* card) {
+    const CardType t = card->getMyCardType();
+    if (t == CardType::EarthKeyCard || t == CardType::ClubCard) return true;
+    return hole->compareCardSprite && hole->compareCardSprite->canCollecctTheCardSprite(card);
+}
+
+// A player taps a card where it shows: its centre must not lie under a card drawn above it.
+bool centreShows(const GameLayer* hole, const CardSprite* card, eng::Vec2 centre) {
+    for (const CardSprite* other : hole->gameCardSprites)
+        if (other != card && other->isVisible() && other->getLocalZOrder() > card->getLocalZOrder() &&
+            other->getWorldBoundingBox().containsPoint(centre))
+            return false;
+    return true;
+}
+
+bool ended() {
+    return !GameManager::share()->getLevelRemainCardVector().empty();
+}
+
+}  // namespace
+
+bool HoleBot::move(GameLayer* hole) {
+    // A board asked something (an undo or cards to buy): say no.
+    for (const char* button : {"Button_no", "Button_ok"}) {
+        if (eng::Node* b = eng::ScriptDriver::findVisible(button)) {
+            tapNode(b);
+            return true;
+        }
+    }
+    if (!hole->canTouch || hole->isCollecting || !hole->canDrawHeap) return false;
+    ++moves_;
+    const bool undoFree = hole->hasFreeUndo || ProfileManager::share()->getUndoNum() > 0;
+    if (options_.undoEvery > 0 && moves_ % options_.undoEvery == 0 && undoFree &&
+        hole->undoManager.hasUndoData()) {
+        tapNode(hole->widget("btn_undo"));
+        return true;
+    }
+    for (CardSprite* card : hole->gameCardSprites) {
+        if (!card->getMyTouchable() || !playable(hole, card) || card->getNumberOfRunningActions() > 0)
+            continue;
+        eng::Vec2 c = card->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
+        if (!centreShows(hole, card, c)) continue;
+        eng::ScriptDriver::tapAt(c.x, c.y);
+        return true;
+    }
+    if (!hole->heapCardSprites.empty()) {
+        tapNode(hole->widget("btn_heap_area"));
+        return true;
+    }
+    eng::Node* end = hole->widget("Button_end_hole");
+    if (!end || end->getNumberOfRunningActions() > 0) return false;  // still dropping in
+    tapNode(end);
+    return true;
+}
+
+HoleRun playHole(int level, HoleBot& bot, int maxFrames) {
+    auto* director = eng::Director::getInstance();
+    const int movesBefore = bot.moves();
+    director->replaceScene(GameLayer::createSingleHoleScene(level));
+    director->mainLoop(1.f / 60);
+    HoleRun run;
+    run.frames = 1;
+    while (!ended() && run.frames < maxFrames) {
+        if (GameLayer* hole = GameLayer::current()) bot.move(hole);
+        director->mainLoop(1.f / 60);
+        ++run.frames;
+    }
+    run.ended = ended();
+    run.moves = bot.moves() - movesBefore;
+    return run;
+}
+
+}  // namespace holebot
