@@ -18,10 +18,10 @@
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
-#include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/MainLayer.h"
+#include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
 #include "ui/StoreResults.h"
@@ -262,7 +262,7 @@ void HomeLayer::btnShopCallBack() {
 }
 
 void HomeLayer::btnProfileCallBack() {
-    setBoard(ComingSoonBoard::create("the profile board"));
+    setBoard(ProfileLayer::create());
 }
 
 void HomeLayer::btnSettingCallBack() {

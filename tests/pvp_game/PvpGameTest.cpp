@@ -94,6 +94,12 @@ TEST_F(PvpGameTest, DesktopFacebookFailureReopensTheGuestLine) {
     const uint64_t guest = m->player->playerId;
     EXPECT_FALSE(eng::UserDefault::getInstance()->getStringForKey("PVPAutoLoginInfo").empty())
         << "the desktop keeps the sign-in record in the key-value store";
+    // Facebook invites and shares are for Facebook players only.
+    Social::OpFacebookInviteFriends();
+    EXPECT_FALSE(Social::OpFacebookShareScreenShot());
+    EXPECT_TRUE(desktop->callsTo("facebookInviteFriends").empty());
+    EXPECT_EQ(Player::GetLastLoginType(), PVP::LoginType_Guest);
+    EXPECT_EQ(Player::GetLastLoginPlayerId(), guest);
     ASSERT_EQ(PVPUtils::pvpLoginWithFacebook(), 1);
     ASSERT_EQ(desktop->callsTo("facebookLogin").size(), 1u);
     EXPECT_EQ(desktop->callsTo("facebookLogin")[0].javaClass, "com/ostrevo/pvp/Agent");
