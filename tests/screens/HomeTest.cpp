@@ -1,6 +1,7 @@
 // The home screen and the course details board: the totals, the tabs, the daily lock, the boards,
 // the back key, the delayed store query and the board that reports a failed synchronisation.
 #include "ScreensFixture.h"
+#include "render/Capture.h"
 #include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
@@ -212,4 +213,26 @@ TEST_F(HomeTest, ProfileBoardShowsTheTotalsAndTheFacebookPictureAndNameWhenReadT
         EXPECT_EQ(home->currentBoard(), nullptr);
     }
     FaceBookName.clear();
+}
+
+TEST_F(HomeTest, OnATallerWindowTheBarsKeepToTheEdgesAndTheMapToTheMiddle) {
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1024, 768);  // 4:3: the design is 1280 x 960
+    SET_WIN_SIZE();
+    ASSERT_FLOAT_EQ(GET_WIN_SIZE().height, 960.f);
+    HomeLayer* home = build();
+    auto worldY = [](eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()).y; };
+    EXPECT_NEAR(worldY(find(home->root(), "gold_num")), 960.f - 42.f, 1.f);
+    EXPECT_NEAR(worldY(find(home->root(), "Button_shop")), 60.f, 1.f);
+    EXPECT_FLOAT_EQ(find(home->root(), "Image_bg")->getScale(), 960.f / 720.f);
+    auto* map = dynamic_cast<MainLayer*>(home->content());
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR(worldY(map->itemInRole(1)), 480.f + 32.f, 1.f);
+    // A swipe across the middle of the taller window moves the map.
+    passCourses(0);
+    swipe(900, 600, 500);
+    seconds(0.6);
+    EXPECT_EQ(map->getPage(), 2);
+    if (const char* shot = std::getenv("GOLF_SCREENSHOT_DIR"))
+        eng::saveSceneScreenshot(std::string(shot) + "/home_4x3.png", 1024, 768);
 }
