@@ -2,16 +2,16 @@
 # presets and CI turn it on) warnings are errors. A plain configure leaves it off, so a packager's
 # build with any build type is not stopped by a false warning inside the standard library.
 # Two-phase construction (create(args) calling init(args)) overloads Node::init on purpose, so
-# clang's overloaded-virtual warning is off. GCC 12 reports false -Wrestrict overlaps inside
-# libstdc++'s string copies once inlined at -O2 and above (it names no line of ours), so that one
-# warning is off for GCC.
+# clang's overloaded-virtual warning is off.
 option(GOLF_WERROR "Treat compiler warnings in our own code as errors" OFF)
 function(golf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     $<$<BOOL:${GOLF_WERROR}>:-Werror>
+    # GCC 12 reports false -Wrestrict inside libstdc++'s string code at -O2 and above (a known
+    # compiler fault): still shown, never an error.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>
     -Wno-unused-parameter -Wno-missing-field-initializers
-    $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>)
 endfunction()
 
 # golf_add_subfolders(): adds every sub-folder of the current folder that has a CMakeLists.txt,

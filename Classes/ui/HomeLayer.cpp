@@ -222,7 +222,13 @@ void HomeLayer::openDailyBoard() {
         ClientCtrl::share()->getUMengOnlineConfig("in_app_opts"), "server_time");
     if (serverTime == "0") {
         STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
-        showDaily(DailyChallengeManage::share()->getDailyChallengeDefaultData());
+        auto* daily = DailyChallengeManage::share();
+        const ChallengeDate date = daily->getDailyChallengeDefaultData();
+        // Without the server the board shows the courses loaded earlier in this run; when none
+        // were, it shows those of that date (the stored ones, or new ones drawn for it) rather
+        // than an empty board.
+        if (daily->getLevelTags().empty()) daily->loadCoursesOf(date);
+        showDaily(date);
         canTouch_ = true;
         return;
     }

@@ -121,6 +121,7 @@ TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
          "fail.txt:3: expected no visible node named Button_play_0"},
         {"tap Nowhere\n", "fail.txt:1: no visible node named Nowhere"},
         {"# fine\nwait soon\n", "fail.txt:2: wait needs a number of seconds"},
+        {"wait 1e9\n", "fail.txt:1: wait needs a number of seconds from 0 to 3600"},
         {"expect-text Text_title Putting Green\n", "fail.txt:1: text of Text_title is \"Golf Solitaire\""},
         {"jump\n", "fail.txt:1: unknown command 'jump'"},
     };

@@ -73,7 +73,11 @@ TEST_F(HomeTest, DailyTabIsLockedBelowSevenPassedCourses) {
         } else {
             // With "server_time" 0 the board opens at once on the device's date.
             EXPECT_EQ(tip, nullptr);
-            EXPECT_NE(dynamic_cast<DailyLayer*>(home->content()), nullptr);
+            auto* board = dynamic_cast<DailyLayer*>(home->content());
+            ASSERT_NE(board, nullptr);
+            // No courses were loaded earlier in this run: the board shows those of its date.
+            for (const char* item : {"1", "2", "3"})
+                EXPECT_NE(board->getRootNode()->getChildByName(item), nullptr) << item;
             EXPECT_EQ(home->selectedTab(), "daily_text");
             EXPECT_EQ(labelColour(home, "Text_5").r, 28);
             EXPECT_TRUE(home->getCanTouch());
