@@ -83,7 +83,7 @@ TEST_F(HeadlessSignInTest, SignInTakesTheClockAndTheCloudCopyAndTheNextOfflineLa
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->body, "{\"errCode\":0,\"errMsg\":\"success\"}");
 
-    nlohmann::json first = play("wait 1.5\ntap Button_facebook\nwait 3\n");
+    nlohmann::json first = play("wait 1.5\ntap Button_facebook\nwait-real 3\n");
     ASSERT_FALSE(first.is_discarded());
     EXPECT_EQ(first["online"]["currentTime"], 1700000000);
     EXPECT_EQ(first["online"]["facebookId"], "10001");
@@ -101,7 +101,7 @@ TEST_F(HeadlessSignInTest, SignInTakesTheClockAndTheCloudCopyAndTheNextOfflineLa
     // and every local value stays; the clock falls back to the device.
     ASSERT_TRUE(server.fault("down"));
     log.clear();
-    nlohmann::json second = play("wait 1.5\ntap Button_play_0\nwait 3\n");
+    nlohmann::json second = play("wait 1.5\ntap Button_play_0\nwait-real 3\n");
     ASSERT_FALSE(second.is_discarded());
     EXPECT_NE(second["online"]["currentTime"], 1700000000);
     EXPECT_EQ(second["profile"], first["profile"]);
