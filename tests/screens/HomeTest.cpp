@@ -1,6 +1,11 @@
 // The home screen and the course details board: the totals, the tabs, the daily lock, the boards,
 // the back key, the delayed store query and the board that reports a failed synchronisation.
+#include <chrono>
+#include <thread>
+
 #include "ScreensFixture.h"
+#include "TestHttpServer.h"
+#include "base/Settings.h"
 #include "render/Capture.h"
 #include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
@@ -10,6 +15,7 @@
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/TipBoard.h"
+#include "ui/WaitBlocker.h"
 
 namespace {
 class HomeTest : public ScreensFixture {
@@ -239,4 +245,26 @@ TEST_F(HomeTest, OnATallerWindowTheBarsKeepToTheEdgesAndTheMapToTheMiddle) {
     EXPECT_EQ(map->getPage(), 2);
     if (const char* shot = std::getenv("GOLF_SCREENSHOT_DIR"))
         eng::saveSceneScreenshot(std::string(shot) + "/home_4x3.png", 1024, 768);
+}
+
+TEST_F(HomeTest, WithoutTheServerTimeTheDailyBoardStaysClosedAndSaysANetworkIsNeeded) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort());
+    setenv("GOLF_SETTING_TIME_SERVICE_URL", closed.c_str(), 1);
+    ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
+    passCourses(7);
+    HomeLayer* home = build();
+    tap(find(home->root(), "Button_daily"));
+    EXPECT_TRUE(WaitBlocker::isBlocked(home));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (WaitBlocker::isBlocked(home) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frames(1);
+    }
+    EXPECT_FALSE(WaitBlocker::isBlocked(home));
+    TipBoard* tip = childOf<TipBoard>(home);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getTipType(), TipType::NeedNetwork);
+    EXPECT_NE(dynamic_cast<MainLayer*>(home->content()), nullptr);
+    unsetenv("GOLF_SETTING_TIME_SERVICE_URL");
+    eng::Settings::getInstance()->load("settings.json");
 }
