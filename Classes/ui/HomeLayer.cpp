@@ -20,6 +20,7 @@
 #include "ui/CSLoader.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
+#include "ui/LayoutFit.h"
 #include "ui/MainLayer.h"
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
@@ -89,6 +90,7 @@ bool HomeLayer::init() {
     rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_, 1);
+    LayoutFit::fitToWindow(rootNode_, "Image_bg");
     eng::ActionTimeline* timeline = eng::CSLoader::createTimeline(kLayoutFile);
     rootNode_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, true);
