@@ -106,6 +106,8 @@ public:
     static void resetCloudSaveCounts();
     // Requests on their way (not yet answered).
     static int requestsInFlight();
+    // The last time read from the time service in this run (0 when none was).
+    static long lastServerTime();
 
 private:
     enum class Kind { Time, Picture, Query, Save, Statistics };
