@@ -38,6 +38,16 @@ namespace {
 
 constexpr const char* kWindowTitle = "Golf Solitaire";
 
+// The resources of an installed game: <prefix>/share/golf next to <prefix>/bin/golf. Empty when
+// the game runs from its build folder (the build's own resource folders are used then).
+std::string installedResources() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path data = exe.parent_path().parent_path() / GOLF_INSTALLED_DATA;
+    return std::filesystem::exists(data / "settings.json", ec) ? data.string() : std::string();
+}
+
 // Exit code of a game that cannot have its data folder (another copy, a busy or unusable store).
 constexpr int kDataFolderRefused = 3;
 
@@ -61,8 +71,13 @@ bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
             ENG_LOGW("app", "--resources %s is not a folder; only the game's own resources are used",
                      opt.resources.c_str());
     }
-    roots.push_back(GOLF_GENERATED_RESOURCES);
-    roots.push_back(GOLF_SOURCE_RESOURCES);
+    const std::string installed = installedResources();
+    if (!installed.empty()) {
+        roots.push_back(installed);
+    } else {
+        roots.push_back(GOLF_GENERATED_RESOURCES);
+        roots.push_back(GOLF_SOURCE_RESOURCES);
+    }
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
     if (!eng::UserDefault::getInstance()->open(data + "/store.sqlite")) {
@@ -166,6 +181,7 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
         return 1;
     }
     window->setMinimumSize(640, 360);
+    window->setIcon(eng::FileUtils::getInstance()->fullPathForFilename("icon/golf.png"));
     if (opt.fullscreen) window->toggleFullscreen();
     auto* director = eng::Director::getInstance();
     director->setGLView(window);

@@ -7,6 +7,9 @@ option(GOLF_WERROR "Treat compiler warnings in our own code as errors" OFF)
 function(golf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     $<$<BOOL:${GOLF_WERROR}>:-Werror>
+    # GCC 12 reports false -Wrestrict inside libstdc++'s string code at -O2 and above (a known
+    # compiler fault): still shown, never an error.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>
     -Wno-unused-parameter -Wno-missing-field-initializers
     $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>)
 endfunction()

@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
+# A player's build never stops on a compiler warning (the presets make them errors for developers).
+cmake --preset release -DGOLF_WERROR=OFF >/dev/null
 cmake --build --preset release -j "$(nproc)" --target golf refserver
 
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/golf"

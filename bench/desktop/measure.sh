@@ -63,7 +63,7 @@ hole_run() {
     echo "${frame%% *} $idle $rss ${frame##* }"
 }
 
-echo "renderer: ${GOLF_RENDERER:-opengl (default)}; binary: $GOLF"
+echo "renderer: ${GOLF_RENDERER:-chosen by the game (software without a graphics processor)}; binary: $GOLF"
 for size in 1280x720 2560x1440; do
     read -r frame idle rss n < <(hole_run "$size")
     echo "$size: deal frame ${frame} ms CPU (over $n frames), idle in a hole ${idle} % of a core, resident ${rss} MiB"

@@ -15,6 +15,9 @@
 namespace eng {
 
 namespace {
+// Longer waits are refused: a typo such as "wait 1e9" would otherwise hang the run for hours.
+constexpr float kMaxWaitSeconds = 3600.f;
+
 std::vector<std::string> splitWords(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
@@ -58,7 +61,9 @@ float round3(float v) {
 ScriptDriver::ScriptDriver() {
     registerCommand("wait", [](const std::vector<std::string>& a, const std::string&) -> std::string {
         float s = 0;
-        if (a.size() != 1 || !parseFloat(a[0], s) || s < 0) return "wait needs a number of seconds";
+        if (a.size() != 1 || !parseFloat(a[0], s) || s < 0 || s > kMaxWaitSeconds)
+            return "wait needs a number of seconds from 0 to " +
+                   std::to_string(static_cast<int>(kMaxWaitSeconds));
         advanceSeconds(s);
         return {};
     });

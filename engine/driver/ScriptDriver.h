@@ -2,7 +2,7 @@
 // Drives the running game from a script, on the virtual clock, with no window.
 //
 // Lines (blank lines and lines starting with '#' are skipped):
-//   wait SECONDS            advance the clock in 1/60 s frames
+//   wait SECONDS            advance the clock in 1/60 s frames (0 to 3600 seconds)
 //   tap NAME                touch down and up at the centre of the first visible node so named
 //   touch-down X Y | touch-move X Y | touch-up X Y    (design coordinates)
 //   key back                the platform back key; key NAME (escape, space, ctrl+z, f11, ...)

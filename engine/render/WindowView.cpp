@@ -1,9 +1,11 @@
 #include "render/WindowView.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -40,6 +42,17 @@ int openGLDriver() {
     return -1;
 }
 
+// Whether the machine has a graphics processor for OpenGL to draw with (a render node of the
+// kernel's graphics layer). Without one OpenGL is rasterised on the processor (Mesa's llvmpipe,
+// as under Xvfb), which costs several times what SDL's software renderer does for this game's
+// 2D drawing, and loads the LLVM compiler (about 55 MiB resident) on the way.
+bool hasGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
 int keyCode(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(sym);
     if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<int>(sym);
@@ -74,7 +87,11 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
     // destroyed and made again by the OpenGL renderer (a visible flash and tens of milliseconds).
     const Uint32 base = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     const char* choice = std::getenv("GOLF_RENDERER");
-    const bool software = choice && std::strcmp(choice, "software") == 0;
+    const bool software = choice && *choice ? std::strcmp(choice, "software") == 0 : !hasGpuRenderNode();
+    ENG_LOGI("window", "drawing with the %s renderer%s", software ? "software" : "OpenGL",
+             choice && *choice ? " (GOLF_RENDERER)"
+             : software        ? " (no graphics processor found)"
+                               : "");
     // Drawing in software: straight into the window's shared-memory picture, not through a
     // hidden accelerated renderer (SDL's default on X11 loads the whole OpenGL stack for that).
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -147,6 +164,16 @@ void WindowView::syncSize() {
 
 void WindowView::setMinimumSize(int width, int height) {
     SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+void WindowView::setIcon(const std::string& path) {
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon) {
+        ENG_LOGW("window", "no window icon: cannot read '%s'", path.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool WindowView::isFullscreen() const {

@@ -43,6 +43,8 @@ public:
     void syncSize();
     // The smallest size the user may give the window, in screen units.
     void setMinimumSize(int width, int height);
+    // The window's icon from a picture file; a missing file logs and leaves the default.
+    void setIcon(const std::string& path);
     // Between a window and the desktop's full screen (F11 in the game).
     void toggleFullscreen() override;
     bool isFullscreen() const;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     artgen::addScreenJobs(jobs);
     artgen::addSoundJobs(jobs);
     artgen::addParticleJobs(jobs);
+    artgen::addIconJobs(jobs);
     if (!only.empty()) {
         std::erase_if(jobs, [&](const artgen::Job& j) { return j.label.rfind(only, 0) != 0; });
         if (jobs.empty()) return usage(("no job label starts with " + only).c_str());
