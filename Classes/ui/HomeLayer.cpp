@@ -296,7 +296,14 @@ void HomeLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
     backReady_ = false;
     runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
                                          backReady_ = true;
-                                         if (eng::Node* board = currentBoard()) {
+                                         TipBoard* tip = nullptr;
+                                         for (eng::Node* c : getChildren())
+                                             if (auto* t = dynamic_cast<TipBoard*>(c)) tip = t;
+                                         if (tip) {
+                                             // A message board (the locked daily tab, a failed
+                                             // sync) closes as its own close button does.
+                                             tip->btnCloseCallBack(nullptr);
+                                         } else if (eng::Node* board = currentBoard()) {
                                              board->removeFromParent();
                                              board_ = nullptr;
                                              eng::NotificationCenter::getInstance()->postNotification(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -85,6 +86,14 @@ ScriptDriver::ScriptDriver() {
         Node* n = findVisible(name);
         if (!n) return "no visible node named " + name;
         Rect box = n->getWorldBoundingBox();
+        // A player can only touch what lies on the screen.
+        const Size win = Director::getInstance()->getWinSize();
+        if (box.getMidX() < 0 || box.getMidY() < 0 || box.getMidX() > win.width ||
+            box.getMidY() > win.height) {
+            char where[64];
+            std::snprintf(where, sizeof where, " (%.0f, %.0f)", box.getMidX(), box.getMidY());
+            return name + " is off the screen at its centre" + where;
+        }
         tapAt(box.getMidX(), box.getMidY());
         return {};
     });

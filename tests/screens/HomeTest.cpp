@@ -126,6 +126,17 @@ TEST_F(HomeTest, BackKeyClosesTheBoardFirstAndThenAsksForTheExitBoard) {
     eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
     seconds(0.12);
     EXPECT_EQ(platformCalls("showExitGameBoard"), 1);
+
+    // A message board (here the locked daily tab's) closes on the back key as on its own button.
+    home = build();
+    tap(find(home->root(), "Button_daily"));
+    ASSERT_NE(childOf<TipBoard>(home), nullptr);
+    EXPECT_FALSE(home->getCanTouch());
+    eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
+    seconds(0.12);
+    EXPECT_EQ(childOf<TipBoard>(home), nullptr);
+    EXPECT_TRUE(home->getCanTouch());
+    EXPECT_EQ(platformCalls("showExitGameBoard"), 1);
 }
 
 TEST_F(HomeTest, DetailsBoardShowsTheCourseStarsAndThresholds) {
