@@ -200,7 +200,10 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
         gpu = whiteTexture();
         if (!gpu) return;
     }
-    SDL_SetTextureBlendMode(gpu, sdlBlend(blend));
+    // An opaque picture drawn at full strength covers what is below: copied, not blended (the
+    // software renderer blends a scaled picture through a temporary copy of the whole area).
+    const bool copy = tex && blend == BlendMode::Alpha && tint.a == 255 && tex->isOpaque();
+    SDL_SetTextureBlendMode(gpu, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
     // bottom-left, bottom-right, top-right, top-left: the picture's bottom rows go to the first two.
     const float us[4] = {u0, u1, u1, u0};
