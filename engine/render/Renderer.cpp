@@ -215,6 +215,15 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
         verts[i].color = color;
         verts[i].tex_coord = SDL_FPoint{us[i], vs[i]};
     }
+    // An upright quad gets whole-pixel edges: the software renderer rounds a rectangle's corner
+    // and size apart, so neighbours (the nine pieces of a stretched panel) could leave a
+    // one-pixel gap or overlap between them; with shared whole-pixel edges they meet exactly.
+    const auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (same(verts[0].position.y, verts[1].position.y) && same(verts[2].position.y, verts[3].position.y) &&
+        same(verts[0].position.x, verts[3].position.x) && same(verts[1].position.x, verts[2].position.x)) {
+        for (SDL_Vertex& v : verts)
+            v.position = SDL_FPoint{std::round(v.position.x), std::round(v.position.y)};
+    }
     // Split along the bottom-right to top-left diagonal: with this split the software renderer
     // recognises upright quads and copies them as rectangles, several times faster.
     static const int indices[6] = {0, 1, 3, 1, 2, 3};
