@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "driver/ScriptDriver.h"
+#include "game/GameLayer.h"
 #include "scene/Node.h"
 
 namespace {
@@ -26,6 +27,18 @@ const std::vector<DesktopKey>& desktopKeys() {
         {'z', true, "undo", [](eng::GLView&) { return clickButton("btn_undo"); }},
         {eng::keys::Space, false, "draw from the heap",
          [](eng::GLView&) { return clickButton("btn_heap_area"); }},
+        // The hint and the rules live in the hole's menu; the keys reach them with the menu shut
+        // (never past a board open over the hole: the hole refuses then).
+        {'h', false, "the hint",
+         [](eng::GLView&) {
+             GameLayer* hole = GameLayer::current();
+             return hole && hole->btnHintCallBack();
+         }},
+        {eng::keys::F1, false, "how to play",
+         [](eng::GLView&) {
+             GameLayer* hole = GameLayer::current();
+             return hole && hole->openHowToPlay();
+         }},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 
 #include "GameOptions.h"
 #include "base/Log.h"
+#include "base/UserDefault.h"
 #include "common/GameApp.h"
 #include "driver/ScriptDriver.h"
 #include "game/CardSprite.h"
@@ -17,6 +18,8 @@
 #include "manager/ProfileManager.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
+#include "platform/PlatformValues.h"
+#include "platform/STTimeManager.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/ScoreLayer.h"
@@ -163,7 +166,8 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                 const std::string prefix = "UMeng.onEvent(";
                 if (line.rfind(prefix, 0) != 0 || line.back() != ')') continue;
                 std::string args = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-                if (auto comma = args.find(", "); comma != std::string::npos) args.replace(comma, 2, "=");
+                if (auto comma = args.find(", "); comma != std::string::npos)
+                    args = args.substr(0, comma) + "=" + args.substr(comma + 2);
                 out["umengEvents"].push_back(args);
             }
         }
@@ -223,6 +227,18 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                            });
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
+    });
+    // The online side: the game clock, the signed-in account and the save counters.
+    driver.registerDumpSection("online", [] {
+        auto* store = eng::UserDefault::getInstance();
+        return nlohmann::json{
+            {"currentTime", STTimeManager::share()->getCurrentTime()},
+            {"facebookId", FaceBookID},
+            {"hasData", IS_FACEBOOK_HAS_DATA},
+            {"loginFail", IS_FACEBOOK_LOGIN_FAIL},
+            {"synced", !FaceBookID.empty() && store->getBoolForKey("isLoginFacebook" + FaceBookID)},
+            {"localSaveNum", store->getStringForKey("localSaveNum", "0")},
+            {"serverSaveNum", store->getStringForKey("serverSaveNum", "0")}};
     });
     driver.registerDumpSection("hole", holeJson);
     driver.registerDumpSection("profile", profileJson);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer) and runs every fuzz target for SECONDS (default 60),
-# each on a temporary copy of its seed corpus tests/*/corpus/<target>/. Exits non-zero when a
-# target finds a crash, a sanitizer report, a leak or a timeout; the inputs that did it are kept
-# in build/fuzz/artifacts/.
+# each on a temporary copy of its seed corpus (fuzz/*/corpus/<target>/ and tests/*/corpus/<target>/),
+# GOLF_FUZZ_JOBS targets at a time (default: the number of cores). Exits non-zero when a target
+# finds a crash, a sanitizer report, a leak or a timeout; the inputs that did it are kept in
+# build/fuzz/artifacts/.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -12,9 +13,10 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
 fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+jobs="${GOLF_FUZZ_JOBS:-$(nproc)}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${GOLF_FUZZ_JOBS:-6}"
+cmake --build --preset fuzz -j "$jobs"
 
 bin="$root/build/fuzz/fuzzers"
 artifacts="$root/build/fuzz/artifacts"
@@ -23,29 +25,55 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 shopt -s nullglob
-targets=("$bin"/*)
+targets=()
+for target in "$bin"/*; do
+    [ -x "$target" ] && targets+=("$target")
+done
 if [ "${#targets[@]}" -eq 0 ]; then
     echo "no fuzz targets were built in $bin" >&2
     exit 1
 fi
 
-failed=()
-for target in "${targets[@]}"; do
-    [ -x "$target" ] || continue
+# One target: its corpus copied, its log and its result (0 or 1) under $work.
+run_target() {
+    local target="$1" name
     name="$(basename "$target")"
-    corpus="$work/corpus/$name"
+    local corpus="$work/corpus/$name" seeds=0
     mkdir -p "$corpus"
-    seeds=0
-    for dir in "$root"/tests/*/corpus/"$name"; do
+    for dir in "$root"/fuzz/*/corpus/"$name" "$root"/tests/*/corpus/"$name"; do
         cp -R "$dir"/. "$corpus"/
         seeds=1
     done
     [ "$seeds" -eq 1 ] || echo "note: $name has no seed corpus" >&2
+    # Each target runs in its own folder: files it writes stay there.
+    mkdir -p "$work/run/$name"
+    if (cd "$work/run/$name" && "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1); then
+        echo 0 >"$work/$name.rc"
+    else
+        echo 1 >"$work/$name.rc"
+    fi
+}
+
+echo "== ${#targets[@]} fuzz targets, ${seconds}s each, $jobs at a time"
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
     log="$work/$name.log"
-    echo "== $name (${seconds}s)"
-    if "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$artifacts/$name-" "$corpus" >"$log" 2>&1; then
-        grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed 's/^/   /' || true
+    if [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ]; then
+        runs="$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')"
+        echo "   $name: ${runs:-?} runs"
     else
         echo "!! $name failed; its log ends:"
         tail -n 40 "$log"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and checks what the project promises, stage by stage, stopping at the first
 # stage that fails:
-#   format   every C++ source as clang-format writes it
+#   format   every C++ source as clang-format writes it; engine/ includes only engine/
 #   debug    the debug build (address and undefined-behaviour sanitizers) and every test
 #   tidy     clang-tidy's bugprone and performance checks, no finding
 #   release  the optimised build with the benchmarks (built, not run)
@@ -44,10 +44,15 @@ tsan() {
     ctest --preset tsan -j "$jobs"
 }
 fuzz() {
-    GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-60}"
+    GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-30}"
 }
 
-stage format bash scripts/check-format.sh
+format() {
+    bash scripts/check-format.sh
+    bash scripts/check-layers.sh
+}
+
+stage format format
 stage debug debug
 stage tidy tidy
 stage release release

@@ -18,6 +18,13 @@ constexpr const char* kHintWatch = "hint_watch";
 constexpr int kHelpBoardDepth = 1100;
 constexpr const char* kHeapCover = "heap_locked";
 constexpr const char* kRewardCue = "reward_cue";
+// A board over the hole (a message board, the score card, the rules, the shop or settings, the
+// gold gift): the hole's own help waits until it has gone.
+bool boardOver(GameLayer* hole) {
+    for (const char* name : {"TipBoard", "ScoreLayer", HowToPlayBoard::kName})
+        if (hole->getChildByName(name)) return true;
+    return hole->openBoard() != nullptr || hole->giftBoard != nullptr;
+}
 }  // namespace
 
 void GameLayer::bindHelpButtons() {
@@ -43,7 +50,7 @@ void GameLayer::bindHelpButtons() {
 }
 
 bool GameLayer::btnHintCallBack() {
-    if (!canTouch || holeOver_ || isCollecting) return false;
+    if (!canTouch || holeOver_ || isCollecting || boardOver(this)) return false;
     const bool guided = GameManager::share()->getIsGuideMode();
     if (!guided) removeCardTip();
     const int lit = guideCanTouchCard();
@@ -71,6 +78,7 @@ bool GameLayer::btnHintCallBack() {
 bool GameLayer::openHowToPlay() {
     if (holeOver_) return false;
     if (getChildByName(HowToPlayBoard::kName)) return true;
+    if (boardOver(this)) return false;
     auto* board = HowToPlayBoard::create();
     if (!board) return false;
     addChild(board, kHelpBoardDepth);

@@ -47,14 +47,13 @@ void ShopManager::init() {
     static const double kPrices[] = {1.99, 4.99, 9.99, 19.99, 49.99, 99.99};
     adjustTokens.clear();
     adjustPrices.clear();
-    auto* settings = eng::Settings::getInstance();
     for (int row = 0; row < kRows; ++row) {
         for (const char* kind : {"gold", "club"}) {
             const int amount = std::string(kind) == "gold" ? goldNums[static_cast<size_t>(row)]
                                                            : clubNums[static_cast<size_t>(row)];
             const std::string id = productId(kind, amount);
-            adjustTokens[id] =
-                settings->getString("attribution_token_" + std::string(kind) + "_" + std::to_string(amount));
+            // The token is a deployment setting, read when it is used.
+            adjustTokens[id] = "attribution_token_" + std::string(kind) + "_" + std::to_string(amount);
             if (row > 0) adjustPrices[id] = kPrices[row - 1];
         }
     }
@@ -88,7 +87,7 @@ float ShopManager::getClubPrice(int index) const {
 
 std::string ShopManager::getAdjustStr(const std::string& id) const {
     auto it = adjustTokens.find(id);
-    return it == adjustTokens.end() ? std::string() : it->second;
+    return it == adjustTokens.end() ? std::string() : eng::Settings::getInstance()->getString(it->second);
 }
 
 double ShopManager::getAdjustPrice(const std::string& id) const {

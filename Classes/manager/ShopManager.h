@@ -94,7 +94,7 @@ private:
     std::vector<float> goldPrices;
     std::vector<int> clubNums;
     std::vector<float> clubPrices;
-    std::map<std::string, std::string> adjustTokens;
+    std::map<std::string, std::string> adjustTokens;  // product id -> the setting holding its token
     std::map<std::string, double> adjustPrices;
 
     std::string purchaseInProgress_;

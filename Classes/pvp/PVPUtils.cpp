@@ -40,7 +40,7 @@ std::string seatKey(int seat, const char* what) {
     std::snprintf(key, sizeof key, "p_%d_%s", seat, what);
     return key;
 }
-void write(int commandId, std::map<std::string, std::string> pairs) {
+void write(int commandId, const std::map<std::string, std::string>& pairs) {
     if (!room()) return;
     PVPUtils::pvpUpdateRoomCustomData(commandId, 2, pairs);
 }

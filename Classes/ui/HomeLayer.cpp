@@ -18,10 +18,10 @@
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
-#include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/MainLayer.h"
+#include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
 #include "ui/StoreResults.h"
@@ -220,7 +220,13 @@ void HomeLayer::openDailyBoard() {
         ClientCtrl::share()->getUMengOnlineConfig("in_app_opts"), "server_time");
     if (serverTime == "0") {
         STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
-        showDaily(DailyChallengeManage::share()->getDailyChallengeDefaultData());
+        auto* daily = DailyChallengeManage::share();
+        const ChallengeDate date = daily->getDailyChallengeDefaultData();
+        // Without the server the board shows the courses loaded earlier in this run; when none
+        // were, it shows those of that date (the stored ones, or new ones drawn for it) rather
+        // than an empty board.
+        if (daily->getLevelTags().empty()) daily->loadCoursesOf(date);
+        showDaily(date);
         canTouch_ = true;
         return;
     }
@@ -256,7 +262,7 @@ void HomeLayer::btnShopCallBack() {
 }
 
 void HomeLayer::btnProfileCallBack() {
-    setBoard(ComingSoonBoard::create("the profile board"));
+    setBoard(ProfileLayer::create());
 }
 
 void HomeLayer::btnSettingCallBack() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "action/Actions.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
@@ -59,9 +58,7 @@ bool StartLayer::init() {
     addChild(rootNode_);
     if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
         build->setString(std::string("Build ") + golf::buildVersion());
-    const int volume =
-        std::clamp(eng::UserDefault::getInstance()->getIntegerForKey("strgVolume", 100), 0, 100);
-    eng::Audio::getInstance()->setEffectsVolume(static_cast<float>(volume) / 100.f);
+    ClientCtrl::share()->applyStoredVolume();
 
     auto click = [this](const char* name, void (StartLayer::*fn)()) {
         auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));

@@ -28,6 +28,7 @@
 //   analytics_collector_url   where analytics events go as JSON lines ("" : nowhere, the default)
 //   platform                  "desktop" (the stand-in platform side) or "jvm" (the Java one over JNI)
 //   jvm_class_path            class path of the Java platform side ("" : the build's Java stand-ins)
+//   jvm_options               extra JVM options, separated by spaces ("-Dgolfstandin.pictureBase=...")
 //   attribution_token_<product id with '.' as '_'>   six-character attribution token of each product
 //                             ("attribution_token_gold_5000" for "gold.5000")
 //   attribution_token_purchase_revenue, attribution_token_purchase_failure   revenue event tokens

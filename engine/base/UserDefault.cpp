@@ -618,8 +618,12 @@ void UserDefault::undoTransactionLocked() {
 
 bool UserDefault::beginTransaction(const std::string& what) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (txDepth_++ > 0) return !txFailed_;
-    ensureOpenLocked();
+    if (txDepth_ > 0) {
+        ++txDepth_;
+        return !txFailed_;
+    }
+    ensureOpenLocked();  // before the change counts as begun: opening closes any store first
+    txDepth_ = 1;
     txWhat_ = what;
     txFailed_ = false;
     txBefore_.clear();

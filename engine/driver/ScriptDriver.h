@@ -2,7 +2,7 @@
 // Drives the running game from a script, on the virtual clock, with no window.
 //
 // Lines (blank lines and lines starting with '#' are skipped):
-//   wait SECONDS            advance the clock in 1/60 s frames
+//   wait SECONDS            advance the clock in 1/60 s frames (0 to 3600 seconds)
 //   tap NAME                touch down and up at the centre of the first visible node so named
 //   touch-down X Y | touch-move X Y | touch-up X Y    (design coordinates)
 //   key back                the platform back key; key NAME (escape, space, ctrl+z, f11, ...)
@@ -43,6 +43,9 @@ public:
     // Advances the game by a number of frames of 1/60 s.
     static void advanceFrames(int frames);
     static void advanceSeconds(double seconds);
+    // The same frames, each lasting its 1/60 s of wall clock (for answers from other threads or
+    // processes that the virtual clock would otherwise outrun).
+    static void advanceSecondsInRealTime(double seconds);
     // The whole dump: {"scene": tree, <section>: ...}.
     nlohmann::json dump() const;
     static nlohmann::json dumpNode(const Node* node);

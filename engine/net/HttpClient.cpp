@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "base/Log.h"
@@ -16,6 +17,12 @@ struct Transfer {
     std::string body;
     bool tooLarge = false;
     const std::atomic<bool>* cancelled = nullptr;
+    // No byte moving either way for this long ends the transfer (0: no limit). curl's own
+    // low-speed check misses a POST whose reply stalls once the body is sent.
+    int idleLimitSeconds = 0;
+    bool stalled = false;
+    curl_off_t lastDown = 0, lastUp = 0;
+    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
@@ -29,9 +36,19 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
-    return t->cancelled->load() ? 1 : 0;  // non-zero aborts
+    if (t->cancelled->load()) return 1;  // non-zero aborts
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+        t->lastDown = dlnow;
+        t->lastUp = ulnow;
+        t->lastActivity = now;
+    } else if (t->idleLimitSeconds > 0 && now - t->lastActivity > std::chrono::seconds(t->idleLimitSeconds)) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 }  // namespace
 
@@ -56,6 +73,7 @@ bool HttpClient::send(HttpRequest request) {
         worker_ = std::thread([this] { run(); });
     }
     queue_.push_back(std::move(request));
+    ++outstanding_;
     wake_.notify_one();
     return true;
 }
@@ -68,6 +86,7 @@ void HttpClient::shutdown() {
         stopping_ = true;
         cancelled_ = true;
         dropped.swap(queue_);
+        outstanding_ = 0;
         wake_.notify_all();
     }
     if (worker_.joinable()) worker_.join();
@@ -92,9 +111,13 @@ void HttpClient::run() {
         }
         HttpResponse response = perform(request);
         if (cancelled_) return;  // aborted by shutdown: no callback
-        if (!request.callback) continue;
+        if (!request.callback) {
+            --outstanding_;
+            continue;
+        }
         MainThreadQueue::instance().post(
             [this, cb = std::move(request.callback), response = std::move(response)] {
+                --outstanding_;
                 if (!cancelled_) cb(response);
             });
     }
@@ -111,6 +134,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     }
     Transfer transfer;
     transfer.cancelled = &cancelled_;
+    transfer.idleLimitSeconds = std::max(0, request.readTimeoutSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
@@ -146,6 +170,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     if (rc != CURLE_OK) {
         if (transfer.tooLarge) {
             response.errorText = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+        } else if (transfer.stalled) {
+            response.errorText = "timed out: no data for " + std::to_string(transfer.idleLimitSeconds) + " s";
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
             response.errorText =
                 std::string("timed out: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));

@@ -170,6 +170,12 @@ TEST_F(BadFilesTest, EveryReaderNamesABadFileOnceAndGoesOn) {
          [](const std::string& f) { eng::ParticleSystem::create(f); }},
         {"settings", "settings.json", settings, 15,
          [](const std::string& f) { eng::Settings::getInstance()->load(f); }},
+        {"settings of the player", "config/settings.json", settings, 15,
+         [this, settings](const std::string&) {
+             std::ofstream(tmp.file("settings.json")) << settings;  // the defaults, whole
+             eng::FileUtils::getInstance()->purgeCachedEntries();
+             eng::Settings::getInstance()->load("settings.json");
+         }},
         {"font", "Fonts/odd.ttf", "not a font at all", 5,
          [](const std::string& f) {
              eng::TextureCache::getInstance()->shutdown();  // fonts are reported once per run of the cache

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,19 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
     SDL_FreeSurface(s);
 }
 
+// A button waiting above the screen (End Hole before the heap is empty) cannot be tapped by a
+// player, so a script cannot tap it either.
+TEST_F(DriverTest, TapRefusesANodeOffTheScreen) {
+    auto args = base();
+    args.insert(args.end(),
+                {"--level", "104", "--script",
+                 write("off.txt", "wait 2\nexpect-visible Button_end_hole\ntap Button_end_hole\n")});
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("off.txt:3: Button_end_hole is off the screen at its centre"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
     struct Case {
         const char* script;
@@ -120,6 +134,7 @@ TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
          "fail.txt:3: expected no visible node named Button_play_0"},
         {"tap Nowhere\n", "fail.txt:1: no visible node named Nowhere"},
         {"# fine\nwait soon\n", "fail.txt:2: wait needs a number of seconds"},
+        {"wait 1e9\n", "fail.txt:1: wait needs a number of seconds from 0 to 3600"},
         {"expect-text Text_title Putting Green\n", "fail.txt:1: text of Text_title is \"Golf Solitaire\""},
         {"jump\n", "fail.txt:1: unknown command 'jump'"},
     };
@@ -347,4 +362,54 @@ TEST_F(DriverTest, DesktopKeysPressTheButtonsAndKeepTheirRules) {
     EXPECT_EQ(holes[2]["undoSteps"], 0);
     EXPECT_EQ(holes[3]["heap"], holes[2]["heap"]);
     EXPECT_EQ(holes[3]["undoSteps"], 0);
+}
+
+TEST_F(DriverTest, AGuestBuysGoldAndGoldenClubsThroughThePlatformAnswersWithAFailedPurchaseRetried) {
+    std::string dump = (dir / "shop.json").string();
+    // Rows of the shop board are 71 points apart; the buy buttons stand at x 940.
+    std::string script = write("shop.txt",
+                               "wait-hidden wait_blocker\n"
+                               "tap Button_play_0\n"
+                               "wait 0.5\n"
+                               "expect-text gold_num 10000\n"
+                               "tap Button_shop\n"
+                               "expect-visible ShopLayer\n"
+                               "platform-answer purchase fail\n"
+                               "touch-down 940 424\n"
+                               "touch-up 940 424\n"
+                               "wait 0.5\n"
+                               "expect-visible TipBoard\n"
+                               "platform-answer purchase succeed\n"
+                               "tap Button_yes\n"
+                               "wait 2.5\n"
+                               "expect-text gold_num 15000\n"
+                               "tap btn_golf_clubs\n"
+                               "touch-down 940 282\n"
+                               "touch-up 940 282\n"
+                               "wait 1.5\n"
+                               "tap Button_close\n"
+                               "expect-hidden ShopLayer\n"
+                               "dump " +
+                                   dump + "\n");
+    auto args = base();
+    args.insert(args.end(), {"--script", script});
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["profile"]["gold"], 15000);
+    EXPECT_EQ(j["profile"]["goldenClubs"], 10 + 12);  // a new player starts with 10
+    const auto events = j["platform"]["umengEvents"];
+    for (const char* e : {"Buy_Attempt=gold.5000", "Buy_Failed=gold.5000", "Buy_Retry=gold.5000",
+                          "Buy_Suc=gold.5000", "Buy_Attempt=club.12", "Buy_Suc=club.12"})
+        EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+}
+
+// A data folder the game cannot use stops the start with one line, instead of a session whose
+// progress would be lost.
+TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
+    write("plain", "not a folder");
+    GameRun r = runGame({"--headless", "--data-dir", (dir / "plain").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
 }

@@ -113,16 +113,23 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithTheirCause) {
         long status;
         const char* errorPart;
         const char* body;
+        bool post = false;
     } cases[] = {
         {"not found", server.url("/missing"), 404, "HTTP 404", "not here"},
         {"refused", "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/hello", 0, "", ""},
         {"read time-out", server.url("/silent"), 0, "timed out", ""},
+        // A POST whose reply never comes times out too once its body is sent.
+        {"read time-out after a post", server.url("/silent"), 0, "timed out", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<HttpResponse> got;
         HttpRequest r = request(c.url, &got);
         r.readTimeoutSeconds = 1;
+        if (c.post) {
+            r.method = HttpRequest::Method::Post;
+            r.body = "{\"a\":1}";
+        }
         auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(client->send(r));
         ASSERT_TRUE(drainUntil([&] { return got.has_value(); }));
@@ -132,7 +139,7 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithTheirCause) {
         EXPECT_NE(got->errorText.find(c.errorPart), std::string::npos) << got->errorText;
         EXPECT_EQ(got->body, c.body);
         EXPECT_EQ(got->tag, "WebTime");
-        if (std::string(c.name) == "read time-out") {
+        if (std::string(c.name).rfind("read time-out", 0) == 0) {
             EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
         }
     }

@@ -183,6 +183,14 @@ TEST_F(UserDefaultTest, UseBeforeOpenOpensTheStoreInTheDataFolder) {
     EXPECT_TRUE(store->setIntegerForKey("strgVolume", 30));
     EXPECT_EQ(store->filePath(), tmp.file("data/store.sqlite"));
     EXPECT_EQ(valueOnDisk(tmp.file("data/store.sqlite"), "strgVolume"), "30");
+    // A change begun before any use opens the store too, and commits.
+    store->close();
+    {
+        UserDefault::Transaction tx("first use");
+        EXPECT_TRUE(store->setIntegerForKey("strgVolume", 40));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(valueOnDisk(tmp.file("data/store.sqlite"), "strgVolume"), "40");
 }
 
 TEST_F(UserDefaultTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {

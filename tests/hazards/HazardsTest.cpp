@@ -139,9 +139,10 @@ TEST_F(HazardsTest, SandTrapsLockOnlyWhileAFaceUpWedgeIsOnTheTable) {
     EXPECT_TRUE(sand->getMyFaceUp());
     EXPECT_TRUE(sand->getMyTouchable());
     EXPECT_FALSE(hasOverlay(sand, "node_earth_lock"));
-    // The covered one is freed of the sand but opens only once uncovered.
+    // The covered one is freed of the sand (its padlock goes at once) but opens only once uncovered.
     EXPECT_EQ(under->getMyCardType(), CardType::NormalCard);
     EXPECT_FALSE(under->getMyFaceUp());
+    EXPECT_FALSE(hasOverlay(under, "node_earth_lock"));
 }
 
 // A glared card covered only by a face-down sun card is open; when the sun card turns up its glare

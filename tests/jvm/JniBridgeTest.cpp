@@ -139,7 +139,7 @@ TEST_F(JniBridgeTest, FacebookSignInReplacesAllThreeValuesBeforeItsEvent) {
     events()->removeAllObservers(&owner);
     EXPECT_EQ(seen,
               (std::vector<std::string>{
-                  "4242", name, "{\"data\":{\"url\":\"http:\\/\\/127.0.0.1\\/picture\\/10001.png\"}}"}));
+                  "4242", name, "{\"data\":{\"url\":\"http:\\/\\/127.0.0.1\\/picture\\/4242.png\"}}"}));
 
     jvmtest::answer("facebook", "fail");
     jvmtest::callStatic(kPvpAgentClass, "facebookLogin", "()V");

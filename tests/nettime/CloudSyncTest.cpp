@@ -196,3 +196,52 @@ TEST_F(CloudSyncTest, AQueryReplyOutsideTheServiceChangesNothingStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server fails in the middle of an ordinary save: the game goes on, keeps its progress, and the
+// next sign-in (with the server back on the same data) uploads the device's newer copy.
+TEST_F(CloudSyncTest, ASaveLostToTheServerIsUploadedAtTheNextSignIn) {
+    const char* faults[] = {"killed", "stalled", "garbage", "500", "truncated", "refuse"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        FaceBookID.clear();
+        seedCloud("777", "1,100,0,0,'2030405060708090','2'");
+        Requester r;
+        signIn("777", r);
+        ASSERT_EQ(r.successes, 1);
+        ASSERT_EQ(profile()->getGold(), "100");
+        const std::string confirmed = counter("serverSaveNum");
+
+        playSome();
+        const bool stall = std::string(fault) == "killed" || std::string(fault) == "stalled";
+        if (stall) {
+            ASSERT_TRUE(server.fault("slow 8"));
+        } else {
+            ASSERT_TRUE(server.fault(fault));
+        }
+        saveGameProgress();
+        if (std::string(fault) == "killed") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save is on the wire
+            server.kill();
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(counter("serverSaveNum"), confirmed);
+        expectDeviceHoldsPlayedProgress();
+
+        if (!server.running()) {
+            ASSERT_TRUE(server.start({tmp.file("ref.sqlite"), kAppId, 1700000000LL, ""}));
+        }
+        ASSERT_TRUE(server.fault("none"));
+        pointSettingsAt(server.url());
+        Requester again;
+        signIn("777", again);
+        EXPECT_EQ(again.successes, 1);
+        EXPECT_TRUE(logHas("use local data"));
+        EXPECT_EQ(counter("serverSaveNum"), counter("localSaveNum"));
+        expectDeviceHoldsPlayedProgress();
+        EXPECT_NE(cloudReply("777").find("\"data1\":1200,"), std::string::npos);
+    }
+}
+
+}  // namespace

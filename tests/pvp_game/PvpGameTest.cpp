@@ -94,6 +94,12 @@ TEST_F(PvpGameTest, DesktopFacebookFailureReopensTheGuestLine) {
     const uint64_t guest = m->player->playerId;
     EXPECT_FALSE(eng::UserDefault::getInstance()->getStringForKey("PVPAutoLoginInfo").empty())
         << "the desktop keeps the sign-in record in the key-value store";
+    // Facebook invites and shares are for Facebook players only.
+    Social::OpFacebookInviteFriends();
+    EXPECT_FALSE(Social::OpFacebookShareScreenShot());
+    EXPECT_TRUE(desktop->callsTo("facebookInviteFriends").empty());
+    EXPECT_EQ(Player::GetLastLoginType(), PVP::LoginType_Guest);
+    EXPECT_EQ(Player::GetLastLoginPlayerId(), guest);
     ASSERT_EQ(PVPUtils::pvpLoginWithFacebook(), 1);
     ASSERT_EQ(desktop->callsTo("facebookLogin").size(), 1u);
     EXPECT_EQ(desktop->callsTo("facebookLogin")[0].javaClass, "com/ostrevo/pvp/Agent");
@@ -144,7 +150,11 @@ TEST_F(PvpGameTest, RoomFunctionsOfTheFourSeatGame) {
     PVPUtils::pvpRoomCreateBeginPlayer(0);  // not the local player's index: nothing
     PVPUtils::pvpRoomUpdateRoundNum(3);
     PVPUtils::pvpRoomUpdateLastRedScore(120);
-    ASSERT_TRUE(pump(rigs, [&] { return rigs[0]->manager.room->customData.count("last_r_s") == 1; }));
+    // Both the other players' copies and the local one hold the last change before it is read.
+    ASSERT_TRUE(pump(rigs, [&] {
+        return rigs[0]->manager.room->customData.count("last_r_s") == 1 && m->room &&
+               m->room->customData.count("last_r_s") == 1;
+    }));
     const auto& shared = rigs[0]->manager.room->customData;
     EXPECT_EQ(shared.at("p_0_bid"), "4");
     EXPECT_EQ(shared.count("p_3_bid"), 0u);

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "../engine_services/TempDir.h"
 #include "PVPClient.pb.h"
 #include "PVPHelpers.h"
+#include "PVPLogger.h"
 #include "PVPProtobuf.pb.h"
 #include "PVPProtobuf_Token.pb.h"
 #include "PVPWire.h"
 #include "RCBytesPoolManager.h"
+#include "base/UserDefault.h"
 
 using namespace PVPSdk::PVP;
 
@@ -275,4 +278,25 @@ TEST(PvpHelpers, Base64UrlHexAndDigits) {
     EXPECT_EQ(split("a__b", "_"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(md5Hex("", 0), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(md5Hex("abc", 3), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(PvpLog, EntriesCarryContextAndTheBufferStaysBounded) {
+    TempDir tmp;  // the log starts from the store's "PVPLog": a store of the test's own
+    ASSERT_TRUE(eng::UserDefault::getInstance()->open(tmp.file("store.sqlite")));
+    auto* log = PVPSdk::PVPLogger::getInstance();
+    log->takeText();
+    log->setContext(0, "");
+    log->addDebugMessage("hello", 7);
+    const std::string first = log->takeText();
+    EXPECT_EQ(first.front(), '|');
+    EXPECT_NE(first.find(",p0,r0,hello 7"), std::string::npos) << first;
+    EXPECT_EQ(log->takeText(), "");
+    log->setContext(1234567890123ull, "room9");
+    for (int i = 0; i < 20000; ++i) log->addDebugMessage("entry number " + std::to_string(i));
+    const std::string text = log->takeText();
+    EXPECT_LE(text.size(), PVPSdk::PVPLogger::kMaxText);
+    EXPECT_EQ(text.front(), '|') << "only whole entries are dropped";
+    EXPECT_NE(text.find(",p1234567890123,rroom9,entry number 19999"), std::string::npos);
+    EXPECT_EQ(text.find("entry number 0|"), std::string::npos);
+    log->setContext(0, "");
 }

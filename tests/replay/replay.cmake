@@ -14,6 +14,8 @@ function(play seed out)
   if(NOT dump MATCHES "^{")
     message(FATAL_ERROR "the run with seed ${seed} printed no dump:\n${dump}")
   endif()
+  # The clock at launch is the device's (no time service here): the one value a seed cannot fix.
+  string(REGEX REPLACE "\"currentTime\":[0-9]+" "\"currentTime\":0" dump "${dump}")
   set(${out} "${dump}" PARENT_SCOPE)
 endfunction()
 

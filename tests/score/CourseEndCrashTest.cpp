@@ -37,4 +37,24 @@ TEST_F(CourseEndCrashTest, ACourseEndIsStoredWholeOrNotAtAll) {
     }
 }
 
+// A daily run to three stars: its stars per date, its gold and the end of the daily run go
+// together.
+TEST_F(CourseEndCrashTest, ADailyResultIsStoredWholeOrNotAtAll) {
+    STTimeManager::share()->setCurrentTime(1700000000);
+    auto* daily = DailyChallengeManage::share();
+    daily->setChallengeData(2026, 12, 23);
+    daily->setPlayLevel(2);
+    finishHoles(4, {1, 2, 2});
+    levels()->setIsCurrentGameChallenge(true);
+    levels()->setCurPassLevel(3);
+    const int gold = profile()->getGoldNum();
+    const CrashSweepResult r = sweepCrashes(tmp.file("store.sqlite"), [this] { showResult(); });
+    EXPECT_TRUE(r.faults.empty()) << ::testing::PrintToString(r.faults);
+    EXPECT_GT(r.crashPoints, 3);
+    restart();
+    EXPECT_EQ(store()->getIntegerForKey("Is_Challenge_Success_2026_12_23_2", -1), 3);
+    EXPECT_GT(profile()->getGoldNum(), gold);
+    EXPECT_FALSE(levels()->getIsCurrentGameChallenge());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/GameDetailsLayer.h"
 #include "ui/HomeLayer.h"
 #include "ui/MainLayer.h"
+#include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/TipBoard.h"
 
@@ -71,7 +72,11 @@ TEST_F(HomeTest, DailyTabIsLockedBelowSevenPassedCourses) {
         } else {
             // With "server_time" 0 the board opens at once on the device's date.
             EXPECT_EQ(tip, nullptr);
-            EXPECT_NE(dynamic_cast<DailyLayer*>(home->content()), nullptr);
+            auto* board = dynamic_cast<DailyLayer*>(home->content());
+            ASSERT_NE(board, nullptr);
+            // No courses were loaded earlier in this run: the board shows those of its date.
+            for (const char* item : {"1", "2", "3"})
+                EXPECT_NE(board->getRootNode()->getChildByName(item), nullptr) << item;
             EXPECT_EQ(home->selectedTab(), "daily_text");
             EXPECT_EQ(labelColour(home, "Text_5").r, 28);
             EXPECT_TRUE(home->getCanTouch());
@@ -187,4 +192,28 @@ TEST_F(HomeTest, TheFirstGuidedRunSendsNoLevelStart) {
     EXPECT_EQ(holeScenes, 1);
     EXPECT_EQ(CHOOSE_LEVEL_ID, 101);  // the first tutorial hole
     EXPECT_EQ(platformCalls("startLevel"), 0);
+}
+
+TEST_F(HomeTest, ProfileBoardShowsTheTotalsAndTheFacebookPictureAndNameWhenReadThisRun) {
+    for (bool facebook : {false, true}) {
+        SCOPED_TRACE(facebook);
+        IS_FACEBOOK_HAS_DATA = facebook;
+        FaceBookName = "Pat Putter";
+        HomeLayer* home = build();
+        tap(find(home->root(), "Button_profile"));
+        auto* board = dynamic_cast<ProfileLayer*>(home->currentBoard());
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(text(board->root(), "stars_num"), "0");
+        EXPECT_EQ(text(board->root(), "cups_num"), "0");
+        EXPECT_EQ(text(board->root(), "main_course_num"), "1");
+        EXPECT_EQ(shown(board->root(), "head_bottom"), !facebook);
+        EXPECT_EQ(text(board->root(), "user_name"), facebook ? "Pat Putter" : "Guest");
+        EXPECT_FLOAT_EQ(find(board->root(), "user_img")->getScale(),
+                        facebook ? ProfileLayer::kPictureScale : 1.f);
+        tap(find(board->root(), "Button_contact_us"));
+        EXPECT_EQ(platformCalls("mailTo"), facebook ? 2 : 1);
+        tap(find(board->root(), "Button_close"));
+        EXPECT_EQ(home->currentBoard(), nullptr);
+    }
+    FaceBookName.clear();
 }

@@ -35,7 +35,9 @@ protected:
             return eng::Scene::create();
         });
         auto* director = eng::Director::getInstance();
-        director->setGLView(eng::OffscreenView::create(1280, 720));
+        // Frames are not drawn: the tests look at the scene itself.
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
         SET_WIN_SIZE();
         director->runWithScene(eng::Scene::create());
         frames(1);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -62,7 +63,10 @@ bool installJvmPlatform(const std::string& classPath, std::string& error) {
 #ifdef GOLF_JAVA_STANDINS
     if (path.empty()) path = GOLF_JAVA_STANDINS;
 #endif
-    if (!JvmHost::start(path, {"-Xmx128m"}, error)) return false;
+    std::vector<std::string> options = {"-Xmx128m"};
+    std::istringstream extra(eng::Settings::getInstance()->getString("jvm_options"));
+    for (std::string word; extra >> word;) options.push_back(word);
+    if (!JvmHost::start(path, options, error)) return false;
     auto bridge = std::make_unique<JniPlatform>();
     if (bridge->registeredClasses() == 0) {
         error = "no platform class found on the class path " + path;

@@ -95,8 +95,10 @@ public:
     int SocialGetAppPlayerInfo(const std::string& accessToken, float timeout);
 
     // Hand-off entry points (any thread).
-    void _OnNewProtoEventReveive(ProtoEventArgs* event);
-    void _OnHttpResponse(int kind, int outcome, int errorCode, google::protobuf::Message* message);
+    // The SDK keeps its historical names for its internal entry points.
+    void _OnNewProtoEventReveive(ProtoEventArgs* event);  // NOLINT(bugprone-reserved-identifier)
+    void _OnHttpResponse(                                 // NOLINT(bugprone-reserved-identifier)
+        int kind, int outcome, int errorCode, google::protobuf::Message* message);
 
     PVPManager* manager() const { return manager_; }
     AutoLoginInfo* autoLoginInfo() const { return autoLogin_; }
@@ -118,8 +120,9 @@ private:
                 std::unique_ptr<google::protobuf::Message> keep = nullptr);
     void postHttp(AbstractHttpProtocol* request, int kind, bool withToken, int connectTimeout,
                   int readTimeout);
-    void _LoginOrRegister(int loginType, const std::string& account, const std::string& password,
-                          const std::string& facebookToken, int64_t expires, const std::string& guestToken);
+    void _LoginOrRegister(  // NOLINT(bugprone-reserved-identifier)
+        int loginType, const std::string& account, const std::string& password,
+        const std::string& facebookToken, int64_t expires, const std::string& guestToken);
     void makeAgent();
     void connectTo(int reason);
     void dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* checker);

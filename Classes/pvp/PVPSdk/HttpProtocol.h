@@ -83,20 +83,41 @@ private:
     std::string what_;
 };
 
-#define PVP_HTTP_PROTOCOL(Class)                                      \
-    class Class : public AbstractHttpProtocol {                       \
-    public:                                                           \
-        Class(const google::protobuf::Message& request, uint16_t id); \
-        google::protobuf::Message* GetResMsg() override;              \
-    };
-PVP_HTTP_PROTOCOL(UserLoginOrRegister)
-PVP_HTTP_PROTOCOL(UserAutoLogin)
-PVP_HTTP_PROTOCOL(UserUpdateInfo)
-PVP_HTTP_PROTOCOL(LeaderboardGetList)
-PVP_HTTP_PROTOCOL(LeaderboardSubmitScoreHttp)
-PVP_HTTP_PROTOCOL(SocialSearchStranger)
-PVP_HTTP_PROTOCOL(SocialGetAppInfo)
-#undef PVP_HTTP_PROTOCOL
+class UserLoginOrRegister : public AbstractHttpProtocol {
+public:
+    UserLoginOrRegister(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class UserAutoLogin : public AbstractHttpProtocol {
+public:
+    UserAutoLogin(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class UserUpdateInfo : public AbstractHttpProtocol {
+public:
+    UserUpdateInfo(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class LeaderboardGetList : public AbstractHttpProtocol {
+public:
+    LeaderboardGetList(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class LeaderboardSubmitScoreHttp : public AbstractHttpProtocol {
+public:
+    LeaderboardSubmitScoreHttp(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class SocialSearchStranger : public AbstractHttpProtocol {
+public:
+    SocialSearchStranger(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
+class SocialGetAppInfo : public AbstractHttpProtocol {
+public:
+    SocialGetAppInfo(const google::protobuf::Message& request, uint16_t id);
+    google::protobuf::Message* GetResMsg() override;
+};
 
 class HttpRequestHandler {
 public:
@@ -109,7 +130,8 @@ public:
                      int connectTimeout, int readTimeout);
     void OnResponse(const eng::HttpResponse& response);
 
-    static std::string _GetPostString(const std::map<std::string, std::string>& fields);
+    static std::string _GetPostString(  // NOLINT(bugprone-reserved-identifier)
+        const std::map<std::string, std::string>& fields);
     // The form fields of a post, the checksum included.
     static std::map<std::string, std::string> BuildFields(const AbstractHttpProtocol& request,
                                                           const std::string& secretKey,

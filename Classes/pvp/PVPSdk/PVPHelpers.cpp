@@ -9,10 +9,10 @@ namespace PVPSdk::PVP {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<int8_t, 256> makeDecodeTable() {
-    std::array<int8_t, 256> t{};
+constexpr std::array<int, 256> makeDecodeTable() {
+    std::array<int, 256> t{};
     for (auto& v : t) v = -1;
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = i;
     return t;
 }
 constexpr auto kDecode = makeDecodeTable();
@@ -129,7 +129,7 @@ std::string md5Hex(const void* data, size_t length) {
     md5Raw(data, length, raw);
     static const char kHex[] = "0123456789abcdef";
     std::string out(32, '0');
-    for (int i = 0; i < 16; ++i) {
+    for (size_t i = 0; i < 16; ++i) {
         out[2 * i] = kHex[raw[i] >> 4];
         out[2 * i + 1] = kHex[raw[i] & 0x0F];
     }

@@ -29,6 +29,11 @@ void PVPLogger::append(const std::string& message, const std::string& suffix) {
     text_ += ',';
     text_ += message;
     text_ += suffix;
+    if (text_.size() > kMaxText) {
+        // Drop whole entries from the front.
+        const size_t cut = text_.find('|', text_.size() - kMaxText);
+        text_.erase(0, cut == std::string::npos ? text_.size() - kMaxText : cut);
+    }
     eng::Log::write(eng::LogLevel::Debug, "pvp", message + suffix);
 }
 

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -60,7 +61,7 @@ std::string makeServerFrame(uint16_t requestId, int32_t errorCode, int32_t messa
     putI32(p + 2, errorCode);
     putI32(p + 6, messageTypeId);
     putI32(p + 10, static_cast<int32_t>(body.size()));
-    if (!body.empty()) std::memcpy(p + kServerHeaderSize, body.data(), body.size());
+    std::copy(body.begin(), body.end(), p + kServerHeaderSize);
     return frame;
 }
 

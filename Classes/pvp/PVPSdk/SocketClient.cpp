@@ -69,25 +69,9 @@ int ODSocket::GetError() {
     return errno;
 }
 
-void ThreadBag::reapLocked() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void ThreadBag::joinAll() {
-    std::vector<Entry> all;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        all.swap(entries_);
-    }
-    for (auto& e : all)
-        if (e.thread.joinable()) e.thread.join();
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->ended.wait(lock, [this] { return state_->running == 0; });
 }
 
 SocketClient::~SocketClient() {
@@ -116,7 +100,7 @@ int SocketClient::Connect(const std::string& ip, int port) {
     return 1;
 }
 
-void SocketClient::receiveLoop(std::shared_ptr<ODSocket> socket, int serial) {
+void SocketClient::receiveLoop(const std::shared_ptr<ODSocket>& socket, int serial) {
     uint8_t buffer[1024];
     int error = 0;
     while (receiving_.load() && receiveSerial_.load() == serial) {

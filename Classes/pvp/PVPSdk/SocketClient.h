@@ -5,6 +5,7 @@
 // A closed connection is shut down at once, and its descriptor is closed only when neither the
 // receive thread nor a sender still uses it, so a descriptor number is never reused under a thread.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,31 +49,36 @@ private:
     int fd_ = -1;
 };
 
-// Threads that end on their own; joined when they have finished or when the owner goes away.
+// Threads that end on their own (detached); joinAll() waits until every one has finished, so the
+// owner can go away safely after it.
 class ThreadBag {
 public:
+    ThreadBag() : state_(std::make_shared<State>()) {}
     ~ThreadBag() { joinAll(); }
+    ThreadBag(const ThreadBag&) = delete;
+    ThreadBag& operator=(const ThreadBag&) = delete;
     template <typename F>
     void start(F&& fn) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        reapLocked();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        entries_.push_back({std::thread([fn = std::forward<F>(fn), done]() mutable {
-                                fn();
-                                done->store(true);
-                            }),
-                            done});
+        {
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            ++state_->running;
+        }
+        std::thread([fn = std::forward<F>(fn), state = state_]() mutable {
+            fn();
+            std::lock_guard<std::mutex> lock(state->mutex);
+            --state->running;
+            state->ended.notify_all();
+        }).detach();
     }
     void joinAll();
 
 private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int running = 0;
     };
-    void reapLocked();
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
+    std::shared_ptr<State> state_;
 };
 
 class ISocketClientListener {
@@ -100,7 +106,7 @@ public:
     int receiveSerial() const { return receiveSerial_.load(); }
 
 private:
-    void receiveLoop(std::shared_ptr<ODSocket> socket, int serial);
+    void receiveLoop(const std::shared_ptr<ODSocket>& socket, int serial);
 
     ISocketClientListener* listener_;
     std::atomic<bool> connected_{false};

@@ -17,7 +17,15 @@ public final class Recorder {
 
     private Recorder() {}
 
+    private static volatile boolean quiet = false;
+
+    /** Quiet: nothing is recorded (benchmarks call millions of times). */
+    public static void setQuiet(boolean q) {
+        quiet = q;
+    }
+
     public static void record(String call) {
+        if (quiet) return;
         synchronized (calls) {
             calls.add(call);
             history.add(call);

@@ -52,8 +52,12 @@ public final class Agent {
         if (answer.equals("succeed")) {
             final String id = Recorder.answerOf("facebook.id", "10001");
             final String name = Recorder.answerOf("facebook.name", "Jvm Player");
-            final String picture = Recorder.answerOf("facebook.picture",
-                    "{\"data\":{\"url\":\"http:\\/\\/127.0.0.1\\/picture\\/10001.png\"}}");
+            // The picture lies on the reference server when the game is started with
+            // -Dgolfstandin.pictureBase=http://127.0.0.1:PORT; the address is escaped as the
+            // platform's JSON escapes it.
+            final String base = System.getProperty("golfstandin.pictureBase", "http://127.0.0.1");
+            final String url = (base + "/picture/" + id + ".png").replace("/", "\\/");
+            final String picture = Recorder.answerOf("facebook.picture", "{\"data\":{\"url\":\"" + url + "\"}}");
             Recorder.later("facebook", () -> OnFacebookLoginSuccess(id, name, picture));
             if (sdkHears()) Recorder.later("facebook.sdk", () -> OnFacebookLoginFinished(1, "jvm-facebook-token-" + id, id, 0L));
         } else if (answer.equals("fail")) {
