@@ -115,10 +115,14 @@ void Renderer::beginFrame(const Color4B& clear) {
     SDL_RenderClear(renderer_);
 }
 
+bool Renderer::wantsHalf(const Texture* tex, float pixelsPerUnit) {
+    // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
+    return tex->getScale() >= 2.f && pixelsPerUnit <= tex->getScale() * 0.6f;
+}
+
 SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale) const {
     scale = tex->getScale();
-    // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
-    if (scale >= 2.f && pixelsPerUnit <= scale * 0.6f) {
+    if (wantsHalf(tex, pixelsPerUnit)) {
         if (SDL_Surface* half = tex->getHalfSurface()) {
             scale *= 0.5f;
             return half;
@@ -130,14 +134,18 @@ SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale)
 SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
     // One level a picture for the whole output (no upload back and forth as it is drawn larger
     // and smaller): the filtering of the accelerated renderer handles the rest.
-    SDL_Surface* surface = levelFor(tex, box_.scale, scale);
-    if (!surface) return nullptr;
+    const bool half = wantsHalf(tex, box_.scale);
     auto it = uploads_.find(tex);
     if (it != uploads_.end()) {
-        if (it->second.version == tex->getVersion() && it->second.level == surface) return it->second.tex;
+        if (it->second.version == tex->getVersion() && it->second.half == half) {
+            scale = half ? tex->getScale() * 0.5f : tex->getScale();
+            return it->second.tex;
+        }
         SDL_DestroyTexture(it->second.tex);
         uploads_.erase(it);
     }
+    SDL_Surface* surface = levelFor(tex, box_.scale, scale);
+    if (!surface) return nullptr;
     SDL_Texture* gpu = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!gpu) {
         ENG_LOGW("render", "cannot upload picture '%s': %s", tex->getPath().c_str(), SDL_GetError());
@@ -146,7 +154,10 @@ SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
     // Pictures are drawn larger or smaller than their pixels (the window's scale, pictures at
     // twice their size): filtered, not pixel-doubled.
     SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
-    uploads_[tex] = Uploaded{gpu, tex->getVersion(), surface};
+    const bool uploadedHalf = surface != tex->getSurface();
+    uploads_[tex] = Uploaded{gpu, tex->getVersion(), uploadedHalf};
+    // The renderer holds its own copy now: the half-size pixels need not stay in memory twice.
+    if (uploadedHalf) tex->releaseHalfSurface();
     return gpu;
 }
 

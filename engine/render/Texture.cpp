@@ -47,6 +47,11 @@ Texture::~Texture() {
     if (half_) SDL_FreeSurface(half_);
 }
 
+void Texture::releaseHalfSurface() {
+    if (half_) SDL_FreeSurface(half_);
+    half_ = nullptr;
+}
+
 bool Texture::isOpaque() {
     if (!surface_) return false;
     if (opaque_ >= 0 && opaqueVersion_ == version_) return opaque_ == 1;

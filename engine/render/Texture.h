@@ -37,6 +37,9 @@ public:
     // (each pixel the average of four), made on first use; with a scale of half this one's.
     // Null for a picture of scale below 2.
     SDL_Surface* getHalfSurface();
+    // Frees the half-size pixels (a renderer that keeps its own copy of them calls it); they are
+    // made again when next asked for.
+    void releaseHalfSurface();
     // Whether every pixel is fully opaque (a photo, a table): such a picture can be copied
     // instead of blended. Found on first use.
     bool isOpaque();
