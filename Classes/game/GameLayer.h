@@ -214,6 +214,9 @@ public:
     // The end of a club play: a bag club in course 1 runs its script; other club plays (and every
     // club card taken from the table) redraw the highlights.
     void guideAfterClubPlay(bool fromBag);
+    // After an undo in a guided run: the highlights shown move to what fits now (the script's step
+    // stays), and a hole left with nothing to play gets its heap released.
+    void guideAfterUndo();
     void beginLevelGuide();
     void secondLevelGuide();
     void waterLevelGuide();

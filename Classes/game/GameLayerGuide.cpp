@@ -462,6 +462,13 @@ void GameLayer::guideAfterClubPlay(bool fromBag) {
     }
 }
 
+void GameLayer::guideAfterUndo() {
+    if (!GameManager::share()->getIsGuideMode() || holeOver_) return;
+    eng::Node* heap = widget("btn_heap_area");
+    if (!tipNodes.empty() || (heap && heap->getChildByName(kTipName))) refreshGuideHighlights();
+    releaseHeapWhenStuck();
+}
+
 void GameLayer::dealForCheck(int level) {
     levelId = level;
     resetState();

@@ -25,7 +25,8 @@ class NetTime;
 
 // A handler of the requester: target->*handler(node).
 using NetTimeHandler = void (eng::Ref::*)(NetTime*);
-#define NETTIME_HANDLER(fn) static_cast<NetTimeHandler>(&fn)
+// (No parentheses around `fn`: &(Class::member) would not name a pointer to member.)
+#define NETTIME_HANDLER(fn) static_cast<NetTimeHandler>(&fn)  // NOLINT(bugprone-macro-parentheses)
 
 // Stamps the local save: "localUT<Facebook id, or 0>" := the current game time as
 // "%d%02d%02d%02d%02d%02d" (year, month, day, hour, minute, second, local time), and
@@ -106,6 +107,8 @@ public:
     static void resetCloudSaveCounts();
     // Requests on their way (not yet answered).
     static int requestsInFlight();
+    // The last time read from the time service in this run (0 when none was).
+    static long lastServerTime();
 
 private:
     enum class Kind { Time, Picture, Query, Save, Statistics };

@@ -58,7 +58,7 @@ bool ShopLayer::initWith(bool clubs) {
     rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
-    auto click = [this](const char* name, std::function<void()> fn) {
+    auto click = [this](const char* name, const std::function<void()>& fn) {
         auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
         if (!w) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);

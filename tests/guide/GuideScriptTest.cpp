@@ -91,6 +91,19 @@ TEST_F(GuideScriptTest, WhilePlaysRemainTheHeapStaysHeldInCourseOne) {
     EXPECT_FALSE(hole->guideArrows[1]->isVisible());
 }
 
+TEST_F(GuideScriptTest, AnUndoMovesTheHighlightsBack) {
+    GameLayer* hole = guided(2, 0, row({4, 9}), 3);
+    ASSERT_TRUE(lit(card(hole, 1)));
+    tapCard(card(hole, 1));
+    wait(1.2f);
+    EXPECT_TRUE(lit(hole->widget("btn_heap_area")));  // nothing fits the 4
+    ASSERT_TRUE(tap("btn_undo"));
+    wait(1.2f);
+    ASSERT_EQ(hole->compareCardSprite->number, 3);
+    EXPECT_TRUE(lit(card(hole, 1)));
+    EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
+}
+
 // The heap tip of course 2: an empty heap and nothing to play; once per player.
 TEST_F(GuideScriptTest, TheHeapTipShowsOncePerPlayer) {
     GameLayer* hole = guided(2, 0, row({9, 11}), 3);
