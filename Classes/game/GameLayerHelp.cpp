@@ -29,7 +29,7 @@ bool boardOver(GameLayer* hole) {
 
 void GameLayer::bindHelpButtons() {
     schedule([this](float dt) { refreshHeapLook(dt); }, "heap_look");
-    auto bind = [this](const char* name, std::function<void()> fn) {
+    auto bind = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
             ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);

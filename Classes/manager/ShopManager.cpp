@@ -284,7 +284,7 @@ void ShopManager::onQueryDetailSuccess(const std::string& text) {
 }
 
 std::string ShopManager::onBuyFail(const std::string& designPrefix) {
-    const std::string id = purchaseInProgress_;
+    std::string id = purchaseInProgress_;
     auto* client = ClientCtrl::share();
     client->subAdjustPriceEvent(getFailureToken(), "USD", getAdjustPrice(id));
     client->reportEventParam("Buy_Failed", id);

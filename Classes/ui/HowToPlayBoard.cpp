@@ -82,7 +82,7 @@ bool HowToPlayBoard::init() {
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
     picture_ = CSBHelper::seekNodeByName(rootNode_, "node_picture");
-    auto bind = [this](const char* name, std::function<void()> fn) {
+    auto bind = [this](const char* name, const std::function<void()>& fn) {
         if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
             b->addClickEventListener([fn](eng::Ref*) { fn(); });
         else

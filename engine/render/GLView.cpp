@@ -30,7 +30,7 @@ bool parseKeyName(const std::string& text, KeyPress& out) {
     }
     if (s.size() == 1 &&
         (std::islower(static_cast<unsigned char>(s[0])) || std::isdigit(static_cast<unsigned char>(s[0])))) {
-        press.key = s[0];
+        press.key = static_cast<unsigned char>(s[0]);
     } else if (s == "space") {
         press.key = keys::Space;
     } else if (s == "escape" || s == "esc") {

@@ -58,7 +58,8 @@ bool Texture::isOpaque() {
     opaqueVersion_ = version_;
     opaque_ = 1;
     for (int y = 0; y < height_ && opaque_; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
         for (int x = 0; x < width_; ++x) {
             if (row[4 * x + 3] != 255) {
                 opaque_ = 0;

@@ -181,7 +181,7 @@ TEST_F(BadFilesTest, EveryReaderNamesABadFileOnceAndGoesOn) {
              eng::TextureCache::getInstance()->shutdown();  // fonts are reported once per run of the cache
              eng::TextureCache::getInstance()->renderText("hi", f, 20, 0, eng::TextHAlignment::Left, false);
          }},
-        {"sound", "Sound/click.wav", "RIFF\x24\x08\x00\x00WAVEfmt ", 8,
+        {"sound", "Sound/click.wav", std::string("RIFF\x24\x08\x00\x00WAVEfmt ", 16), 8,
          [](const std::string& f) {
              eng::Audio::getInstance()->shutdown();  // sounds are reported once per name
              eng::Audio::getInstance()->init(false);
@@ -217,7 +217,8 @@ namespace {
 // Garbage where a table should be: one line naming the file, whatever the garbage.
 TEST_F(BadFilesTest, AGarbageTableIsNamedOnce) {
     const std::string garbage[] = {
-        "\x89PNG\r\n\x1a\n\x00\x01binary", "just some words\nand more words\nand more\nrow a\nrow b\n",
+        std::string("\x89PNG\r\n\x1a\n\x00\x01binary", 16),
+        "just some words\nand more words\nand more\nrow a\nrow b\n",
         "id,level\nint,int\nnotes\nx,y\nz,w\n",  // rows whose keys are not numbers
     };
     eng::FileUtils::createDirectories(tmp.file("data"));

@@ -246,7 +246,7 @@ TEST_F(UserDefaultTest, AFailedOrAbandonedTransactionLeavesEveryValueAsBefore) {
     eng::Log::clearRecent();
     UserDefault::Transaction tx("too big");
     EXPECT_TRUE(store->setIntegerForKey("gold", 2));
-    EXPECT_FALSE(store->setStringForKey("big", std::string(64 * 1024, 'x')));
+    EXPECT_FALSE(store->setStringForKey("big", std::string(size_t{64} * 1024, 'x')));
     EXPECT_FALSE(store->setIntegerForKey("after", 3));
     EXPECT_FALSE(tx.commit());
     EXPECT_NE(eng::Log::recent().find("the change \"too big\" is not stored"), std::string::npos);

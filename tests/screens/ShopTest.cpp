@@ -232,7 +232,7 @@ TEST_F(ShopTest, FreeRowsPayAfterTheVideoAndSayWhenNoneIsReady) {
     ASSERT_TRUE(gain->isVisible());
     EXPECT_EQ(text(shop->root(), "add_gold_anim_text"), "+500");
     EXPECT_EQ(text(h->root(), "gold_num"), "10500");  // "msgUpdateHomeGold"
-    EXPECT_GT(gain->getPositionY(), startY);  // rising to the total's height
+    EXPECT_GT(gain->getPositionY(), startY);          // rising to the total's height
     EXPECT_LT(gain->getPositionY(), totalY);
     seconds(1.1);
     EXPECT_FALSE(gain->isVisible());

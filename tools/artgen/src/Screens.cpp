@@ -9,7 +9,7 @@ namespace {
 
 using Draw = std::function<void(cairo_t*, int w, int h)>;
 
-void addPicture(std::vector<Job>& jobs, const std::string& rel, int w, int h, Draw draw) {
+void addPicture(std::vector<Job>& jobs, const std::string& rel, int w, int h, const Draw& draw) {
     jobs.push_back({rel, [rel, w, h, draw](const std::string& root) {
                         Canvas c(w, h);
                         draw(c.cr(), w, h);
