@@ -18,6 +18,7 @@
 #include "manager/ProfileManager.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
+#include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
 #include "scene/Director.h"
@@ -225,14 +226,42 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                                }
                                return eng::ScriptDriver::findVisible(a[0]) ? a[0] + " is still visible" : "";
                            });
+    // wait-network [SECONDS]: frames at the pace of the real clock until no online request has
+    // been on its way for half a second (at most SECONDS, default 15, of real time). Replies and
+    // the platform's answers take real time, which `wait` does not give them.
+    driver.registerCommand(
+        "wait-network", [](const std::vector<std::string>& a, const std::string&) -> std::string {
+            double limit = 15;
+            if (a.size() == 1) {
+                char* end = nullptr;
+                limit = std::strtod(a[0].c_str(), &end);
+                if (*end || !(limit > 0) || limit > 120) return "wait-network needs seconds";
+            } else if (!a.empty()) {
+                return "wait-network takes at most one number";
+            }
+            using clock = std::chrono::steady_clock;
+            const auto start = clock::now();
+            auto quietSince = start;
+            while (clock::now() - start < std::chrono::duration<double>(limit)) {
+                if (NetTime::requestsInFlight() > 0) quietSince = clock::now();
+                if (clock::now() - quietSince > std::chrono::milliseconds(500)) return {};
+                eng::ScriptDriver::advanceFrames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+            return NetTime::requestsInFlight() > 0 ? "wait-network: requests still on their way"
+                                                   : std::string();
+        });
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
     });
-    // The online side: the game clock, the signed-in account and the save counters.
+    // The online side: the time service's answer, the signed-in account and the save counters.
     driver.registerDumpSection("online", [] {
         auto* store = eng::UserDefault::getInstance();
+        // The clock itself is left out (offline it is the device time, which no replay repeats).
+        const long serverTime = NetTime::lastServerTime();
         return nlohmann::json{
-            {"currentTime", STTimeManager::share()->getCurrentTime()},
+            {"serverTime", serverTime},
+            {"clockFromServer", serverTime != 0 && STTimeManager::share()->getCurrentTime() == serverTime},
             {"facebookId", FaceBookID},
             {"hasData", IS_FACEBOOK_HAS_DATA},
             {"loginFail", IS_FACEBOOK_LOGIN_FAIL},

@@ -889,11 +889,14 @@ void GameLayer::playEntryAnimation() {
     for (CardSprite* card : gameCardSprites) {
         card->setOpacity(0);
         card->setScale(1.8f);
+        const bool last = card == gameCardSprites.back();
         card->runAction(eng::Sequence::create(
             {eng::DelayTime::create(kCardEntryDelay),
              eng::Spawn::create({eng::EaseSineOut::create(eng::FadeIn::create(0.8f)),
                                  eng::EaseSineOut::create(eng::ScaleTo::create(kCardEntryTime, 1.f))}),
-             eng::CallFunc::create(touchable)}));
+             eng::CallFunc::create(touchable), eng::CallFunc::create([this, last] {
+                 if (last) runGuideIfGuided();  // the guide starts once every card has arrived
+             })}));
     }
 }
 

@@ -205,6 +205,49 @@ public:
     // Some card on the table is touchable and passes the collect rule.
     bool hasTouchCard() const;
     bool isCardPlayableNow(const CardSprite* card) const;
+    static constexpr int kGuideDepth = 600;
+    // The script of the guide course being played (chosen by the passed-course count); then, when
+    // nothing on the table can be played and the heap is still held back, the heap is released.
+    void runGuideProcess();
+    // runGuideProcess in a guided run only: the call made after plays, draws and "+5 Cards".
+    void runGuideIfGuided();
+    // The end of a club play: a bag club in course 1 runs its script; other club plays (and every
+    // club card taken from the table) redraw the highlights.
+    void guideAfterClubPlay(bool fromBag);
+    // After an undo in a guided run: the highlights shown move to what fits now (the script's step
+    // stays), and a hole left with nothing to play gets its heap released.
+    void guideAfterUndo();
+    void beginLevelGuide();
+    void secondLevelGuide();
+    void waterLevelGuide();
+    void grassLevelGuide();
+    void earthLevelGuide();
+    void sunLevelGuide();
+    // Points the two arrows at the playable cards (the second at the last one after the first).
+    void guideArrowPointCard();
+    // Shows tip `index` (from 1) of the guide course in "Panel_guide"; false (and a log line, the
+    // panel hidden) when the course has no such tip.
+    bool showGuideTip(int index);
+    // The course number whose guide runs: the passed-course count + 1.
+    static int guideCourse();
+    // Deals the cards of a level as building the hole does (state reset, then initCardData) and
+    // builds nothing else: for checking the deal against the hole solver's.
+    void dealForCheck(int level);
+
+private:
+    void placeGuideArrow(eng::Sprite* arrow, const CardSprite* card);
+    void hideGuideArrows(bool both);
+    void setGuideVisible(const char* name, bool visible, bool raise = false);
+    void blinkGuideLight(const char* name);
+    void stopGuideLight(const char* name);
+    void refreshGuideHighlights();
+    bool hasAnyTableMove() const;
+    void releaseHeapWhenStuck();
+    bool showHeapTipWhen(int step);
+    bool guideHoleHas(CardType type, const char* what);
+    void hazardGuideLater();
+
+public:
     // ---- end of the guide block -------------------------------------------------------------------
 
     // ---- Hint and the rules board (GameLayerHelp.cpp) --------------------------------------------

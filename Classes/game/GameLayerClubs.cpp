@@ -191,6 +191,7 @@ void GameLayer::msgPopTheBagCallBack(eng::Ref*) {
         closeBag();
     } else {
         openBag();
+        if (isFirstCourseGuide()) runGuideProcess();
     }
 }
 
@@ -297,6 +298,7 @@ void GameLayer::playClubEffects() {
                                              CSBHelper::setChildVisible(rootNode, name, false);
                                          rootNode->removeChildByTag(kClubParticleTag);
                                          canTouch = true;
+                                         guideAfterClubPlay(true);
                                      })}));
 }
 
@@ -438,6 +440,7 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     source(item);
     canTouch = true;
     refreshUndoShadow();
+    guideAfterClubPlay(false);
     rootNode->removeChildByTag(kClubParticleTag);
     if (auto* particle = eng::ParticleSystem::create(kParticle)) {
         particle->setPosition(card->getPosition() + eng::Vec2(60, 0));

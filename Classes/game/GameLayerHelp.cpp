@@ -82,6 +82,7 @@ bool GameLayer::openHowToPlay() {
     auto* board = HowToPlayBoard::create();
     if (!board) return false;
     addChild(board, kHelpBoardDepth);
+    curBoard = board;  // the back key closes it like the other boards
     return true;
 }
 

@@ -145,6 +145,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         refreshGameCardSpriteCardState();
         card->setMyTouchable(false);
         card->setVisible(false);
+        runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
         endHoleIfTableCleared(card);
@@ -155,6 +156,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         ++shootTotal;
         refreshShootLoadingBar(false);
         clickTheGrassCard(card);
+        runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (fits) {
@@ -178,6 +180,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         refreshScore();
         refreshShootLoadingBar(false);
         refreshGameCardSpriteCardState();
+        if (!gameCardSprites.empty()) runGuideIfGuided();
         isLastStepUndoable = true;
         playSound(kPlaceSound);
     } else {
@@ -274,6 +277,7 @@ void GameLayer::btnHeapAreaCallBack() {
     flipCard(false);
     getRewardCardEffect();
     refreshShootLoadingBar(false);
+    runGuideIfGuided();
     playSound(kDrawSound);
     lastAction = 1;
     isLastStepUndoable = true;
@@ -386,7 +390,9 @@ void GameLayer::btnAddCardCallBack() {
     }
     setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
     runAction(eng::Sequence::create({eng::DelayTime::create(0.7f), eng::CallFunc::create([this] {
-                                         if (!holeOver_) canTouch = true;
+                                         if (holeOver_) return;
+                                         canTouch = true;
+                                         runGuideIfGuided();
                                      })}));
     const eng::Size design = GET_WIN_SIZE();
     if (eng::Node* end = widget("Button_end_hole")) {

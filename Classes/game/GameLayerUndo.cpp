@@ -121,6 +121,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
         CSBHelper::setChildVisible(rootNode, "card_num_image", true);
     }
     undo();
+    guideAfterUndo();
 }
 
 void GameLayer::undo() {

@@ -37,6 +37,7 @@ std::map<int, eng::RefPtr<NetTime>>& inFlight() {
     return *nodes;
 }
 int gNextRequest = 1;
+long gLastServerTime = 0;
 
 eng::UserDefault* store() {
     return eng::UserDefault::getInstance();
@@ -266,6 +267,7 @@ void NetTime::handleTime(const std::string& body) {
         return;
     }
     time_ = seconds;
+    gLastServerTime = seconds;
     year_ = local.tm_year + 1900;
     month_ = local.tm_mon + 1;
     day_ = local.tm_mday;
@@ -524,6 +526,10 @@ int NetTime::cloudSaveSendCount() {
 void NetTime::resetCloudSaveCounts() {
     gRequests = gSends = 0;
 }
+long NetTime::lastServerTime() {
+    return gLastServerTime;
+}
+
 int NetTime::requestsInFlight() {
     return static_cast<int>(inFlight().size());
 }

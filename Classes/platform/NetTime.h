@@ -25,7 +25,7 @@ class NetTime;
 
 // A handler of the requester: target->*handler(node).
 using NetTimeHandler = void (eng::Ref::*)(NetTime*);
-// A member-function name cannot take parentheses after the &.
+// (No parentheses around `fn`: &(Class::member) would not name a pointer to member.)
 #define NETTIME_HANDLER(fn) static_cast<NetTimeHandler>(&fn)  // NOLINT(bugprone-macro-parentheses)
 
 // Stamps the local save: "localUT<Facebook id, or 0>" := the current game time as
@@ -107,6 +107,8 @@ public:
     static void resetCloudSaveCounts();
     // Requests on their way (not yet answered).
     static int requestsInFlight();
+    // The last time read from the time service in this run (0 when none was).
+    static long lastServerTime();
 
 private:
     enum class Kind { Time, Picture, Query, Save, Statistics };

@@ -1,6 +1,7 @@
 #include "pvp/PVPUtils.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "GameServerClient.h"
@@ -64,6 +65,12 @@ int randomBelow(int n) {
 }  // namespace
 
 void PVPUtils::pvpInit() {
+    // The transport's threads end before the process's static objects go.
+    static const bool atExit = std::atexit([] {
+                                   if (PVPSdk::PVP::ICM::GameServerClientIsExist())
+                                       PVPSdk::PVP::ICM::GetGameServerClient()->Shutdown();
+                               }) == 0;
+    (void)atExit;
     auto* settings = eng::Settings::getInstance();
     PVPAgent::installPlatformHooks();
     manager()->Init(settings->getString("sdk_app_key", ""));

@@ -20,6 +20,7 @@
 #include "ui/CSLoader.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
+#include "ui/LayoutFit.h"
 #include "ui/MainLayer.h"
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
@@ -89,6 +90,7 @@ bool HomeLayer::init() {
     rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_, 1);
+    LayoutFit::fitToWindow(rootNode_, "Image_bg");
     eng::ActionTimeline* timeline = eng::CSLoader::createTimeline(kLayoutFile);
     rootNode_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, true);
@@ -296,7 +298,14 @@ void HomeLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
     backReady_ = false;
     runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
                                          backReady_ = true;
-                                         if (eng::Node* board = currentBoard()) {
+                                         TipBoard* tip = nullptr;
+                                         for (eng::Node* c : getChildren())
+                                             if (auto* t = dynamic_cast<TipBoard*>(c)) tip = t;
+                                         if (tip) {
+                                             // A message board (the locked daily tab, a failed
+                                             // sync) closes as its own close button does.
+                                             tip->btnCloseCallBack(nullptr);
+                                         } else if (eng::Node* board = currentBoard()) {
                                              board->removeFromParent();
                                              board_ = nullptr;
                                              eng::NotificationCenter::getInstance()->postNotification(

@@ -25,7 +25,7 @@ constexpr int kCentreZ = 10;
 constexpr int kSideZ = 9;
 constexpr int kArrowSequenceTag = 4201;
 constexpr float kTouchBandBottom = 112.f;
-constexpr float kTouchBandTop = 636.f;
+constexpr float kTouchBandTopMargin = 84.f;
 
 eng::Vec2 anchorPosition(eng::Node* root, const char* name, eng::Vec2 fallback) {
     eng::Node* n = CSBHelper::seekNodeByName(root, name);
@@ -349,7 +349,7 @@ void MainLayer::btnRightCallBack() {
 bool MainLayer::onTouchBegan(const eng::Vec2& world) {
     if (!canTouch_ || moving_ || !items_[0]) return false;
     // The map takes the touches between the home screen's top and bottom bars only.
-    if (world.y < kTouchBandBottom || world.y > kTouchBandTop) return false;
+    if (world.y < kTouchBandBottom || world.y > GET_WIN_SIZE().height - kTouchBandTopMargin) return false;
     touchStart_ = world;
     for (size_t r = 0; r < 3; ++r) startPositions_[r] = slots_[r] ? slots_[r]->getPosition() : eng::Vec2();
     return true;

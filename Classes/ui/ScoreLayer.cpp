@@ -232,13 +232,14 @@ void ScoreLayer::initInfo() {
     const int s = courseScore_;
     if (s < 0) {
         setText(rootNode_, "course_score_text", format("%d", s), kUnderPar);
-        setText(rootNode_, "the_hole_result", format("%d Under Par", s));
+        setText(rootNode_, "the_hole_result", format("%d Under Par", s), kUnderPar);
     } else if (s == 0) {
         setText(rootNode_, "course_score_text", "E", kEven);
-        setText(rootNode_, "the_hole_result", "Even Par");
+        setText(rootNode_, "the_hole_result", "Even Par", kEven);
     } else {
         setText(rootNode_, "course_score_text", format("+%d", s), kOverPar);
-        setText(rootNode_, "the_hole_result", format("%d Over Par", s));
+        // The verdict in the colour of the score above it (the layout's own green said "well done").
+        setText(rootNode_, "the_hole_result", format("%d Over Par", s), kOverPar);
     }
 
     if (afterHole_) {

@@ -17,6 +17,7 @@
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
+#include "ui/LayoutFit.h"
 #include "ui/SceneFlow.h"
 #include "ui/StartSignIn.h"
 #include "ui/Text.h"
@@ -56,6 +57,7 @@ bool StartLayer::init() {
     rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
+    LayoutFit::fitToWindow(rootNode_, "Image_bg", 60.f);
     if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
         build->setString(std::string("Build ") + golf::buildVersion());
     ClientCtrl::share()->applyStoredVolume();

@@ -39,7 +39,7 @@ median() { sort -n | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; e
 hole_run() {
     local size=$1 data="$work/data-$1" log="$work/frames-$1"
     rm -rf "$data"
-    GOLF_FRAME_LOG="$log" "$GOLF" --data-dir "$data" --seed 1 --course 1 --window "$size" >/dev/null 2>&1 &
+    GOLF_FRAME_LOG="$log" "$GOLF" --data-dir "$data" --seed 1 --course 4 --window "$size" >/dev/null 2>&1 &
     local pid=$!
     sleep 4  # start, deal and settle
     local a b
@@ -70,12 +70,17 @@ for size in 1280x720 2560x1440; do
 done
 
 # Exec to first drawn pixels: the wall clock before exec against the game's report of its first
-# frame shown.
+# frame shown (the game is stopped once it has reported).
 starts=()
 for i in $(seq "$RUNS"); do
-    data="$work/start-$i"
+    data="$work/start-$i" err="$work/start-$i.err"
     t0=$(date +%s%N)
-    out=$(GOLF_REPORT_FIRST_FRAME=1 "$GOLF" --data-dir "$data" --seed 1 --screenshot "$work/s.png" --after 0 --quit 2>&1 >/dev/null | grep '^first-frame-ns' || true)
+    GOLF_REPORT_FIRST_FRAME=1 "$GOLF" --data-dir "$data" --seed 1 >/dev/null 2>"$err" &
+    pid=$!
+    for _ in $(seq 500); do grep -q '^first-frame-ns' "$err" 2>/dev/null && break; sleep 0.01; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    out=$(grep '^first-frame-ns' "$err" || true)
     [ -n "$out" ] || { echo "run $i reported no first frame" >&2; continue; }
     starts+=($(( (${out##* } - t0) / 1000000 )))
 done

@@ -1,12 +1,17 @@
 #include "driver/ScriptDriver.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "event/EventDispatcher.h"
+#include "net/HttpClient.h"
 #include "render/Capture.h"
 #include "render/GLView.h"
 #include "scene/Director.h"
@@ -67,12 +72,28 @@ ScriptDriver::ScriptDriver() {
         advanceSeconds(s);
         return {};
     });
+    registerCommand("wait-real", [](const std::vector<std::string>& a, const std::string&) -> std::string {
+        float s = 0;
+        if (a.size() != 1 || !parseFloat(a[0], s) || s < 0 || s > kMaxWaitSeconds)
+            return "wait-real needs a number of seconds from 0 to " +
+                   std::to_string(static_cast<int>(kMaxWaitSeconds));
+        advanceSecondsInRealTime(s);
+        return {};
+    });
     registerCommand("tap", [](const std::vector<std::string>& a, const std::string& rest) -> std::string {
         std::string name = trim(rest);
         if (name.empty()) return "tap needs a node name";
         Node* n = findVisible(name);
         if (!n) return "no visible node named " + name;
         Rect box = n->getWorldBoundingBox();
+        // A player can only touch what lies on the screen.
+        const Size win = Director::getInstance()->getWinSize();
+        if (box.getMidX() < 0 || box.getMidY() < 0 || box.getMidX() > win.width ||
+            box.getMidY() > win.height) {
+            char where[64];
+            std::snprintf(where, sizeof where, " (%.0f, %.0f)", box.getMidX(), box.getMidY());
+            return name + " is off the screen at its centre" + where;
+        }
         tapAt(box.getMidX(), box.getMidY());
         return {};
     });
@@ -209,7 +230,32 @@ int ScriptDriver::runInteractive(std::istream& in, std::ostream& out) {
 
 void ScriptDriver::advanceFrames(int frames) {
     auto* d = Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnding(); ++i) d->mainLoop(1.0f / 60);
+    // The virtual clock runs as fast as the frames can be made, but while an HTTP exchange is on
+    // its way a frame lasts its 1/60 s of wall clock: a reply takes the same part of the game's
+    // time as it would in a window, instead of arriving after every wait has run out.
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
+    for (int i = 0; i < frames && !d->isEnding(); ++i) {
+        d->mainLoop(1.0f / 60);
+        if (HttpClient::getInstance()->outstanding() > 0) {
+            std::this_thread::sleep_until(frameEnd);
+            frameEnd = std::max(frameEnd + kFrame, std::chrono::steady_clock::now());
+        } else {
+            frameEnd = std::chrono::steady_clock::now() + kFrame;
+        }
+    }
+}
+
+void ScriptDriver::advanceSecondsInRealTime(double seconds) {
+    auto* d = Director::getInstance();
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    auto frameEnd = std::chrono::steady_clock::now();
+    const int frames = static_cast<int>(std::lround(seconds * 60.0));
+    for (int i = 0; i < frames && !d->isEnding(); ++i) {
+        frameEnd += kFrame;
+        d->mainLoop(1.0f / 60);
+        std::this_thread::sleep_until(frameEnd);
+    }
 }
 
 void ScriptDriver::advanceSeconds(double seconds) {

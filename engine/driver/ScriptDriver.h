@@ -43,6 +43,9 @@ public:
     // Advances the game by a number of frames of 1/60 s.
     static void advanceFrames(int frames);
     static void advanceSeconds(double seconds);
+    // The same frames, each lasting its 1/60 s of wall clock (for answers from other threads or
+    // processes that the virtual clock would otherwise outrun).
+    static void advanceSecondsInRealTime(double seconds);
     // The whole dump: {"scene": tree, <section>: ...}.
     nlohmann::json dump() const;
     static nlohmann::json dumpNode(const Node* node);

@@ -73,6 +73,7 @@ bool HttpClient::send(HttpRequest request) {
         worker_ = std::thread([this] { run(); });
     }
     queue_.push_back(std::move(request));
+    ++outstanding_;
     wake_.notify_one();
     return true;
 }
@@ -85,6 +86,7 @@ void HttpClient::shutdown() {
         stopping_ = true;
         cancelled_ = true;
         dropped.swap(queue_);
+        outstanding_ = 0;
         wake_.notify_all();
     }
     if (worker_.joinable()) worker_.join();
@@ -109,9 +111,13 @@ void HttpClient::run() {
         }
         HttpResponse response = perform(request);
         if (cancelled_) return;  // aborted by shutdown: no callback
-        if (!request.callback) continue;
+        if (!request.callback) {
+            --outstanding_;
+            continue;
+        }
         MainThreadQueue::instance().post(
             [this, cb = std::move(request.callback), response = std::move(response)] {
+                --outstanding_;
                 if (!cancelled_) cb(response);
             });
     }

@@ -50,6 +50,10 @@ public:
     bool send(HttpRequest request);
     void shutdown();
 
+    // Requests sent whose response has not been delivered yet (queued, on their way, or waiting
+    // for the main thread). The headless driver keeps its virtual clock from outrunning them.
+    int outstanding() const { return outstanding_.load(); }
+
     // Largest response body accepted; longer ones fail.
     static constexpr size_t kMaxBodyBytes = 32u << 20;
 
@@ -66,6 +70,7 @@ private:
     bool stopping_ = false;
     // Read without the lock by the transfer's progress check and by delivered responses.
     std::atomic<bool> cancelled_{false};
+    std::atomic<int> outstanding_{0};
 };
 
 }  // namespace eng

@@ -115,10 +115,14 @@ void Renderer::beginFrame(const Color4B& clear) {
     SDL_RenderClear(renderer_);
 }
 
+bool Renderer::wantsHalf(const Texture* tex, float pixelsPerUnit) {
+    // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
+    return tex->getScale() >= 2.f && pixelsPerUnit <= tex->getScale() * 0.6f;
+}
+
 SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale) const {
     scale = tex->getScale();
-    // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
-    if (scale >= 2.f && pixelsPerUnit <= scale * 0.6f) {
+    if (wantsHalf(tex, pixelsPerUnit)) {
         if (SDL_Surface* half = tex->getHalfSurface()) {
             scale *= 0.5f;
             return half;
@@ -130,14 +134,18 @@ SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale)
 SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
     // One level a picture for the whole output (no upload back and forth as it is drawn larger
     // and smaller): the filtering of the accelerated renderer handles the rest.
-    SDL_Surface* surface = levelFor(tex, box_.scale, scale);
-    if (!surface) return nullptr;
+    const bool half = wantsHalf(tex, box_.scale);
     auto it = uploads_.find(tex);
     if (it != uploads_.end()) {
-        if (it->second.version == tex->getVersion() && it->second.level == surface) return it->second.tex;
+        if (it->second.version == tex->getVersion() && it->second.half == half) {
+            scale = half ? tex->getScale() * 0.5f : tex->getScale();
+            return it->second.tex;
+        }
         SDL_DestroyTexture(it->second.tex);
         uploads_.erase(it);
     }
+    SDL_Surface* surface = levelFor(tex, box_.scale, scale);
+    if (!surface) return nullptr;
     SDL_Texture* gpu = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!gpu) {
         ENG_LOGW("render", "cannot upload picture '%s': %s", tex->getPath().c_str(), SDL_GetError());
@@ -146,7 +154,10 @@ SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
     // Pictures are drawn larger or smaller than their pixels (the window's scale, pictures at
     // twice their size): filtered, not pixel-doubled.
     SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
-    uploads_[tex] = Uploaded{gpu, tex->getVersion(), surface};
+    const bool uploadedHalf = surface != tex->getSurface();
+    uploads_[tex] = Uploaded{gpu, tex->getVersion(), uploadedHalf};
+    // The renderer holds its own copy now: the half-size pixels need not stay in memory twice.
+    if (uploadedHalf) tex->releaseHalfSurface();
     return gpu;
 }
 
@@ -200,7 +211,10 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
         gpu = whiteTexture();
         if (!gpu) return;
     }
-    SDL_SetTextureBlendMode(gpu, sdlBlend(blend));
+    // An opaque picture drawn at full strength covers what is below: copied, not blended (the
+    // software renderer blends a scaled picture through a temporary copy of the whole area).
+    const bool copy = tex && blend == BlendMode::Alpha && tint.a == 255 && tex->isOpaque();
+    SDL_SetTextureBlendMode(gpu, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
     // bottom-left, bottom-right, top-right, top-left: the picture's bottom rows go to the first two.
     const float us[4] = {u0, u1, u1, u0};
@@ -211,6 +225,15 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
         verts[i].position = SDL_FPoint{p.x, p.y};
         verts[i].color = color;
         verts[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+    }
+    // An upright quad gets whole-pixel edges: the software renderer rounds a rectangle's corner
+    // and size apart, so neighbours (the nine pieces of a stretched panel) could leave a
+    // one-pixel gap or overlap between them; with shared whole-pixel edges they meet exactly.
+    const auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (same(verts[0].position.y, verts[1].position.y) && same(verts[2].position.y, verts[3].position.y) &&
+        same(verts[0].position.x, verts[3].position.x) && same(verts[1].position.x, verts[2].position.x)) {
+        for (SDL_Vertex& v : verts)
+            v.position = SDL_FPoint{std::round(v.position.x), std::round(v.position.y)};
     }
     // Split along the bottom-right to top-left diagonal: with this split the software renderer
     // recognises upright quads and copies them as rectangles, several times faster.

@@ -95,6 +95,7 @@ private:
     // drawn at half its pixels or smaller) and their pixels per design unit.
     // pixelsPerUnit: output pixels per design unit of the picture as drawn.
     SDL_Surface* levelFor(Texture* tex, float pixelsPerUnit, float& scale) const;
+    static bool wantsHalf(const Texture* tex, float pixelsPerUnit);
     SDL_Texture* gpuTexture(Texture* tex, float& scale);
     SDL_Texture* whiteTexture();
     SDL_Texture* white_ = nullptr;
@@ -112,7 +113,7 @@ private:
     struct Uploaded {
         SDL_Texture* tex;
         unsigned version;
-        SDL_Surface* level;  // which of the picture's pixel sets was uploaded
+        bool half;  // the picture's half-size pixels were uploaded
     };
     std::unordered_map<const Texture*, Uploaded> uploads_;
 };

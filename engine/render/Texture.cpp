@@ -47,6 +47,29 @@ Texture::~Texture() {
     if (half_) SDL_FreeSurface(half_);
 }
 
+void Texture::releaseHalfSurface() {
+    if (half_) SDL_FreeSurface(half_);
+    half_ = nullptr;
+}
+
+bool Texture::isOpaque() {
+    if (!surface_) return false;
+    if (opaque_ >= 0 && opaqueVersion_ == version_) return opaque_ == 1;
+    opaqueVersion_ = version_;
+    opaque_ = 1;
+    for (int y = 0; y < height_ && opaque_; ++y) {
+        const auto* row =
+            static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+        for (int x = 0; x < width_; ++x) {
+            if (row[4 * x + 3] != 255) {
+                opaque_ = 0;
+                break;
+            }
+        }
+    }
+    return opaque_ == 1;
+}
+
 SDL_Surface* Texture::getHalfSurface() {
     if (scale_ < 2.f || !surface_) return nullptr;
     if (half_ && halfVersion_ == version_) return half_;

@@ -37,6 +37,12 @@ public:
     // (each pixel the average of four), made on first use; with a scale of half this one's.
     // Null for a picture of scale below 2.
     SDL_Surface* getHalfSurface();
+    // Frees the half-size pixels (a renderer that keeps its own copy of them calls it); they are
+    // made again when next asked for.
+    void releaseHalfSurface();
+    // Whether every pixel is fully opaque (a photo, a table): such a picture can be copied
+    // instead of blended. Found on first use.
+    bool isOpaque();
     const std::string& getPath() const { return path_; }
     bool isPlaceholder() const { return placeholder_; }
     // Incremented when the pixels change, so renderers re-upload.
@@ -53,6 +59,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* half_ = nullptr;
     unsigned halfVersion_ = 0;
+    int opaque_ = -1;  // -1 not known yet
+    unsigned opaqueVersion_ = 0;
     std::string path_;
     int width_ = 0, height_ = 0;
     bool placeholder_ = false;

@@ -133,7 +133,7 @@ void Scheduler::update(float rawDt) {
             t->useDelay = false;
             ++t->timesExecuted;
             if (t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat) t->removed = true;
-            if (!t->quiet) ++fired_;
+            if (!t->quiet && !t->polling()) ++fired_;
             t->cb(static_cast<float>(fired));
             continue;
         }
@@ -142,7 +142,7 @@ void Scheduler::update(float rawDt) {
             t->elapsed = t->interval <= 0 ? 0 : std::max(0.0, t->elapsed - t->interval);
             ++t->timesExecuted;
             if (t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat) t->removed = true;
-            if (!t->quiet) ++fired_;
+            if (!t->quiet && !t->polling()) ++fired_;
             t->cb(static_cast<float>(fired));
         }
     }

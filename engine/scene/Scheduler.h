@@ -43,7 +43,11 @@ public:
 
     // Advances every timer by dt seconds.
     void update(float dt);
-    // Callbacks of timers that are not quiet called by the last update.
+    // Callbacks called by the last update that may have changed what is on screen without
+    // saying so: timers that are neither quiet nor polling. A polling timer repeats at least ten
+    // times a second (a per-frame update, a queue drained every few frames): most of its calls
+    // change nothing, and what it does change goes through the nodes, which ask for a redraw
+    // themselves; it still wakes the frame loop at its interval.
     size_t firedInLastUpdate() const { return fired_; }
     // Real seconds (time scale applied) until the next call of a running timer that is not quiet:
     // 0 when one runs every frame, infinity when there is none.
@@ -65,6 +69,7 @@ private:
         bool useDelay = false;
         bool removed = false;
         bool quiet = false;
+        bool polling() const { return interval <= 0.1 && repeat > 10; }
     };
     struct TargetEntry {
         std::vector<std::shared_ptr<Timer>> timers;

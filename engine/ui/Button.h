@@ -31,7 +31,10 @@ public:
 
     void setTitleText(const std::string& text);
     const std::string& getTitleText() const { return title_; }
-    void setTitleColor(const Color3B& c) { titleColor_ = c; }
+    void setTitleColor(const Color3B& c) {
+        titleColor_ = c;
+        redraw::request();
+    }
     const Color3B& getTitleColor() const { return titleColor_; }
     void setTitleFontSize(float size);
     float getTitleFontSize() const { return titleSize_; }

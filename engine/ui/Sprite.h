@@ -29,8 +29,14 @@ public:
     // size becomes the rectangle's size.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return rect_; }
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f) {
+        flipX_ = f;
+        redraw::request();
+    }
+    void setFlippedY(bool f) {
+        flipY_ = f;
+        redraw::request();
+    }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
     void setAdditiveBlend(bool additive) { additive_ = additive; }

@@ -20,7 +20,10 @@ public:
     const std::string& getFontName() const { return font_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
-    void setTextColor(const Color4B& c) { textColor_ = c; }
+    void setTextColor(const Color4B& c) {
+        textColor_ = c;
+        redraw::request();
+    }
     const Color4B& getTextColor() const { return textColor_; }
     void setTextHorizontalAlignment(TextHAlignment a);
     TextHAlignment getTextHorizontalAlignment() const { return align_; }

@@ -56,10 +56,12 @@ void Widget::setEnabled(bool enabled) {
 }
 
 void Widget::setBright(bool bright) {
+    if (bright_ != bright) redraw::request();
     bright_ = bright;
 }
 
 void Widget::setHighlighted(bool highlighted) {
+    if (highlighted_ != highlighted) redraw::request();
     highlighted_ = highlighted;
 }
 

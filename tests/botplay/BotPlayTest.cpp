@@ -37,7 +37,12 @@ TEST(BotPlay, EveryStarterHoleReachesItsResult) {
     DataTableCSV* levels = DataSourceCSV::getInstance()->loadTable("data/level.csv");
     ASSERT_NE(levels, nullptr);
     std::vector<int> ids;
-    for (auto key : levels->getKeys()) ids.push_back(static_cast<int>(key));
+    // Every hole of the first ten courses, and every hole of each 25th course after them: the
+    // whole map is too long a game for a test under the sanitizers.
+    for (auto key : levels->getKeys()) {
+        const int course = static_cast<int>(key) / 100;
+        if (course <= 10 || course % 25 == 0) ids.push_back(static_cast<int>(key));
+    }
     ASSERT_GE(ids.size(), 24u);
     holebot::HoleBot bot({.undoEvery = 7});
     for (int level : ids) {

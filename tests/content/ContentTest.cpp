@@ -65,7 +65,7 @@ std::vector<Course> Content::courses_;
 std::map<int32_t, HoleLayout> Content::holes_;
 
 TEST_F(Content, CoursesFollowOneAnotherAndPointAtExistingHoles) {
-    ASSERT_GE(courses_.size(), 8u);
+    ASSERT_EQ(courses_.size(), 250u);  // the course map runs to 250
     std::set<int32_t> used;
     for (size_t i = 0; i < courses_.size(); ++i) {
         const Course& c = courses_[i];
@@ -81,7 +81,7 @@ TEST_F(Content, CoursesFollowOneAnotherAndPointAtExistingHoles) {
             (holes_[id].tutorial ? tutorial : regular) += 1;
         }
         EXPECT_GE(regular, 3);
-        EXPECT_LE(regular, 6);
+        EXPECT_LE(regular, 9);
         // Courses 1 and 2 run three guided holes first; the map shows them three holes.
         if (c.number <= 2) {
             EXPECT_EQ(tutorial, 3);
@@ -100,7 +100,7 @@ TEST_F(Content, EveryHoleIsAWellFormedLayout) {
         SCOPED_TRACE("hole " + std::to_string(id));
         EXPECT_EQ(levels_->getDataRow(static_cast<uint64_t>(id)).size(), levels_->getColumnTypes().size());
         ASSERT_GE(h.cards.size(), 20u);
-        ASSERT_LE(h.cards.size(), 35u);
+        ASSERT_LE(h.cards.size(), 40u);
         EXPECT_GE(h.par, 1);
         EXPECT_LE(h.par, 6);
         std::set<int32_t> ids;
@@ -117,6 +117,9 @@ TEST_F(Content, EveryHoleIsAWellFormedLayout) {
             EXPECT_LE(c.x + 50, kFrameWidth) << c.id;
             EXPECT_GE(c.y - 70, 0) << c.id;
             EXPECT_LE(c.y + 70, kFrameHeight) << c.id;
+            // The heap, the open card and the Great Shot panel take the bottom strip of the
+            // screen: a card reaching into it would lie under their buttons.
+            EXPECT_LE(c.y + 70, 548.0f) << c.id;
         }
         for (const LayoutCard& c : h.cards) {
             for (int32_t over : c.covers) {
@@ -130,6 +133,13 @@ TEST_F(Content, EveryHoleIsAWellFormedLayout) {
             if (c.type != CardType::SunCard) {
                 EXPECT_TRUE(c.glares.empty()) << c.id;
             }
+            // Two cards of one depth never overlap: neither covers the other, yet the one drawn
+            // later would take the taps meant for the other.
+            for (const LayoutCard& o : h.cards)
+                if (o.id > c.id && o.depth == c.depth) {
+                    EXPECT_FALSE(std::abs(o.x - c.x) < 100.0f && std::abs(o.y - c.y) < 140.0f)
+                        << c.id << " and " << o.id << " overlap at depth " << c.depth;
+                }
         }
     }
 }
@@ -170,97 +180,212 @@ TEST_F(Content, DealsLeaveCardsOnTheTableAndInTheHeap) {
     }
 }
 
-TEST_F(Content, HazardCoursesHoldTheirHazards) {
-    for (int32_t id : course(3).holes) {
-        Deal d;
-        ASSERT_TRUE(dealHole(holes_[id], 1, false, d));
-        EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(),
-                                [](const DealtCard& c) { return c.type == CardType::WaterLockCard; }))
-            << "hole " << id << " has no water hazard";
+// Each hazard is first met on the course whose guided first run explains it, on every hole there,
+// and comes back mixed with the others later.
+TEST_F(Content, HazardsArriveOnTheirGuideCourses) {
+    struct Kind {
+        const char* name;
+        int firstCourse;
+        std::vector<CardType> types;
+    };
+    const Kind kinds[] = {{"water", 3, {CardType::WaterCard}},
+                          {"rough", 5, {CardType::GrassCard}},
+                          {"sand trap", 7, {CardType::EarthKeyCard, CardType::EarthLockCard}},
+                          {"sun glare", 25, {CardType::SunCard}}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto holeHas = [&](const HoleLayout& h) {
+            return std::any_of(k.types.begin(), k.types.end(), [&](CardType t) { return has(h, t); });
+        };
+        int later = 0, mixed = 0;
+        for (const Course& c : courses_)
+            for (int32_t id : c.holes) {
+                const HoleLayout& h = holes_[id];
+                if (c.number < k.firstCourse) {
+                    EXPECT_FALSE(holeHas(h)) << "hole " << id << " comes before course " << k.firstCourse;
+                } else if (c.number == k.firstCourse) {
+                    EXPECT_TRUE(holeHas(h)) << "hole " << id;
+                } else if (holeHas(h)) {
+                    ++later;
+                    int others = 0;
+                    for (const Kind& o : kinds)
+                        if (&o != &k && std::any_of(o.types.begin(), o.types.end(),
+                                                    [&](CardType t) { return has(h, t); }))
+                            ++others;
+                    mixed += others > 0 ? 1 : 0;
+                }
+            }
+        EXPECT_GE(later, 20);
+        EXPECT_GE(mixed, 5);
     }
-    for (int32_t id : course(5).holes) EXPECT_TRUE(has(holes_[id], CardType::GrassCard)) << id;
-    for (int32_t id : course(7).holes) {
-        const HoleLayout& h = holes_[id];
-        EXPECT_TRUE(has(h, CardType::EarthLockCard)) << id;
-        // Only a face-up wedge holds the traps shut.
-        EXPECT_TRUE(std::any_of(h.cards.begin(), h.cards.end(), [](const LayoutCard& c) {
-            return c.type == CardType::EarthKeyCard && c.faceUp;
-        })) << id;
-        for (const LayoutCard& c : h.cards)
+    // Only a face-up wedge holds the traps shut; wedges take no rank.
+    for (int32_t id : course(7).holes)
+        for (const LayoutCard& c : holes_[id].cards)
             if (c.type == CardType::EarthKeyCard) {
                 EXPECT_EQ(c.fixedRank, 0) << id;
             }
-    }
-    int sunHoles = 0;
-    for (const Course& c : courses_) {
-        if (c.number < 6) continue;
+}
+
+// Difficulty rises slowly: later stretches of the map ask for more than earlier ones, yet easy
+// courses still come between the hard ones; layouts change from hole to hole.
+TEST_F(Content, DifficultyRisesWithEasyCoursesBetweenAndLayoutsVary) {
+    auto meanPar = [&](const Course& c) {
+        double sum = 0;
+        int n = 0;
         for (int32_t id : c.holes)
-            for (const LayoutCard& card : holes_[id].cards)
-                if (card.type == CardType::SunCard && !card.glares.empty()) ++sunHoles;
-    }
-    EXPECT_GE(sunHoles, 1);
-    // Hazards wait for their own course: the earlier ones are plain.
-    for (int n = 1; n <= 2; ++n)
-        for (int32_t id : course(n).holes)
-            for (const LayoutCard& card : holes_[id].cards) EXPECT_EQ(card.type, CardType::NormalCard) << id;
-}
-
-// The guided first runs: each tip must find on the table what it talks about.
-TEST_F(Content, GuidedHolesSetUpWhatTheirTipsAsk) {
-    for (const auto& [id, h] : holes_) {
-        if (h.guideRank == 0) continue;
-        int fixed = 0;
-        for (const LayoutCard& c : h.cards) fixed += c.fixedRank == h.guideRank ? 1 : 0;
-        EXPECT_LT(fixed, 4) << "hole " << id << " leaves no card of its guided rank in the deck";
-    }
-    auto freeRanks = [](const HoleLayout& h) {
-        std::multiset<int> ranks;
-        for (const LayoutCard& c : h.cards)
-            if (c.covers.empty()) ranks.insert(c.fixedRank);
-        return ranks;
+            if (!holes_[id].tutorial) {
+                sum += holes_[id].par;
+                ++n;
+            }
+        return n ? sum / n : 0.0;
     };
-    const HoleLayout& first = holes_[course(1).holes[0]];
-    ASSERT_TRUE(first.tutorial);
-    EXPECT_EQ(first.guideRank, 6);  // "one higher or one lower than the 6"
-    const auto ranks1 = freeRanks(first);
-    for (int r : {5, 4, 3, 2, 1, 13}) EXPECT_TRUE(ranks1.count(r)) << "first hole lacks a free " << r;
-    const HoleLayout& second = holes_[course(1).holes[1]];
-    const auto ranks2 = freeRanks(second);  // six in a row from the guided rank up to a King
-    for (int r = second.guideRank + 1; r <= 13; ++r) EXPECT_TRUE(ranks2.count(r)) << r;
-    EXPECT_EQ(13 - second.guideRank, 6);
-    const HoleLayout& third = holes_[course(1).holes[2]];
-    EXPECT_EQ(third.guideRank, 9);  // the bag's 8 iron goes on it, then a free 7
-    const auto ranks3 = freeRanks(third);
-    EXPECT_TRUE(ranks3.count(7));
-    EXPECT_FALSE(ranks3.count(8) || ranks3.count(10) || ranks3.count(0));
-
-    const HoleLayout& pond = holes_[course(3).holes[0]];
-    for (const LayoutCard& c : pond.cards)
-        if (c.type == CardType::WaterCard) {
-            EXPECT_TRUE(c.covers.empty()) << "water card " << c.id << " is buried";
-        }
-    const HoleLayout& cut = holes_[course(5).holes[0]];
-    EXPECT_TRUE(std::any_of(cut.cards.begin(), cut.cards.end(), [&](const LayoutCard& c) {
-        return c.type == CardType::GrassCard && c.covers.empty() && c.fixedRank == 5 &&
-               std::abs(cut.guideRank - 5) == 1;
-    })) << "\"Tap the 5 to clear the Rough\"";
-    const HoleLayout& bunker = holes_[course(7).holes[0]];
-    for (const LayoutCard& c : bunker.cards)
-        if (c.type == CardType::EarthKeyCard) {
-            EXPECT_TRUE(c.covers.empty()) << "wedge " << c.id << " is buried";
-        }
+    double first = 0, last = 0;
+    for (int n = 3; n <= 52; ++n) first += meanPar(course(n)) / 50;
+    for (int n = 201; n <= 250; ++n) last += meanPar(course(n)) / 50;
+    EXPECT_GT(last, first + 0.5);
+    double lateMean = 0;
+    for (int n = 150; n <= 250; ++n) lateMean += meanPar(course(n)) / 101;
+    int easyLate = 0;
+    for (int n = 150; n <= 250; ++n) easyLate += meanPar(course(n)) <= lateMean - 1.5 ? 1 : 0;
+    EXPECT_GE(easyLate, 10) << "too few easy courses among the late ones";
+    std::map<std::string, int> shapes;
+    for (const auto& [id, h] : holes_)
+        ++shapes[std::string(levels_->getDataRow(static_cast<uint64_t>(id))[6].asString())];
+    EXPECT_GE(shapes.size(), 12u);
+    for (const auto& [shape, count] : shapes) EXPECT_LT(count, static_cast<int>(holes_.size()) / 3) << shape;
 }
 
-// Every hole can be cleared with the heap alone on some deals; par is then fair game.
+// Star thresholds follow the pars: two stars for a third of the par total under par, three for
+// two thirds.
+TEST_F(Content, StarThresholdsComeFromThePars) {
+    for (const Course& c : courses_) {
+        int total = 0;
+        for (int32_t id : c.holes)
+            if (!holes_[id].tutorial) total += holes_[id].par;
+        SCOPED_TRACE("course " + std::to_string(c.number));
+        EXPECT_EQ(chapters_->getDataRow(10000u + static_cast<unsigned>(c.number))[4].asInt(), total);
+        EXPECT_EQ(c.star2, std::max(1, 2 * total / 3) - total);
+        EXPECT_EQ(c.star3, std::max(0, std::min(std::max(1, 2 * total / 3) - 1, total / 3)) - total);
+    }
+}
+
+// Following the highlight clears every guided hole of courses 1 and 2 with the heap held back: at
+// each point exactly one free card fits the open card, and the plays go as the tips say.
+TEST_F(Content, GuidedHolesClearByFollowingTheHighlight) {
+    auto fits = [](int open, int rank) {
+        return std::abs(open - rank) == 1 || (open == 1 && rank == 13) || (open == 13 && rank == 1);
+    };
+    for (int number : {1, 2}) {
+        int k = 0;
+        for (int32_t id : course(number).holes) {
+            const HoleLayout& h = holes_[id];
+            if (!h.tutorial) continue;
+            ++k;
+            for (long seed = 1; seed <= 4; ++seed) {
+                SCOPED_TRACE("hole " + std::to_string(id) + " seed " + std::to_string(seed));
+                Deal d;
+                ASSERT_TRUE(dealHole(h, seed, true, d));
+                EXPECT_EQ(d.open.number, h.guideRank);
+                std::map<int32_t, int> rank;
+                for (const DealtCard& c : d.table) rank[c.id] = c.card.number;
+                auto fitting = [&](const Play& p) {
+                    std::vector<int32_t> out;
+                    for (const DealtCard& c : d.table)
+                        if (p.onTable(c.id) && p.touchable(c.id) && fits(p.openRank(), rank[c.id]))
+                            out.push_back(c.id);
+                    return out;
+                };
+                if (number == 1 && k == 3) {
+                    Play before(d);
+                    EXPECT_TRUE(fitting(before).empty()) << "nothing may fit the 9 before the bag";
+                    d.open.number = 8;  // "The 8 iron is now a card"
+                }
+                d.heap.clear();  // the guide holds the heap back
+                Play p(d);
+                std::vector<int> played;
+                while (p.cardsLeft() > 0) {
+                    const std::vector<int32_t> f = fitting(p);
+                    ASSERT_EQ(f.size(), 1u)
+                        << "after " << played.size() << " plays on an open " << p.openRank();
+                    ASSERT_TRUE(p.tap(f[0]));
+                    played.push_back(rank[f[0]]);
+                }
+                if (number == 1 && k == 1) {  // down from the 6, then a King on the Ace
+                    const auto ace = std::find(played.begin(), played.end(), 1);
+                    ASSERT_NE(ace, played.end());
+                    EXPECT_EQ(*(ace + 1), 13);
+                    EXPECT_EQ(played[0], 5);
+                }
+                if (number == 1 && k == 2) {  // six in a row from the 7 reach the King
+                    EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + 6),
+                              (std::vector<int>{8, 9, 10, 11, 12, 13}));
+                }
+                if (number == 1 && k == 3) {
+                    EXPECT_EQ(played[0], 7);  // "Play the 7"
+                }
+            }
+        }
+        EXPECT_EQ(k, 3);
+    }
+}
+
+// The hazard guides hold the heap back until their first plays: those plays are on the table from
+// the guided open card, and the tip's card is the one that fits.
+TEST_F(Content, HazardGuidesFindTheirFirstPlays) {
+    struct Guide {
+        int course;
+        CardType first;  // the card the tip names
+    };
+    const Guide guides[] = {{3, CardType::WaterCard},
+                            {5, CardType::GrassCard},
+                            {7, CardType::EarthKeyCard},
+                            {25, CardType::SunCard}};
+    for (const Guide& g : guides) {
+        const HoleLayout& h = holes_[course(g.course).holes[0]];
+        SCOPED_TRACE("course " + std::to_string(g.course));
+        int cleared = 0;
+        for (long seed = 1; seed <= 8; ++seed) {
+            Deal d;
+            ASSERT_TRUE(dealHole(h, seed, h.guideRank != 0, d));
+            if (h.guideRank) {
+                EXPECT_EQ(d.open.number, h.guideRank);
+            }
+            // The first play, with the heap still held back, is the card the tip names.
+            Deal held = d;
+            held.heap.clear();
+            Play p(held);
+            bool firstIsTipped = false;
+            for (const DealtCard& c : d.table)
+                if (c.type == g.first && p.touchable(c.id) && p.tap(c.id)) {
+                    firstIsTipped = true;
+                    break;
+                }
+            EXPECT_TRUE(firstIsTipped)
+                << "seed " << seed << ": the card the tip names cannot be played first";
+            cleared += searchBest(d, 40000).cardsLeft == 0 ? 1 : 0;
+        }
+        EXPECT_GT(cleared, 0) << "the guided deals never clear";
+    }
+}
+
+// Every hole can be cleared with the heap alone on some deals: the content tool records one such
+// seed for each hole and the solver's line of play on it, which is played here by the rules (the
+// replay through the real scene is the honesty test's). Par is then fair game.
 TEST_F(Content, EveryHoleClearsOnSomeSeeds) {
     for (const auto& [id, h] : holes_) {
-        int cleared = 0;
-        for (long seed = 1; seed <= 6 && cleared == 0; ++seed) {
-            Deal d;
-            ASSERT_TRUE(dealHole(h, seed, h.tutorial != 0, d));
-            cleared += searchBest(d, 20000).cardsLeft == 0 ? 1 : 0;
+        const CSVRow& row = levels_->getDataRow(static_cast<uint64_t>(id));
+        ASSERT_GT(row.size(), 9u);
+        const long seed = row[8].asInt();
+        ASSERT_GT(seed, 0) << "hole " << id << " has no seed that clears";
+        Deal d;
+        ASSERT_TRUE(dealHole(h, seed, h.tutorial != 0 && h.guideRank != 0, d));
+        Play p(d);
+        const std::vector<int32_t> line = parseIdList(row[9].asString());
+        for (int32_t move : line) {
+            ASSERT_TRUE(move == kDrawMove ? p.draw() : p.tap(move))
+                << "hole " << id << ": move " << move << " refused";
         }
-        EXPECT_GT(cleared, 0) << "hole " << id;
+        EXPECT_EQ(p.cardsLeft(), 0) << "hole " << id << " seed " << seed;
     }
 }
 

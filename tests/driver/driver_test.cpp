@@ -111,6 +111,19 @@ TEST_F(DriverTest, ScriptTapsAButtonThroughTheRealDispatchAndTakesAScreenshot) {
     SDL_FreeSurface(s);
 }
 
+// A button waiting above the screen (End Hole before the heap is empty) cannot be tapped by a
+// player, so a script cannot tap it either.
+TEST_F(DriverTest, TapRefusesANodeOffTheScreen) {
+    auto args = base();
+    args.insert(args.end(),
+                {"--level", "104", "--script",
+                 write("off.txt", "wait 2\nexpect-visible Button_end_hole\ntap Button_end_hole\n")});
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("off.txt:3: Button_end_hole is off the screen at its centre"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(DriverTest, FirstFailedLineEndsTheRunWithItsNumber) {
     struct Case {
         const char* script;

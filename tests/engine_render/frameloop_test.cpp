@@ -135,13 +135,29 @@ TEST_F(RedrawTest, QuietUpdatesDrawOnlyWhenTheyChangeSomething) {
     ps->resetSystem();
     EXPECT_EQ(drawnBy(2), 2u);
 
-    // An ordinary update every frame keeps drawing.
+    ps->removeFromParent();
+    frames(2);
+
+    // A timer polling every frame wakes every frame but draws only the frames it changes a node.
     auto* n = Node::create();
     scene->addChild(n);
-    n->schedule([](float) {}, "tick");
-    frames(40);
+    int moves = 0;
+    n->schedule(
+        [&](float) {
+            if (moves > 0 && moves--) n->setPositionX(n->getPositionX() + 1);
+        },
+        "poll");
+    frames(2);
     EXPECT_EQ(d->secondsUntilNextFrame(), 0);
-    EXPECT_EQ(drawnBy(5), 5u);
+    EXPECT_EQ(drawnBy(10), 0u);
+    moves = 3;
+    EXPECT_EQ(drawnBy(10), 3u);
+    n->unschedule("poll");
+
+    // A slower timer's every call is drawn, whatever it did.
+    n->schedule([](float) {}, "slow", 0.5f);
+    EXPECT_NEAR(d->secondsUntilNextFrame(), 0.5, 1e-6);
+    EXPECT_EQ(drawnBy(61), 2u);
 }
 
 TEST(FrameLoopTiming, WaitAndFrameTime) {

@@ -129,3 +129,23 @@ TEST_F(ScaleTest, TheWindowShapeIsHeldToTheDesignAspectAndBandsStayClear) {
     EXPECT_EQ(d->getWinSize(), Size(1280, 1280));  // unlimited: the policy alone
     d->setClearColor(Color4B(0, 0, 0, 255));
 }
+
+TEST_F(ScaleTest, OpaquePicturesAreKnownAndForgottenWhenThePixelsChange) {
+    Texture* solid = Texture::createWithSurface(rt::makeSurface(5, 3,
+                                                                [](int, int) {
+                                                                    return Px{9, 9, 9, 255};
+                                                                }),
+                                                "a");
+    Texture* holed = Texture::createWithSurface(
+        rt::makeSurface(5, 3,
+                        [](int x, int y) {
+                            return Px{9, 9, 9, static_cast<uint8_t>(x == 4 && y == 2 ? 254 : 255)};
+                        }),
+        "b");
+    EXPECT_TRUE(solid->isOpaque());
+    EXPECT_FALSE(holed->isOpaque());
+    solid->setSurface(rt::makeSurface(2, 2, [](int x, int) {
+        return Px{0, 0, 0, static_cast<uint8_t>(x ? 0 : 255)};
+    }));
+    EXPECT_FALSE(solid->isOpaque());
+}

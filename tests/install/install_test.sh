@@ -19,8 +19,8 @@ grep -qx 'Icon=golf' "$prefix/share/applications/golf.desktop" || fail "desktop 
 
 # The installed game, run from elsewhere, finds its tables, layouts and pictures.
 cd "$prefix"
-out=$(printf 'wait 2\nexpect-visible btn_heap_area\ntap btn_heap_area\nwait 0.6\nexpect-text card_num 29\n' |
-    "$prefix/bin/golf" --headless --data-dir "$prefix/data" --seed 1 --course 4 --script - 2>"$prefix/err") ||
+out=$(printf 'wait 2\nexpect-visible btn_heap_area\ntap btn_heap_area\nwait 0.6\nexpect-text card_num 22\n' |
+    "$prefix/bin/golf" --headless --data-dir "$prefix/data" --seed 1 --level 104 --script - 2>"$prefix/err") ||
     { cat "$prefix/err" >&2; fail "the installed game did not play"; }
 if grep -q '^error' <<<"$out"; then echo "$out" >&2; fail "a script line failed"; fi
 if grep -Eq "not found|placeholder|cannot" "$prefix/err"; then

@@ -102,6 +102,15 @@ TEST_F(JniBridgeTest, StoreAnswersArriveAsStoredTextsAndEvents) {
     }
 }
 
+TEST_F(JniBridgeTest, AnAnswerOnTheMainThreadTakesEffectAtOnce) {
+    jvmtest::answer("delay", "sync");
+    jvmtest::answer("owned", "gold.5000,club.2");
+    client()->queryAll();  // Java answers inside the call, on this thread
+    EXPECT_EQ(eng::MainThreadQueue::instance().pending(), 0u);
+    EXPECT_EQ(posted(), std::vector<std::string>{"msgQuerySuccess"});
+    EXPECT_EQ(LEVEL_FILE_PATH, "gold.5000,club.2");
+}
+
 TEST_F(JniBridgeTest, RewardedVideoPaysOnlyWhenReadyAndWatched) {
     EXPECT_TRUE(client()->isVideoReady());
     client()->showVedioAd();

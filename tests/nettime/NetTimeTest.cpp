@@ -1,9 +1,12 @@
 // The time request, the picture download and the request bodies, against the reference server.
+#include <sqlite3.h>
+
 #include <fstream>
 #include <iterator>
 
 #include "OnlineFixture.h"
 #include "TestHttpServer.h"
+#include "ui/ScoreLayer.h"
 
 namespace {
 
@@ -78,6 +81,29 @@ TEST_F(NetTimeTest, ThePictureReplacesTheOldFile) {
                               NETTIME_HANDLER(Requester::onFailure), server.url("/picture/none"));
     ASSERT_TRUE(waitFor(missing));
     EXPECT_EQ(missing.failures, 1);
+}
+
+TEST_F(NetTimeTest, TheStatisticsRecordOfAHoleIsStoredByTheService) {
+    ASSERT_TRUE(NetTime::sendTheLevelInfo(ScoreLayer::levelInfoUrl(server.url(), 12, 3, 4, 7)));
+    // The record has no reply handling: wait for it to land in the service's data.
+    auto stored = [&] {
+        std::string params;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(tmp.file("ref.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT params FROM statistics", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
+                params = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return params;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !stored().empty(); }));
+    EXPECT_EQ(stored(),
+              "{\"game_name\":\"tarnwick\",\"i_param1\":\"12\",\"i_param2\":\"3\",\"i_param3\":\"1\","
+              "\"i_param4\":\"7\",\"stcs_type\":\"1\",\"str_param7\":\"1.12.3122\",\"str_param8\":\"3028\"}");
 }
 
 TEST_F(NetTimeTest, PictureAddressComesOutOfTheSignInDescription) {

@@ -83,9 +83,10 @@ TEST_F(HeadlessSignInTest, SignInTakesTheClockAndTheCloudCopyAndTheNextOfflineLa
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->body, "{\"errCode\":0,\"errMsg\":\"success\"}");
 
-    nlohmann::json first = play("wait 1.5\ntap Button_facebook\nwait 3\n");
+    nlohmann::json first = play("wait-network\ntap Button_facebook\nwait-network\n");
     ASSERT_FALSE(first.is_discarded());
-    EXPECT_EQ(first["online"]["currentTime"], 1700000000);
+    EXPECT_EQ(first["online"]["serverTime"], 1700000000);
+    EXPECT_EQ(first["online"]["clockFromServer"], true);
     EXPECT_EQ(first["online"]["facebookId"], "10001");
     EXPECT_EQ(first["online"]["synced"], true);
     EXPECT_EQ(first["online"]["hasData"], true);
@@ -101,9 +102,10 @@ TEST_F(HeadlessSignInTest, SignInTakesTheClockAndTheCloudCopyAndTheNextOfflineLa
     // and every local value stays; the clock falls back to the device.
     ASSERT_TRUE(server.fault("down"));
     log.clear();
-    nlohmann::json second = play("wait 1.5\ntap Button_play_0\nwait 3\n");
+    nlohmann::json second = play("wait-network\ntap Button_play_0\nwait-network\n");
     ASSERT_FALSE(second.is_discarded());
-    EXPECT_NE(second["online"]["currentTime"], 1700000000);
+    EXPECT_EQ(second["online"]["serverTime"], 0);
+    EXPECT_EQ(second["online"]["clockFromServer"], false);
     EXPECT_EQ(second["profile"], first["profile"]);
     const auto& calls = second["platform"]["calls"];
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Agent.facebookLogin()"), calls.end()) << calls;

@@ -100,6 +100,11 @@ TEST_F(HelpTest, TheRulesBoardTurnsItsPagesAndCloses) {
     EXPECT_EQ(card(hole, 1), five);
     ASSERT_TRUE(tap("Button_close"));
     EXPECT_EQ(hole->getChildByName(HowToPlayBoard::kName), nullptr);
+    // The back key closes it as it closes the hole's other boards.
+    ASSERT_TRUE(hole->openHowToPlay());
+    eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
+    wait(0.15f);
+    EXPECT_EQ(hole->getChildByName(HowToPlayBoard::kName), nullptr);
 }
 
 TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {

@@ -173,8 +173,17 @@ TEST_F(PvpGameTest, RoomFunctionsOfTheFourSeatGame) {
 
     // A new round resets every seat's bid and collect count, locally and in the room.
     PVPDateManager::share()->newRound();
-    ASSERT_TRUE(pump(rigs, [&] { return rigs[0]->manager.room->customData.count("p_3_collect") == 1; }));
-    EXPECT_EQ(rigs[0]->manager.room->customData.at("p_0_bid"), "-1");
+    // Eight writes, one per seat and value; the other players see them all.
+    ASSERT_TRUE(pump(rigs, [&] {
+        const auto& data = rigs[0]->manager.room->customData;
+        for (int seat = 0; seat < 4; ++seat) {
+            const auto bid = data.find("p_" + std::to_string(seat) + "_bid");
+            const auto collect = data.find("p_" + std::to_string(seat) + "_collect");
+            if (bid == data.end() || bid->second != "-1" || collect == data.end() || collect->second != "0")
+                return false;
+        }
+        return true;
+    }));
     PVPUtils::pvpLeaveRoom();
     ASSERT_TRUE(pump(rigs, [&] { return !PVPUtils::pvpIsInRoom(); }));
 }

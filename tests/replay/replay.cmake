@@ -1,5 +1,5 @@
 # Plays SCRIPT headless with the same seed twice, each time on a new data folder, and requires the
-# two dumps to be byte for byte the same (but for the device clock's reading); a run with the next seed must deal differently, so that a
+# two dumps to be byte for byte the same; a run with the next seed must deal differently, so that a
 # dump which ignored the game could not pass.
 # cmake -DGOLF=... -DSCRIPT=... -DDATA=... -DLEVEL=... -DSEED=... -P replay.cmake
 function(play seed out)
@@ -14,8 +14,8 @@ function(play seed out)
   if(NOT dump MATCHES "^{")
     message(FATAL_ERROR "the run with seed ${seed} printed no dump:\n${dump}")
   endif()
-  # The one input a seed does not fix: the device clock, read when no time service answers.
-  string(REGEX REPLACE "\"currentTime\":[0-9]+" "\"currentTime\":\"device clock\"" dump "${dump}")
+  # The clock at launch is the device's (no time service here): the one value a seed cannot fix.
+  string(REGEX REPLACE "\"currentTime\":[0-9]+" "\"currentTime\":0" dump "${dump}")
   set(${out} "${dump}" PARENT_SCOPE)
 endfunction()
 

@@ -130,7 +130,7 @@ TEST_F(ScorecardTest, FinishedHolesScoreAgainstParAndTotalTheCourse) {
         expectText(root, "course_cards_text", c.courseCards);
         expectText(root, "course_par_text", c.coursePar);
         expectText(root, "course_score_text", c.courseScore.text, &c.courseScore.color);
-        expectText(root, "the_hole_result", c.verdict);
+        expectText(root, "the_hole_result", c.verdict, &c.courseScore.color);  // in the score's colour
         expectText(root, "hole_complete_text", c.complete);
         expectText(root, "cur_hole", std::to_string(c.cards.size()));
         expectText(root, "total_hole", "/" + std::to_string(pars.size()));

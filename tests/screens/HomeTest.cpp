@@ -1,6 +1,12 @@
 // The home screen and the course details board: the totals, the tabs, the daily lock, the boards,
 // the back key, the delayed store query and the board that reports a failed synchronisation.
+#include <chrono>
+#include <thread>
+
 #include "ScreensFixture.h"
+#include "TestHttpServer.h"
+#include "base/Settings.h"
+#include "render/Capture.h"
 #include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
@@ -9,6 +15,7 @@
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/TipBoard.h"
+#include "ui/WaitBlocker.h"
 
 namespace {
 class HomeTest : public ScreensFixture {
@@ -126,6 +133,17 @@ TEST_F(HomeTest, BackKeyClosesTheBoardFirstAndThenAsksForTheExitBoard) {
     eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
     seconds(0.12);
     EXPECT_EQ(platformCalls("showExitGameBoard"), 1);
+
+    // A message board (here the locked daily tab's) closes on the back key as on its own button.
+    home = build();
+    tap(find(home->root(), "Button_daily"));
+    ASSERT_NE(childOf<TipBoard>(home), nullptr);
+    EXPECT_FALSE(home->getCanTouch());
+    eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
+    seconds(0.12);
+    EXPECT_EQ(childOf<TipBoard>(home), nullptr);
+    EXPECT_TRUE(home->getCanTouch());
+    EXPECT_EQ(platformCalls("showExitGameBoard"), 1);
 }
 
 TEST_F(HomeTest, DetailsBoardShowsTheCourseStarsAndThresholds) {
@@ -216,4 +234,48 @@ TEST_F(HomeTest, ProfileBoardShowsTheTotalsAndTheFacebookPictureAndNameWhenReadT
         EXPECT_EQ(home->currentBoard(), nullptr);
     }
     FaceBookName.clear();
+}
+
+TEST_F(HomeTest, OnATallerWindowTheBarsKeepToTheEdgesAndTheMapToTheMiddle) {
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1024, 768);  // 4:3: the design is 1280 x 960
+    SET_WIN_SIZE();
+    ASSERT_FLOAT_EQ(GET_WIN_SIZE().height, 960.f);
+    HomeLayer* home = build();
+    auto worldY = [](eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()).y; };
+    EXPECT_NEAR(worldY(find(home->root(), "gold_num")), 960.f - 42.f, 1.f);
+    EXPECT_NEAR(worldY(find(home->root(), "Button_shop")), 60.f, 1.f);
+    EXPECT_FLOAT_EQ(find(home->root(), "Image_bg")->getScale(), 960.f / 720.f);
+    auto* map = dynamic_cast<MainLayer*>(home->content());
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR(worldY(map->itemInRole(1)), 480.f + 32.f, 1.f);
+    // A swipe across the middle of the taller window moves the map.
+    passCourses(0);
+    swipe(900, 600, 500);
+    seconds(0.6);
+    EXPECT_EQ(map->getPage(), 2);
+    if (const char* shot = std::getenv("GOLF_SCREENSHOT_DIR"))
+        eng::saveSceneScreenshot(std::string(shot) + "/home_4x3.png", 1024, 768);
+}
+
+TEST_F(HomeTest, WithoutTheServerTimeTheDailyBoardStaysClosedAndSaysANetworkIsNeeded) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort());
+    setenv("GOLF_SETTING_TIME_SERVICE_URL", closed.c_str(), 1);
+    ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
+    passCourses(7);
+    HomeLayer* home = build();
+    tap(find(home->root(), "Button_daily"));
+    EXPECT_TRUE(WaitBlocker::isBlocked(home));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (WaitBlocker::isBlocked(home) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frames(1);
+    }
+    EXPECT_FALSE(WaitBlocker::isBlocked(home));
+    TipBoard* tip = childOf<TipBoard>(home);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getTipType(), TipType::NeedNetwork);
+    EXPECT_NE(dynamic_cast<MainLayer*>(home->content()), nullptr);
+    unsetenv("GOLF_SETTING_TIME_SERVICE_URL");
+    eng::Settings::getInstance()->load("settings.json");
 }

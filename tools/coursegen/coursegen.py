@@ -22,6 +22,9 @@ import subprocess
 import sys
 
 CARD_W, CARD_H = 100, 140
+# The heap, the open card and the Great Shot panel take the bottom of the screen: a card reaching
+# into that strip would lie under their buttons and could not be tapped.
+BOTTOM_STRIP = 548
 FRAME_W, FRAME_H = 1024, 720
 CX = FRAME_W / 2
 
@@ -131,6 +134,7 @@ SHAPES = {
 
 
 def build(points, shift_y=0):
+    assert fits([(x, y + shift_y, d) for x, y, d in points]), "a layout overlaps itself or leaves the frame"
     cards = [Card(x, y + shift_y, d) for x, y, d in points]
     cards.sort(key=lambda c: (c.depth, c.y, c.x))
     for i, c in enumerate(cards):
@@ -214,6 +218,219 @@ def add_sun(cards, rng, reach=2):
     return sun
 
 
+# --- more shapes --------------------------------------------------------------------------------
+
+def spiral(n, turns=1.6, r0=70, r1=260, cy=300):
+    """A spiral wound inward: each card lies on the one before it."""
+    import math
+    out = []
+    for i in range(n):
+        t = i / max(1, n - 1)
+        a = 2 * math.pi * turns * t
+        r = r1 - (r1 - r0) * t
+        out.append((CX + r * 1.5 * math.cos(a), cy + r * 0.65 * math.sin(a), i))
+    return out
+
+
+LETTERS = {
+    "V": ["X.....X", "X.....X", ".X...X.", ".X...X.", "..X.X..", "...X..."],
+    "X": ["X.....X", ".X...X.", "..X.X..", "...X...", "..X.X..", ".X...X.", "X.....X"],
+    "H": ["X...X", "X...X", "XXXXX", "X...X", "X...X"],
+    "T": ["XXXXXXX", "...X...", "...X...", "...X...", "...X..."],
+    "L": ["X....", "X....", "X....", "X....", "XXXXX"],
+    "U": ["X...X", "X...X", "X...X", "X...X", ".XXX."],
+    "Z": ["XXXXXX", "....X.", "...X..", "..X...", ".X....", "XXXXXX"],
+    "W": ["X.......X", "X.......X", ".X..X..X.", ".X.X.X.X.", "..X...X.."],
+    "O": [".XXX.", "X...X", "X...X", "X...X", ".XXX."],
+    "E": ["XXXX", "X...", "XXX.", "X...", "XXXX"],
+}
+
+
+def letter(ch, double=False, dy=70):
+    """A letter drawn with cards, row by row (lower rows lie on the rows above); `double` lays a
+    second stroke on top, half a card to the right."""
+    rows = LETTERS[ch]
+    w = max(len(r) for r in rows)
+    x0 = CX - 50 * (w - 1) - (25 if double else 0)
+    y0 = 270 - dy * (len(rows) - 1) / 2
+    out = []
+    for r, line in enumerate(rows):
+        for k, c in enumerate(line):
+            if c == "X":
+                out.append((x0 + 100 * k, y0 + dy * r, r))
+                if double:
+                    out.append((x0 + 100 * k + 50, y0 + dy * r + 20, r + 0.5))
+    return out
+
+
+def zigzag(cols, rows=3, dy=70):
+    """Columns that step up and down like a saw."""
+    out = []
+    x0 = CX - 50 * (cols - 1)
+    for k in range(cols):
+        top = 120 + (k % 4 if k % 4 < 3 else 1) * 50
+        for r in range(rows):
+            out.append((x0 + 100 * k, top + dy * r, r))
+    return out
+
+
+def fits(points):
+    """Inside the frame, and no two cards of one depth overlapping (neither would cover the
+    other, yet one would hide part of the other from the player's taps)."""
+    if not all(50 <= x <= FRAME_W - 50 and 70 <= y <= BOTTOM_STRIP - 70 for x, y, _ in points):
+        return False
+    for i, (x, y, d) in enumerate(points):
+        for x2, y2, d2 in points[i + 1:]:
+            if d == d2 and abs(x - x2) < CARD_W and abs(y - y2) < CARD_H:
+                return False
+    return True
+
+
+def catalogue():
+    """Every layout the generator may pick: (shape name, points)."""
+    shapes = []
+
+    def add(name, pts):
+        if fits(pts) and 20 <= len(pts) <= 40:
+            shapes.append((name, pts))
+
+    for c, h in ((3, 4), (2, 5), (4, 3), (2, 4), (3, 3)):
+        add("peaks", peaks(c, h))
+    for top in range(1, 5):
+        for rows in range(4, 8):
+            w = [top + i for i in range(rows)]
+            add("pyramid", tiers(w, dy=70 if rows <= 7 else 62))
+            add("inverted pyramid", tiers(list(reversed(w)), dy=70))
+    for mid in range(4, 8):
+        w = list(range(2, mid + 1)) + list(range(mid - 1, 1, -1))
+        add("diamond", tiers(w, depths=[min(i, len(w) - 1 - i) for i in range(len(w))], dy=min(70, 520 / len(w))))
+    for a, b in ((5, 6), (6, 7), (7, 8), (6, 5), (7, 6), (8, 7), (9, 8)):
+        for rows in (3, 4, 5):
+            add("wall", tiers([a if i % 2 == 0 else b for i in range(rows)]))
+    for gap in (2, 3):
+        for rows in (4, 5, 6):
+            add("split pyramid", tiers([3 + 2 * i for i in range(rows)], dy=70, gap=gap))
+    for count, width, height, spacing, base in ((2, 2, 6, 420, 4), (3, 2, 4, 330, 6), (3, 2, 5, 330, 4),
+                                                 (4, 1, 6, 240, 6), (2, 3, 4, 480, 5), (3, 1, 7, 300, 7)):
+        add("towers", towers(count, width, height, spacing, base=base))
+    for span, pier, pr in ((9, 3, 2), (8, 3, 2), (9, 2, 3), (7, 3, 3), (9, 3, 3)):
+        add("bridge", bridge(span, pier, pr))
+    for count, legs in ((3, 3), (3, 2), (4, 2), (2, 4)):
+        add("arches", arches(count, spacing=230 if count == 4 else 300, legs=legs))
+    for n in (20, 24, 28, 32, 36):
+        for turns in (1.3, 1.7):
+            add("spiral", spiral(n, turns))
+    for ch in LETTERS:
+        add("letter " + ch, letter(ch))
+        add("letter " + ch, letter(ch, double=True))
+    for cols in (7, 8, 9):
+        for rows in (3, 4):
+            add("zigzag", zigzag(cols, rows))
+    return shapes
+
+
+# --- guided holes -------------------------------------------------------------------------------
+
+def step(rank, d):
+    return (rank - 1 + d) % 13 + 1
+
+
+# Guided layouts sit lower than the others: the tip panel across the top of the table would hide
+# their top row.
+GUIDE_SHIFT = 80
+
+
+def chain_hole(name, shape, points, start, ranks_of, rng, blocked_first=(), chain_open=None, budget=200000):
+    """A guided hole in which following the highlight clears the table: every card starts face up,
+    and at each point exactly one free card fits the open card. The guided run opens on `start`;
+    the plays begin on `chain_open` (default `start`; the 8 iron of the bag makes it differ), and
+    `ranks_of(k)` is the rank of the k-th card played (k from 1). No card free at the start may
+    have a rank in `blocked_first`."""
+    cards = build(points, shift_y=GUIDE_SHIFT)
+    n = len(cards)
+    ranks = [ranks_of(k) for k in range(1, n + 1)]
+    first_open = start if chain_open is None else chain_open
+    opens = [first_open] + ranks[:-1]  # the open card before play k (0-based)
+    counts = {}
+    for r in ranks + [start]:
+        counts[r] = counts.get(r, 0) + 1
+    assert max(counts.values()) <= 4, "a rank would be needed more than four times"
+
+    def fit(a, b):
+        return b in (step(a, 1), step(a, -1))
+
+    order, since = [], {}
+    left = {c.id for c in cards}
+    nodes = [0]
+
+    def free_now():
+        return [i for i in left if not any(o in left for o in by_id(cards, i).covers)]
+
+    def ok(f, j):
+        # A card free since play f, played j-th: it never fitted an open card while it lay free
+        # (else two cards would have fitted at once), and a card free at the very start avoids
+        # the blocked ranks.
+        if f == 0 and ranks[j] in blocked_first:
+            return False
+        return all(not fit(opens[t], ranks[j]) for t in range(f, j))
+
+    def dfs(k):
+        nodes[0] += 1
+        if nodes[0] > budget:
+            return False
+        if k == n:
+            return True
+        free_ids = free_now()
+        fresh = [i for i in free_ids if i not in since]
+        for i in fresh:
+            since[i] = k
+        cands = [i for i in free_ids if ok(since[i], k)]
+        rng.shuffle(cands)
+        for cid in cands:
+            order.append(cid)
+            left.discard(cid)
+            # Every other free card must still have a place later on.
+            if all(any(ok(since[i], j) for j in range(k + 1, n)) for i in free_ids if i != cid):
+                if dfs(k + 1):
+                    return True
+            left.add(cid)
+            order.pop()
+        for i in fresh:
+            del since[i]
+        return False
+
+    if not dfs(0):
+        raise SystemExit("coursegen: no single-path order found for " + name)
+    assigned = {cid: ranks[k] for k, cid in enumerate(order)}
+    initially_free = [c.id for c in cards if not c.covers]
+    if any(assigned[i] in blocked_first for i in initially_free):
+        raise SystemExit("coursegen: %s starts with a free card of a blocked rank" % name)
+    for c in cards:
+        c.rank = assigned[c.id]
+        c.face_up = True
+    return Hole(name, shape, cards, tutorial=1, guide_rank=start)
+
+
+def guided_chain_holes(rng):
+    # "one higher or one lower than the 6": down from the 6 through the Ace to the King.
+    t1 = chain_hole("First Tee", "pyramid", tiers([2, 3, 4, 5, 6]), 6, lambda k: step(6, -k), rng)
+    # "Play six cards in a row": up from the 7 to the King, then on through the Ace.
+    t2 = chain_hole("Great Shot", "wall", tiers([5, 6, 5, 6]), 7, lambda k: step(7, k), rng)
+    # An open 9 with nothing to play on it: the 8 iron from the bag, then the 7 and down.
+    t3 = chain_hole("In The Bag", "arches", arches(3), 9, lambda k: step(7, -(k - 1)), rng,
+                    blocked_first=(8, 10), chain_open=8)
+    return t1, t2, t3
+
+
+def guided_course2_holes(rng):
+    a = chain_hole("Counting Par", "pyramid", tiers([3, 4, 5, 6, 7]), 3, lambda k: step(3, k), rng)
+    b = chain_hole("Cards Left", "wall", tiers([6, 5, 6, 5]),
+                   10, lambda k: step(10, -k), rng)
+    c = chain_hole("Course Card", "wall", tiers([5, 6, 5, 6]), 5,
+                   lambda k: step(5, k if k <= 8 else 16 - k), rng)
+    return a, b, c
+
+
 # --- content ------------------------------------------------------------------------------------
 
 class Hole:
@@ -222,6 +439,8 @@ class Hole:
         self.tutorial, self.guide_rank = tutorial, guide_rank
         self.id = 0
         self.par = 4
+        self.clear_seed = 0
+        self.clear_line = "-1"
 
 
 def fix_free(cards, ranks):
@@ -231,148 +450,204 @@ def fix_free(cards, ranks):
         c.rank = r
 
 
-def courses():
+FIRST_MET = {"water": 3, "rough": 5, "sand": 7, "sun": 25}
+COURSE_WORDS = ["Meadow", "Orchard", "Lakeside", "Pine", "Heath", "Fenway", "Dune", "Cedar", "Cape", "Willow",
+                "Granite", "Harbour", "Maple", "Falcon", "Ridge", "Juniper", "Copper", "Bramble", "Aspen",
+                "Saltmarsh", "Thistle", "Kestrel", "Oakmoor", "Brook", "Sunridge", "Marble", "Heron",
+                "Foxglove", "Larch", "Quarry", "Amber", "Linden", "Cliffside", "Moss", "Rowan", "Tidewater"]
+COURSE_KINDS = ["Links", "Green", "Valley", "Dunes", "Hills", "Park", "Downs", "Point", "Heights", "Glen",
+                "Fields", "Bay"]
+HOLE_WORDS = ["Tee", "Fairway", "Dogleg", "Approach", "Carry", "Chip", "Putt", "Drive", "Slope", "Hollow",
+              "Crest", "Gully", "Ledge", "Corner", "Straight", "Terrace"]
+
+
+def difficulty(n):
+    """0 (gentle) to 1 (hard): rises slowly over the map, with a breather every fifth course."""
+    d = min(1.0, (n - 3) / 230.0)
+    if n % 5 == 0:
+        d *= 0.35
+    return d
+
+
+def hazards_for(n, k, rng, d):
+    """The hazards of hole k of course n: a course that introduces one has it on every hole."""
+    for kind, first in FIRST_MET.items():
+        if n == first:
+            return [kind]
+    known = [kind for kind, first in FIRST_MET.items() if n > first]
+    if not known:
+        return []
+    count = 0
+    for _ in range(2):
+        if rng.random() < 0.25 + 0.55 * d:
+            count += 1
+    return rng.sample(known, min(count, len(known)))
+
+
+def place_hazard(cards, kind, rng, d, first_hole_guide=False):
+    if kind == "water":
+        try:
+            add_water(cards, rng, shallow=first_hole_guide or rng.random() < 0.6 - 0.3 * d)
+        except IndexError:
+            return False
+    elif kind == "rough":
+        pool = [c for c in cards if usable(c) and not c.covers]
+        if len(pool) < 2:
+            return False
+        add_rough(cards, rng, 1 if first_hole_guide else min(len(pool) - 1, rng.randint(1, 2 + int(d * 2))),
+                  rank=5 if first_hole_guide else 0)
+    elif kind == "sand":
+        top = [c for c in cards if usable(c) and not c.covers]
+        mids = [c for c in cards if usable(c) and c.covers]
+        if len(top) < 3 or len(mids) < 3:
+            return False
+        add_sand(cards, rng, wedges=1 if first_hole_guide else rng.randint(1, 2),
+                 traps=2 if first_hole_guide else rng.randint(2, 3))
+    elif kind == "sun":
+        if not [c for c in cards if usable(c) and not c.covers and c.depth > 0]:
+            return False
+        add_sun(cards, rng, reach=1 if d < 0.5 else 2)
+    return True
+
+
+def shape_hardness(cards, deals=24):
+    """Mean cards left when a simple greedy player (any free card that fits, else the heap) plays
+    the bare layout on random deals: how hard the shape is before hazards."""
+    rng = random.Random(len(cards) * 31 + sum(int(c.x + c.y) for c in cards))
+    total = 0
+    for _ in range(deals):
+        deck = [r for r in range(1, 14) for _ in range(4)]
+        rng.shuffle(deck)
+        rank = {c.id: deck[i] for i, c in enumerate(cards)}
+        open_rank = deck[len(cards)]
+        heap = deck[len(cards) + 1:]
+        left = {c.id for c in cards}
+        while left:
+            free_ids = [i for i in left if not any(o in left for o in by_id(cards, i).covers)]
+            fit = [i for i in free_ids if rank[i] in (step(open_rank, 1), step(open_rank, -1))]
+            if fit:
+                pick = min(fit)
+                left.discard(pick)
+                open_rank = rank[pick]
+            elif heap:
+                open_rank = heap.pop()
+            else:
+                break
+        total += len(left)
+    return total / deals
+
+
+def rated_catalogue():
+    """The catalogue with each shape's hardness, easiest first."""
+    rated = [(shape_hardness(build(pts)), name, pts) for name, pts in catalogue()]
+    rated.sort(key=lambda t: t[0])
+    return rated
+
+
+def regular_hole(n, k, reroll, shapes):
+    """Hole k of course n. The shape follows the course's difficulty: its card count and its place
+    among the shapes from easiest to hardest, with some scatter."""
+    rng = random.Random(n * 7919 + k * 104729 + reroll * 15485863)
+    d = difficulty(n)
+    want = 20 + int(round(d * 14)) + rng.randint(-3, 6)
+    want = max(20, min(40, want))
+    q = min(0.85, max(0.0, 0.08 + 0.62 * d + rng.uniform(-0.15, 0.15)))
+    near = sorted(range(len(shapes)), key=lambda i: abs(i / (len(shapes) - 1) - q) + abs(len(shapes[i][2]) - want) / 40)
+    guide = k == 1 and n in FIRST_MET.values()
+    for _ in range(50):
+        _, shape, pts = shapes[rng.choice(near[:6])]
+        h = Hole("", shape, build(pts))
+        kinds = hazards_for(n, k, rng, d)
+        if all(place_hazard(h.cards, kind, rng, d, guide) for kind in kinds):
+            break
+    if guide:
+        set_guided_start(h, n)
+    word = rng.choice(HOLE_WORDS)
+    h.name = "%s %s" % (shape.split()[-1].capitalize() if not shape.startswith("letter") else shape.split()[1] + "-Shape",
+                        word)
+    return h
+
+
+def calm_free(h, avoid):
+    """Gives the free plain cards of a guided first hole fixed ranks outside `avoid`, so the card
+    its tip names is the one that fits the guided open card."""
+    counts = {}
+    for c in h.cards:
+        if c.rank:
+            counts[c.rank] = counts.get(c.rank, 0) + 1
+    counts[h.guide_rank] = counts.get(h.guide_rank, 0) + 1
+    allowed = [r for r in range(1, 14) if r not in avoid and r != h.guide_rank]
+    k = 0
+    for c in sorted(h.cards, key=lambda c: c.x):
+        if c.type != NORMAL or c.covers or c.rank:
+            continue
+        while counts.get(allowed[k % len(allowed)], 0) >= 3:
+            k += 1
+        c.rank = allowed[k % len(allowed)]
+        counts[c.rank] = counts.get(c.rank, 0) + 1
+        k += 1
+
+
+def set_guided_start(h, n):
+    """The first hole of a course that introduces a hazard: the guided run opens on a card that
+    lets the first plays be the ones its tip asks for."""
+    if n == FIRST_MET["water"]:
+        water = sorted([c for c in h.cards if c.type == WATER], key=lambda c: c.x)
+        for i, c in enumerate(water):
+            c.rank = step(5, i + 1)  # 6, 7, ...: one after another from an open 5
+        h.guide_rank = 5
+        calm_free(h, {4, 6})
+    elif n == FIRST_MET["rough"]:
+        h.guide_rank = 4  # "Tap the 5"
+        calm_free(h, {3, 5})
+    elif n == FIRST_MET["sun"]:
+        sun = [c for c in h.cards if c.type == SUN][0]
+        sun.rank = 8
+        h.guide_rank = 9  # the sun card is the one card that fits
+        calm_free(h, {8, 10})
+
+
+def courses(rerolls=None):
+    """All courses: [(name, [Hole])]. `rerolls` maps a level id to how many times that hole was
+    made again because no deal of it could be cleared."""
+    rerolls = rerolls or {}
     rng = random.Random(20240611)
+    shapes = rated_catalogue()
     out = []
 
-    def hole(name, shape, points, **kw):
-        return Hole(name, shape, build(points), **kw)
-
-    # 1: first steps. Three guided holes, then three for replays.
-    t1 = hole("First Tee", "pyramid", tiers([2, 3, 4, 5, 6]), tutorial=1, guide_rank=6)
-    fix_free(t1.cards, [5, 3, 1, 2, 13, 4])
-    t2 = hole("Great Shot", "wall", tiers([5, 6, 5, 6]), tutorial=1, guide_rank=7)
-    fix_free(t2.cards, [10, 8, 12, 9, 13, 11])
-    t3 = hole("In The Bag", "arches", arches(3), tutorial=1, guide_rank=9)
-    fix_free(t3.cards, [7, 2, 5, 6, 3, 4, 1, 12, 13])
+    t1, t2, t3 = guided_chain_holes(rng)
     out.append(("Meadow Links", [
         t1, t2, t3,
-        hole("Three Peaks", "peaks", peaks(3, 4)),
-        hole("Little Pyramid", "pyramid", tiers([1, 2, 3, 4, 5, 6])),
-        hole("Garden Wall", "wall", tiers([6, 7, 6, 7])),
+        Hole("Three Peaks", "peaks", build(peaks(3, 4))),
+        Hole("Little Pyramid", "pyramid", build(tiers([1, 2, 3, 4, 5, 6]))),
+        Hole("Garden Wall", "wall", build(tiers([6, 7, 6, 7]))),
     ]))
-
-    # 2: par and the heap. Three guided holes, then three more.
+    a, b, c = guided_course2_holes(rng)
     out.append(("Orchard Green", [
-        hole("Counting Par", "pyramid", tiers([3, 4, 5, 6, 7])),
-        hole("Cards Left", "pyramid", tiers([2, 3, 4, 5, 6])),
-        hole("Course Card", "wall", tiers([5, 6, 5, 6])),
-        hole("Twin Peaks", "peaks", peaks(2, 5)),
-        hole("Open Diamond", "diamond", tiers([1, 2, 3, 4, 5, 4, 3, 2, 1], depths=[0, 1, 2, 3, 4, 3, 2, 1, 0], dy=50, y0=90)),
-        hole("Stone Bridge", "bridge", bridge()),
+        a, b, c,
+        Hole("Twin Peaks", "peaks", build(peaks(2, 5))),
+        Hole("Four Peaks", "peaks", build(peaks(4, 3))),
+        Hole("Stone Bridge", "bridge", build(bridge())),
     ]))
-    for h in out[1][1][:3]:
-        h.tutorial = 1
-
-    # 3: water.
-    def water_hole(name, shape, points, shallow):
-        h = hole(name, shape, points)
-        add_water(h.cards, rng, shallow)
-        return h
-
-    out.append(("Lakeside", [
-        water_hole("The Pond", "peaks", peaks(3, 4), True),
-        water_hole("Reed Pyramid", "pyramid", tiers([3, 4, 5, 6, 7], dy=70), True),
-        water_hole("Harbour Wall", "wall", tiers([7, 6, 7, 6]), False),
-        water_hole("Island Green", "diamond", tiers([2, 3, 4, 5, 4, 3, 2], depths=[0, 1, 2, 3, 2, 1, 0], dy=62), False),
-    ]))
-
-    # 4: bigger layouts, no hazards.
-    out.append(("Pine Valley", [
-        hole("Four Peaks", "peaks", peaks(4, 3)),
-        hole("Twin Towers", "towers", towers(2, 2, 6, 420, base=4)),
-        hole("Long Bridge", "bridge", bridge()),
-        hole("Cathedral", "arches", arches(3)),
-        hole("Great Pyramid", "pyramid", tiers([3, 4, 5, 6, 7], dy=70)),
-    ]))
-
-    # 5: rough. The first hole has a rough 5 that a 4 opens (the guided run deals the 4).
-    r1 = hole("First Cut", "peaks", peaks(3, 4), guide_rank=4)
-    add_rough(r1.cards, rng, 1, rank=5)
-    r2 = hole("Long Grass", "wall", tiers([7, 6, 7, 6]))
-    add_rough(r2.cards, rng, 2)
-    r3 = hole("Thicket", "pyramid", tiers([3, 4, 5, 6, 7], dy=70))
-    add_rough(r3.cards, rng, 1)
-    add_rough(r3.cards, rng, 2, open_first=False)
-    r4 = hole("Heather Bridge", "bridge", bridge())
-    add_rough(r4.cards, rng, 3)
-    out.append(("Heathland", [r1, r2, r3, r4]))
-
-    # 6: water and rough together.
-    m1 = hole("Marsh", "peaks", peaks(3, 4))
-    add_water(m1.cards, rng, False)
-    add_rough(m1.cards, rng, 2)
-    m2 = hole("Creek Towers", "towers", towers(3, 2, 4, 330, base=6))
-    add_rough(m2.cards, rng, 2)
-    m3 = hole("Dune Diamond", "diamond", tiers([2, 3, 4, 5, 4, 3, 2], depths=[0, 1, 2, 3, 2, 1, 0], dy=62))
-    add_water(m3.cards, rng, True)
-    m4 = hole("Water Arches", "arches", arches(3))
-    add_water(m4.cards, rng, False)
-    m5 = hole("Reed Wall", "wall", tiers([8, 7, 8, 7]))
-    add_rough(m5.cards, rng, 3)
-    out.append(("Fenway Marsh", [m1, m2, m3, m4, m5]))
-
-    # 7: sand traps and wedges. The first hole has its wedges free to take at once.
-    s1 = hole("Bunker", "pyramid", tiers([3, 4, 5, 6, 7], dy=70))
-    add_sand(s1.cards, rng, wedges=2, traps=2)
-    s2 = hole("Sandy Peaks", "peaks", peaks(3, 4))
-    add_sand(s2.cards, rng, wedges=2, traps=3, buried_wedges=1)
-    s3 = hole("Desert Bridge", "bridge", bridge())
-    add_sand(s3.cards, rng, wedges=1, traps=3, buried_wedges=1)
-    s4 = hole("Pot Bunkers", "arches", arches(3))
-    add_sand(s4.cards, rng, wedges=2, traps=3)
-    out.append(("Dunes", [s1, s2, s3, s4]))
-
-    # 8: sun glare.
-    g1 = hole("Morning Sun", "peaks", peaks(3, 4))
-    add_sun(g1.cards, rng)
-    g2 = hole("High Noon", "pyramid", tiers([3, 4, 5, 6, 7], dy=70))
-    add_sun(g2.cards, rng)
-    g3 = hole("Glare Wall", "wall", tiers([7, 6, 7, 6]))
-    add_sun(g3.cards, rng)
-    add_rough(g3.cards, rng, 1)
-    g4 = hole("Sunset Towers", "towers", towers(2, 2, 6, 420, base=4))
-    add_sun(g4.cards, rng, reach=1)
-    out.append(("Sunridge", [g1, g2, g3, g4]))
-
-    # 9: the mixed course.
-    x1 = hole("Old Quarry", "bridge", bridge())
-    add_water(x1.cards, rng, False)
-    add_sand(x1.cards, rng, wedges=1, traps=2)
-    x2 = hole("Storm Peaks", "peaks", peaks(2, 5))
-    add_sun(x2.cards, rng)
-    x3 = hole("Cliff Arches", "arches", arches(3))
-    add_rough(x3.cards, rng, 2)
-    add_sand(x3.cards, rng, wedges=1, traps=2)
-    x4 = hole("Sun Diamond", "diamond", tiers([1, 2, 3, 4, 5, 4, 3, 2, 1], depths=[0, 1, 2, 3, 4, 3, 2, 1, 0], dy=50, y0=90))
-    add_sun(x4.cards, rng)
-    x5 = hole("Lighthouse", "towers", towers(3, 2, 4, 330, base=6))
-    add_water(x5.cards, rng, False)
-    out.append(("Cape Rocks", [x1, x2, x3, x4, x5]))
-
-    # 10: championship.
-    c1 = hole("Three Summits", "peaks", peaks(3, 4))
-    add_water(c1.cards, rng, False)
-    add_sun(c1.cards, rng)
-    c2 = hole("Royal Wall", "wall", tiers([8, 7, 8, 7]))
-    add_sand(c2.cards, rng, wedges=2, traps=3, buried_wedges=1)
-    c3 = hole("Grand Bridge", "bridge", bridge())
-    add_rough(c3.cards, rng, 2)
-    add_sun(c3.cards, rng)
-    c4 = hole("Temple", "pyramid", tiers([3, 4, 5, 6, 7], dy=70))
-    add_water(c4.cards, rng, False)
-    add_rough(c4.cards, rng, 2)
-    c5 = hole("Crown Towers", "towers", towers(2, 2, 6, 420, base=4))
-    add_sand(c5.cards, rng, wedges=2, traps=2)
-    c6 = hole("Final Peaks", "peaks", peaks(4, 3))
-    add_sun(c6.cards, rng)
-    add_rough(c6.cards, rng, 1)
-    out.append(("Championship", [c1, c2, c3, c4, c5, c6]))
+    names = set()
+    for n in range(3, COURSES + 1):
+        crng = random.Random(1000 + n)
+        count = crng.randint(4, 5) if n <= 10 else crng.choice([3, 4, 4, 5, 5, 6, 6, 7, 8, 9])
+        holes = [regular_hole(n, k, rerolls.get(n * 100 + k, 0), shapes) for k in range(1, count + 1)]
+        while True:
+            name = "%s %s" % (crng.choice(COURSE_WORDS), crng.choice(COURSE_KINDS))
+            if name not in names:
+                names.add(name)
+                break
+        out.append((name, holes))
 
     for number, (_, holes) in enumerate(out, start=1):
         for k, h in enumerate(holes, start=1):
             h.id = number * 100 + k
     return out
+
+
+COURSES = 250
 
 
 # --- tables -------------------------------------------------------------------------------------
@@ -383,9 +658,10 @@ def num(v):
 
 def write_tables(out_dir, course_list, thresholds):
     os.makedirs(out_dir, exist_ok=True)
-    levels = ["id,course,par,guide_rank,tutorial,name,shape,cards",
-              "int,int,int,int,int,string,string,int",
-              "Level id,Course number,Par (cards left),Guided open-card rank,Tutorial hole,Name,Layout shape,Cards"]
+    levels = ["id,course,par,guide_rank,tutorial,name,shape,cards,clear_seed,clear_line",
+              "int,int,int,int,int,string,string,int,int,string",
+              "Level id,Course number,Par (cards left),Guided open-card rank,Tutorial hole,Name,Layout shape,Cards,"
+              "A seed whose deal the solver clears,Its moves (card ids; 0 a draw)"]
     cards = ["key,level,number,id,face_up,covers,rank,x,y,depth,rotation,type,glares",
              "int,int,int,int,int,string,int,float,float,float,float,string,string",
              "Level id and card number,Level id,Card number,Card id,Starts face up,Ids lying on it,Fixed rank,"
@@ -401,8 +677,9 @@ def write_tables(out_dir, course_list, thresholds):
         chapters.append("%d,%d,%s,1,%d,%d,%d,%d,%s" % (10000 + number, number, name, par_total, par_total + t2,
                                                       par_total + t3, len(regular), "~".join(str(h.id) for h in holes)))
         for h in holes:
-            levels.append("%d,%d,%d,%d,%d,%s,%s,%d" % (h.id, number, h.par, h.guide_rank, h.tutorial, h.name,
-                                                       h.shape, len(h.cards)))
+            levels.append("%d,%d,%d,%d,%d,%s,%s,%d,%d,%s" % (h.id, number, h.par, h.guide_rank, h.tutorial,
+                                                             h.name, h.shape, len(h.cards), h.clear_seed,
+                                                             h.clear_line))
             for n, c in enumerate(h.cards, start=1):
                 cards.append(",".join([
                     "%d%02d" % (h.id, n), str(h.id), str(n), str(c.id), "1" if c.face_up else "0",
@@ -420,7 +697,7 @@ def read_pars(out_dir):
         with open(path) as f:
             rows = list(csv.reader(f))[3:]
         for r in rows:
-            pars[int(r[0])] = int(r[2])
+            pars[int(r[0])] = (int(r[2]), int(r[8]) if len(r) > 8 else 0, r[9] if len(r) > 9 else "-1")
     return pars
 
 
@@ -434,11 +711,36 @@ def read_thresholds(out_dir):
     return out
 
 
-def rate(solver, out_dir, seeds):
-    """Runs the hole solver over the written tables; answers {level: row} of its CSV report."""
-    res = subprocess.run([solver, "--resources", os.path.dirname(os.path.abspath(out_dir)), "--all", "--csv",
-                          "--seeds", str(seeds)], check=True, capture_output=True, text=True)
-    return {int(r["level"]): r for r in csv.DictReader(io.StringIO(res.stdout))}
+def rate(solver, out_dir, seeds, budget, jobs, only=None):
+    """Runs the hole solver over the written tables, `jobs` processes at once, one course each;
+    answers {level: row} of its CSV reports."""
+    from concurrent.futures import ThreadPoolExecutor
+    root = os.path.dirname(os.path.abspath(out_dir))
+    with open(os.path.join(out_dir, "chapter.csv")) as f:
+        numbers = [int(r[1]) for r in list(csv.reader(f))[3:]]
+    if only is not None:
+        numbers = [n for n in numbers if n in only]
+
+    def one(number):
+        res = subprocess.run([solver, "--resources", root, "--course", str(number), "--csv", "--seeds", str(seeds),
+                              "--budget", str(budget)], check=True, capture_output=True, text=True)
+        return list(csv.DictReader(io.StringIO(res.stdout)))
+
+    out = {}
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for rows in pool.map(one, numbers):
+            for r in rows:
+                out[int(r["level"])] = r
+    return out
+
+
+def star_thresholds(holes):
+    """From the pars of the holes a later run plays: two stars for finishing a third of the par
+    total under par, three for two thirds (never below zero cards left)."""
+    total = sum(h.par for h in holes if not h.tutorial)
+    two = max(1, (2 * total) // 3)
+    three = max(0, min(two - 1, total // 3))
+    return two - total, three - total
 
 
 def main():
@@ -446,37 +748,54 @@ def main():
     ap.add_argument("--out", required=True, help="the data folder (Resources/data)")
     ap.add_argument("--solver", help="the holesolver executable: rate the holes and set pars and stars")
     ap.add_argument("--seeds", type=int, default=40)
+    ap.add_argument("--budget", type=int, default=50000, help="positions one search may visit")
+    ap.add_argument("--jobs", type=int, default=2, help="solver processes at once")
+    ap.add_argument("--rounds", type=int, default=4, help="times a hole that never clears is made again")
     args = ap.parse_args()
     if os.path.basename(os.path.normpath(args.out)) != "data":
         sys.exit("coursegen: --out must be a folder named data (the solver reads DIR/data/*.csv)")
 
-    course_list = courses()
+    rerolls = {}
+    course_list = courses(rerolls)
     pars = read_pars(args.out)
-    thresholds = read_thresholds(args.out)
     for _, holes in course_list:
         for h in holes:
-            h.par = pars.get(h.id, 4)
-    write_tables(args.out, course_list, thresholds)
+            h.par, h.clear_seed, h.clear_line = pars.get(h.id, (4, 0, "-1"))
+
+    def thresholds_of(cl):
+        return {number: star_thresholds(holes) for number, (_, holes) in enumerate(cl, start=1)}
+
+    write_tables(args.out, course_list, thresholds_of(course_list))
     if not args.solver:
         return
 
-    report = rate(args.solver, args.out, args.seeds)
-    thresholds = {}
-    for number, (_, holes) in enumerate(course_list, start=1):
-        best = 0.0
+    report = rate(args.solver, args.out, args.seeds, args.budget, args.jobs)
+    for _ in range(args.rounds):
+        stuck = [lid for lid, r in report.items() if int(r["cleared"]) == 0 and lid % 100 and lid >= 300]
+        if not stuck:
+            break
+        for lid in stuck:
+            rerolls[lid] = rerolls.get(lid, 0) + 1
+        course_list = courses(rerolls)
+        for _, holes in course_list:
+            for h in holes:
+                h.par = int(report[h.id]["suggested_par"]) if h.id in report else 4
+        write_tables(args.out, course_list, thresholds_of(course_list))
+        report.update(rate(args.solver, args.out, args.seeds, args.budget, args.jobs,
+                           only={lid // 100 for lid in stuck}))
+    never = sorted(lid for lid, r in report.items() if int(r["cleared"]) == 0)
+    for _, holes in course_list:
         for h in holes:
             h.par = int(report[h.id]["suggested_par"])
-            if not h.tutorial:
-                best += float(report[h.id]["median_best"]) - h.par
-        # Two stars for about a third of what perfect sight of every card gives, three for
-        # two thirds of it: a real achievement without clubs, and reachable with them.
-        t2 = min(-1, round(best / 3))
-        t3 = min(t2 - 2, round(2 * best / 3))
-        thresholds[number] = (t2, t3)
-    write_tables(args.out, course_list, thresholds)
+            h.clear_seed = int(report[h.id]["first_cleared_seed"])
+            h.clear_line = report[h.id]["first_cleared_line"]
+    write_tables(args.out, course_list, thresholds_of(course_list))
     for number, (name, holes) in enumerate(course_list, start=1):
-        print("%2d %-14s pars %-18s stars <= 0 / %d / %d" % (
-            number, name, " ".join(str(h.par) for h in holes), thresholds[number][0], thresholds[number][1]))
+        t2, t3 = star_thresholds(holes)
+        print("%3d %-20s pars %-26s stars <= 0 / %d / %d" % (
+            number, name, " ".join(str(h.par) for h in holes), t2, t3))
+    if never:
+        sys.exit("coursegen: no deal of these holes was cleared: %s" % " ".join(map(str, never)))
 
 
 if __name__ == "__main__":

@@ -438,7 +438,9 @@ public:
     PlayResult run() {
         best_ = rules_.start().left();
         visit(rules_.start());
-        return {best_, !stopped_, nodes_};
+        PlayResult r{best_, !stopped_, nodes_, {}};
+        r.line = line_;
+        return r;
     }
 
 private:
@@ -449,24 +451,37 @@ private:
             stopped_ = true;
             return;
         }
-        best_ = std::min(best_, p.left());
+        if (p.left() < best_) {
+            best_ = p.left();
+            line_ = path_;
+        }
         // Plays first, those that turn up more cards first; the draw last.
         struct Move {
             Position next;
             int score;
+            int index;
         };
         std::vector<Move> moves;
         for (int i = 0; i < rules_.board().n; ++i) {
             if (!rules_.canTap(p, i)) continue;
             Position q = p;
             if (!rules_.tap(q, i)) continue;
-            moves.push_back({q, std::popcount(q.faceUp & q.onTable) - std::popcount(p.faceUp & p.onTable)});
+            moves.push_back(
+                {q, std::popcount(q.faceUp & q.onTable) - std::popcount(p.faceUp & p.onTable), i});
         }
         std::stable_sort(moves.begin(), moves.end(),
                          [](const Move& a, const Move& b) { return a.score > b.score; });
-        for (const Move& m : moves) visit(m.next);
+        for (const Move& m : moves) {
+            path_.push_back(m.index);
+            visit(m.next);
+            path_.pop_back();
+        }
         Position q = p;
-        if (rules_.draw(q)) visit(q);
+        if (rules_.draw(q)) {
+            path_.push_back(-1);
+            visit(q);
+            path_.pop_back();
+        }
     }
 
     const Rules& rules_;
@@ -475,6 +490,7 @@ private:
     bool stopped_ = false;
     int best_ = 0;
     std::unordered_set<uint64_t> seen_;
+    std::vector<int> path_, line_;  // table indices, -1 for a draw
 };
 
 // The house player: sees the face-up cards and plays the move that opens the longest run among
@@ -604,7 +620,9 @@ CardType Play::type(int32_t id) const {
 
 PlayResult searchBest(const Deal& deal, long nodeBudget) {
     Rules rules(deal);
-    return Search(rules, nodeBudget).run();
+    PlayResult r = Search(rules, nodeBudget).run();
+    for (int32_t& m : r.line) m = m < 0 ? kDrawMove : deal.table[static_cast<size_t>(m)].id;
+    return r;
 }
 
 int playHouse(const Deal& deal) {
@@ -629,7 +647,13 @@ HoleReport analyseHole(const HoleLayout& hole, int seeds, long nodeBudget) {
         const int house = playHouse(deal);
         r.best.push_back(best.cardsLeft);
         r.house.push_back(house);
-        if (best.cardsLeft == 0) ++r.clearedSeeds;
+        if (best.cardsLeft == 0) {
+            ++r.clearedSeeds;
+            if (r.firstClearedSeed == 0) {
+                r.firstClearedSeed = s;
+                r.firstClearedLine = best.line;
+            }
+        }
         if (house == 0) ++r.houseClearedSeeds;
         if (!best.complete) ++r.incompleteSeeds;
     }

@@ -114,10 +114,12 @@ private:
 };
 
 // The result of playing one deal.
+inline constexpr int32_t kDrawMove = 0;  // in a line of play: draw from the heap (card ids start at 1)
 struct PlayResult {
     int cardsLeft = 0;
     bool complete = true;  // the search ran to its end (false: the budget ran out first)
     long nodes = 0;
+    std::vector<int32_t> line;  // the moves that reach cardsLeft: a card id to tap, or kDrawMove
 };
 
 // Fewest cards left that the deal allows with the heap alone, seeing every card. The search
@@ -131,11 +133,13 @@ struct HoleReport {
     int32_t levelId = 0;
     int cards = 0;
     int seeds = 0;
-    int clearedSeeds = 0;       // seeds the search clears
-    int houseClearedSeeds = 0;  // seeds the house player clears
-    int incompleteSeeds = 0;    // seeds whose search hit the budget
-    double medianBest = 0;      // median of the search's cards left
-    double medianHouse = 0;     // median of the house player's cards left
+    int clearedSeeds = 0;                   // seeds the search clears
+    int houseClearedSeeds = 0;              // seeds the house player clears
+    int incompleteSeeds = 0;                // seeds whose search hit the budget
+    int firstClearedSeed = 0;               // the first seed the search clears (0: none)
+    std::vector<int32_t> firstClearedLine;  // the search's line on that seed
+    double medianBest = 0;                  // median of the search's cards left
+    double medianHouse = 0;                 // median of the house player's cards left
     int suggestedPar = 0;
     std::vector<int> best, house;  // per seed
 };

@@ -47,7 +47,7 @@ void printHeader(bool csv) {
     if (csv)
         std::printf(
             "course,level,cards,hazards,par,seeds,cleared,house_cleared,median_best,median_house,"
-            "suggested_par,incomplete\n");
+            "suggested_par,incomplete,first_cleared_seed,first_cleared_line\n");
     else
         std::printf("%-6s %-6s %5s %-16s %3s %9s %9s %7s %7s %5s\n", "course", "level", "cards", "hazards",
                     "par", "cleared", "house", "best~", "house~", "sugg");
@@ -55,9 +55,12 @@ void printHeader(bool csv) {
 
 void printHole(int course, const HoleLayout& hole, const HoleReport& r, bool csv) {
     if (csv) {
-        std::printf("%d,%d,%d,%s,%d,%d,%d,%d,%.1f,%.1f,%d,%d\n", course, r.levelId, r.cards,
+        std::string line;
+        for (int32_t m : r.firstClearedLine) line += (line.empty() ? "" : "~") + std::to_string(m);
+        std::printf("%d,%d,%d,%s,%d,%d,%d,%d,%.1f,%.1f,%d,%d,%d,%s\n", course, r.levelId, r.cards,
                     typeSummary(hole), hole.par, r.seeds, r.clearedSeeds, r.houseClearedSeeds, r.medianBest,
-                    r.medianHouse, r.suggestedPar, r.incompleteSeeds);
+                    r.medianHouse, r.suggestedPar, r.incompleteSeeds, r.firstClearedSeed,
+                    line.empty() ? "-1" : line.c_str());
         return;
     }
     char cleared[32], house[32];

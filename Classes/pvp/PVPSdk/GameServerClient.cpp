@@ -338,6 +338,10 @@ void GameServerClient::OnPause() {
     if (agent_) agent_->Close(CloseForPause);
 }
 
+void GameServerClient::Shutdown() {
+    agent_.reset();
+}
+
 void GameServerClient::OnResume() {
     if (agent_ && resume_) agent_->Connect();
 }

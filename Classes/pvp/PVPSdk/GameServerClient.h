@@ -52,6 +52,8 @@ public:
     int AutoLogin();
     int ConnectServer() { return 0; }
     void OnPause();
+    // Closes the transport and waits for its threads (at process exit).
+    void Shutdown();
     void OnResume();
     void Update(float dt);
 

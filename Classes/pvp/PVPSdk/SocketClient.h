@@ -34,8 +34,11 @@ public:
     ODSocket(const ODSocket&) = delete;
     ODSocket& operator=(const ODSocket&) = delete;
 
+    static constexpr int kConnectTimeoutMs = 5000;
+
     bool Create(int domain, int type, int protocol);
-    // Blocking connect to a dotted IPv4 address (no name lookup).
+    // Connect to a dotted IPv4 address (no name lookup), waiting at most kConnectTimeoutMs; the
+    // socket is blocking again afterwards.
     bool Connect(const std::string& ip, int port);
     // Sends until every byte is gone or a send returns 0 or less; the bytes sent or that result.
     long Send(const void* data, size_t length, int flags);

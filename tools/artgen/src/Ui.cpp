@@ -393,8 +393,14 @@ void addUiJobs(std::vector<Job>& jobs) {
     const std::string c = "Pic/UI/Common/";
     // named by the game
     add(jobs, "Pic/UI/img_arrow_01.png", 64, 72, arrowDown);
-    add(jobs, "Pic/UI/img_card_shine.png", kCardW + 16, kCardH + 16,
-        [](cairo_t* cr, int w, int h) { glowFrame(cr, w, h, 8, hex(0xFFE45C)); });
+    add(jobs, "Pic/UI/img_card_shine.png", kCardW + 16, kCardH + 16, [](cairo_t* cr, int w, int h) {
+        glowFrame(cr, w, h, 8, hex(0xFFE45C));
+        // A bold gold rim on top: the highlight has to show on a white card face.
+        roundedRect(cr, 6, 6, w - 12, h - 12, 9);
+        setColor(cr, hex(0xFFB000));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    });
     add(jobs, "Pic/UI/img_start_yellow_fill.png", 56, 56,
         [](cairo_t* cr, int w, int h) { star(cr, w, h, true, hex(0xF7B500)); });
     add(jobs, "Pic/UI/Temp/game/icon_menu1.png", 72, 72,

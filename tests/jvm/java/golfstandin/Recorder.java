@@ -62,8 +62,13 @@ public final class Recorder {
         return answers.getOrDefault(key, fallback);
     }
 
-    /** Runs the answer on a new thread after the configured delay ("delay", milliseconds). */
+    /** Runs the answer on a new thread after the configured delay ("delay", milliseconds, or "sync"). */
     public static void later(String name, Runnable answer) {
+        // "sync": the answer comes at once, on the calling thread.
+        if (answerOf("delay", "5").equals("sync")) {
+            answer.run();
+            return;
+        }
         final long delay = Long.parseLong(answerOf("delay", "5"));
         Thread t = new Thread(() -> {
             try {

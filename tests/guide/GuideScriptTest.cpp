@@ -1,0 +1,128 @@
+// The guide scripts on small holes: what a guide course lacks, a tip beyond the list, a guided
+// hole with nothing to play, and the heap tip of the second course.
+#include "../play/PlayFixture.h"
+#include "ui/Sprite.h"
+
+namespace {
+
+class GuideScriptTest : public PlayFixture {
+protected:
+    // A guided hole of course `course`, hole `hole` of the run, dealt from `rows`; the guided open
+    // card takes rank `open` (0: any).
+    GameLayer* guided(int course, int hole, const std::vector<Row>& rows, int open) {
+        setTables("905,0,3," + std::to_string(open) + ",1\n", cardTable(905, rows));
+        LevelManager::share()->setCurPassLevel(course - 1);
+        GameManager::share()->setIsGuideMode(true);
+        GameManager::share()->setLevelWinNum(hole);
+        return start(905);
+    }
+    static std::string tipText(GameLayer* hole) {
+        return visible(hole, "Panel_guide") ? text(hole, "Text_1") : "";
+    }
+    static bool lit(const eng::Node* n) { return n && n->getChildByName(GameLayer::kTipName) != nullptr; }
+};
+
+TEST_F(GuideScriptTest, ATipBeyondTheListShowsNothingAndLogs) {
+    GameLayer* hole = guided(5, 1, row({9, 11}), 4);
+    ASSERT_TRUE(hole->showGuideTip(1));
+    EXPECT_EQ(tipText(hole), "Tap the 5 to clear the Rough.");
+    EXPECT_FALSE(hole->showGuideTip(2));
+    EXPECT_FALSE(hole->showGuideTip(0));
+    EXPECT_EQ(tipText(hole), "");
+    EXPECT_EQ(logLinesWith("course 5 has no tip 2"), 1);
+}
+
+TEST_F(GuideScriptTest, TheSandTrapGuideWithoutAWedgeLogsAndPlaysOn) {
+    GameLayer* hole = guided(7, 0, row({5, 9}), 4);
+    EXPECT_EQ(logLinesWith("has no wedge"), 1);
+    EXPECT_TRUE(hole->canDrawHeap);
+    EXPECT_EQ(tipText(hole), "");
+    EXPECT_TRUE(lit(card(hole, 1)));  // the 5 on the open 4
+}
+
+TEST_F(GuideScriptTest, TheSandTrapGuidePointsAtTheWedgeThenSaysTheTrapIsCleared) {
+    std::vector<Row> rows = row({9, 11});
+    rows.push_back({.id = 3, .faceUp = 1, .x = "600", .y = "200", .type = "D"});
+    GameLayer* hole = guided(7, 0, rows, 4);
+    EXPECT_EQ(tipText(hole), "Play the Wedge Card to unlock the Sand Trap.");
+    EXPECT_TRUE(lit(card(hole, 3)));
+    EXPECT_FALSE(hole->canDrawHeap);
+    tapCard(card(hole, 3));
+    wait(0.5f);
+    EXPECT_EQ(tipText(hole), "The Sand Trap is cleared.");
+    EXPECT_EQ(logLinesWith("has no wedge"), 0);
+}
+
+TEST_F(GuideScriptTest, TheBagStepNeedsANineAsTheOpenCard) {
+    GameLayer* hole = guided(1, 2, row({7, 2}), 5);
+    EXPECT_EQ(logLinesWith("not a 9"), 1);
+    EXPECT_FALSE(visible(hole, "bag_guide"));
+    EXPECT_EQ(tipText(hole), "");
+}
+
+// Nothing on the table fits and the script still holds the heap back: the heap is released and
+// its highlight shows, or the player would be stuck.
+TEST_F(GuideScriptTest, AGuidedHoleWithNothingToPlayReleasesTheHeap) {
+    GameLayer* hole = guided(1, 0, row({9, 11}), 3);
+    EXPECT_EQ(tipText(hole), "Tap cards one higher or one lower than the 6.");
+    EXPECT_TRUE(hole->canDrawHeap);
+    EXPECT_TRUE(lit(hole->widget("btn_heap_area")));
+    EXPECT_EQ(logLinesWith("the heap is released"), 1);
+    const size_t heap = hole->heapCardSprites.size();
+    ASSERT_TRUE(tap("btn_heap_area"));
+    wait(0.6f);
+    EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
+}
+
+TEST_F(GuideScriptTest, WhilePlaysRemainTheHeapStaysHeldInCourseOne) {
+    GameLayer* hole = guided(1, 0, row({5, 4, 12}), 6);
+    EXPECT_FALSE(hole->canDrawHeap);
+    EXPECT_TRUE(lit(card(hole, 1)));
+    EXPECT_FALSE(lit(card(hole, 2)));
+    EXPECT_TRUE(hole->guideArrows[0]->isVisible());
+    ASSERT_TRUE(tap("btn_heap_area"));
+    wait(0.6f);
+    EXPECT_EQ(hole->compareCardSprite->number, 6) << "the held heap was drawn";
+    tapCard(card(hole, 1));
+    wait(1.2f);
+    EXPECT_TRUE(lit(card(hole, 2)));  // the 4 on the 5
+    EXPECT_EQ(tipText(hole), "");
+    EXPECT_FALSE(hole->guideArrows[0]->isVisible());
+    EXPECT_FALSE(hole->guideArrows[1]->isVisible());
+}
+
+TEST_F(GuideScriptTest, AnUndoMovesTheHighlightsBack) {
+    GameLayer* hole = guided(2, 0, row({4, 9}), 3);
+    ASSERT_TRUE(lit(card(hole, 1)));
+    tapCard(card(hole, 1));
+    wait(1.2f);
+    EXPECT_TRUE(lit(hole->widget("btn_heap_area")));  // nothing fits the 4
+    ASSERT_TRUE(tap("btn_undo"));
+    wait(1.2f);
+    ASSERT_EQ(hole->compareCardSprite->number, 3);
+    EXPECT_TRUE(lit(card(hole, 1)));
+    EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
+}
+
+// The heap tip of course 2: an empty heap and nothing to play; once per player.
+TEST_F(GuideScriptTest, TheHeapTipShowsOncePerPlayer) {
+    GameLayer* hole = guided(2, 0, row({9, 11}), 3);
+    EXPECT_EQ(tipText(hole), "Clear cards to fill the meter and reach Par.");
+    EXPECT_TRUE(visible(hole, "par_guide"));
+    for (CardSprite* c : hole->heapCardSprites) c->setVisible(false);
+    hole->heapCardSprites.clear();  // the heap played out
+    hole->runGuideProcess();
+    EXPECT_EQ(tipText(hole), "Out of moves? Try +5 Cards!");
+    EXPECT_TRUE(visible(hole, "heap_area_guide"));
+    EXPECT_TRUE(visible(hole, "heap_guide_light"));
+    EXPECT_TRUE(LevelManager::share()->getIsGuideTheHeapBtn());
+    // Shown once: the next call only hides the tip again.
+    hole->runGuideProcess();
+    EXPECT_EQ(tipText(hole), "");
+    EXPECT_FALSE(visible(hole, "heap_area_guide"));
+    hole->guideStep = 2;
+    hole->runGuideProcess();
+    EXPECT_EQ(tipText(hole), "");
+}
+
+}  // namespace
