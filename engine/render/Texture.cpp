@@ -79,11 +79,11 @@ SDL_Surface* Texture::getHalfSurface() {
     halfVersion_ = version_;
     if (!half_) return nullptr;
     for (int y = 0; y < h; ++y) {
-        const auto* r0 =
-            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * surface_->pitch;
-        const auto* r1 = static_cast<const uint8_t*>(surface_->pixels) +
-                         std::min(2 * y + 1, height_ - 1) * surface_->pitch;
-        auto* out = static_cast<uint8_t*>(half_->pixels) + y * half_->pitch;
+        const ptrdiff_t pitch = surface_->pitch;
+        const auto* r0 = static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * pitch;
+        const auto* r1 =
+            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y + 1, height_ - 1) * pitch;
+        auto* out = static_cast<uint8_t*>(half_->pixels) + static_cast<ptrdiff_t>(y) * half_->pitch;
         for (int x = 0; x < w; ++x) {
             const int x0 = std::min(2 * x, width_ - 1) * 4, x1 = std::min(2 * x + 1, width_ - 1) * 4;
             const uint8_t* p[4] = {r0 + x0, r0 + x1, r1 + x0, r1 + x1};

@@ -217,7 +217,9 @@ namespace {
 // Garbage where a table should be: one line naming the file, whatever the garbage.
 TEST_F(BadFilesTest, AGarbageTableIsNamedOnce) {
     const std::string garbage[] = {
-        std::string("\x89PNG\r\n\x1a\n\x00\x01binary", 16),
+        std::string("\x89PNG\r\n\x1a\n\x00\x01"
+                    "binary",
+                    16),
         "just some words\nand more words\nand more\nrow a\nrow b\n",
         "id,level\nint,int\nnotes\nx,y\nz,w\n",  // rows whose keys are not numbers
     };
