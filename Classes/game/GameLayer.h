@@ -317,8 +317,8 @@ public:
     // Shows "btn_undo_shadow" exactly when an undo is available and the last step is not undoable.
     void refreshUndoShadow();
 
-    // Seams for boards that are not part of this build yet: each says so in the log and shows a
-    // "Coming soon" board.
+    // The shop (page 0 gold, 1 golden clubs) and the settings board over the hole, unless a board
+    // is already open.
     void openShopBoard(int page);
     void openSettingBoard();
     // The refused tap: the card shakes for 0.3 s and the error sound plays.

@@ -23,7 +23,6 @@
 #include "platform/NetTime.h"
 #include "scene/Director.h"
 #include "ui/Button.h"
-#include "ui/ComingSoonBoard.h"
 #include "ui/SceneFlow.h"
 #include "ui/ScoreLayer.h"
 #include "ui/SettingLayer.h"

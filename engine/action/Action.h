@@ -25,6 +25,9 @@ public:
     virtual Action* clone() const = 0;
     // The opposite action, or nullptr when there is none.
     virtual Action* reverse() const { return nullptr; }
+    // False while its next step changes nothing on screen (a timeline resting between two equal
+    // keyframes, or paused): the director then draws no new frame for it.
+    virtual bool changesPicture() const { return true; }
 
     Node* getTarget() const { return target_; }
     void setTarget(Node* t) { target_ = t; }

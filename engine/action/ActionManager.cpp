@@ -98,6 +98,14 @@ size_t ActionManager::getNumberOfActiveActions() const {
     return n;
 }
 
+bool ActionManager::hasPictureChangingActions() const {
+    for (auto& [t, e] : targets_)
+        if (!e.paused)
+            for (Action* a : e.actions)
+                if (a && a->changesPicture()) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = targets_.find(target);
     if (it != targets_.end()) it->second.paused = true;

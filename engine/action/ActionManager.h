@@ -19,6 +19,8 @@ public:
     size_t getNumberOfRunningActions() const;
     // Actions that the next update steps (those of paused targets excluded).
     size_t getNumberOfActiveActions() const;
+    // Whether an action that is not paused will change what is on screen at its next step.
+    bool hasPictureChangingActions() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void removeAll();

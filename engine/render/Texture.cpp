@@ -79,10 +79,10 @@ SDL_Surface* Texture::getHalfSurface() {
     halfVersion_ = version_;
     if (!half_) return nullptr;
     for (int y = 0; y < h; ++y) {
-        const auto* r0 = static_cast<const uint8_t*>(surface_->pixels) +
-                         static_cast<ptrdiff_t>(std::min(2 * y, height_ - 1)) * surface_->pitch;
-        const auto* r1 = static_cast<const uint8_t*>(surface_->pixels) +
-                         static_cast<ptrdiff_t>(std::min(2 * y + 1, height_ - 1)) * surface_->pitch;
+        const ptrdiff_t pitch = surface_->pitch;
+        const auto* r0 = static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * pitch;
+        const auto* r1 =
+            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y + 1, height_ - 1) * pitch;
         auto* out = static_cast<uint8_t*>(half_->pixels) + static_cast<ptrdiff_t>(y) * half_->pitch;
         for (int x = 0; x < w; ++x) {
             const int x0 = std::min(2 * x, width_ - 1) * 4, x1 = std::min(2 * x + 1, width_ - 1) * 4;

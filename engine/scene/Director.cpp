@@ -140,7 +140,7 @@ void Director::mainLoop(float dt) {
     }
     if (MainThreadQueue::instance().drain() > 0) redraw::request();
     // A running action moves something; the frame after its last step shows where it ended.
-    if (actionManager_->getNumberOfActiveActions() > 0) redraw::request();
+    if (actionManager_->hasPictureChangingActions()) redraw::request();
     actionManager_->update(dt * scheduler_->getTimeScale());
     scheduler_->update(dt);
     if (scheduler_->firedInLastUpdate() > 0) redraw::request();

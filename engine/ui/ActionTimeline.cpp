@@ -85,6 +85,33 @@ void ActionTimeline::step(float dt) {
     if (target_ && playing_) apply(static_cast<float>(frame_));
 }
 
+namespace {
+bool sameValue(const ActionTimeline::Keyframe& a, const ActionTimeline::Keyframe& b) {
+    return a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2] && a.flag == b.flag && a.text == b.text;
+}
+
+// Whether the track shows the same value at every frame from `from` to `to` (within one run).
+bool restsBetween(const ActionTimeline::Track& t, double from, double to) {
+    if (t.frames.empty()) return true;
+    const auto& f = t.frames;
+    constexpr double kEps = 1e-3;                    // frames add up in floating point
+    if (to <= f.front().frame + kEps) return true;   // before the first keyframe: its value
+    if (from >= f.back().frame - kEps) return true;  // after the last one: its value
+    for (size_t k = 0; k + 1 < f.size(); ++k)
+        if (from >= f[k].frame - kEps && to <= f[k + 1].frame + kEps) return sameValue(f[k], f[k + 1]);
+    return false;  // across a keyframe
+}
+}  // namespace
+
+bool ActionTimeline::changesPicture() const {
+    if (!playing_ || !target_) return false;
+    const double next = frame_ + static_cast<double>(speed_);  // at most one frame per step
+    if (firstTick_ || next + 1e-4 >= end_) return true;        // the first step, a wrap or the end
+    for (const Track& t : tracks_)
+        if (!restsBetween(t, frame_, next)) return true;
+    return false;
+}
+
 void ActionTimeline::finishedRun() {
     if (!lastFrameCallback_) return;
     auto cb = lastFrameCallback_;  // the callback may clear or replace itself

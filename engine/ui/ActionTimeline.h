@@ -64,6 +64,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+    bool changesPicture() const override;
     ActionTimeline* clone() const override;
 
 private:

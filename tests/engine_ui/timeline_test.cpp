@@ -143,3 +143,33 @@ TEST_F(TimelineTest, MissingTimelineIsEmptyAndFinishesAtOnce) {
     frames(2);
     EXPECT_EQ(ends, 2);
 }
+
+// A looping timeline that rests between equal keyframes asks for no new picture while it rests,
+// so an idle screen with such an animation draws nothing.
+TEST_F(TimelineTest, ARestingOrPausedTimelineChangesNothingOnScreen) {
+    write("Csb/Pulse.csb", R"({ "root": { "type": "Node", "name": "pulse", "children": [
+        { "type": "Node", "name": "coin" } ] },
+      "timeline": { "duration": 120, "tracks": [
+        { "node": "coin", "property": "scale", "frames": [ {"frame": 0, "value": 1.0}, {"frame": 20, "value": 1.2},
+          {"frame": 40, "value": 1.0}, {"frame": 80, "value": 1.0} ] } ] } })");
+    Node* pulse = CSLoader::createNode("Csb/Pulse.csb");
+    scene->addChild(pulse);
+    ActionTimeline* t = CSLoader::createTimeline("Csb/Pulse.csb");
+    pulse->runAction(t);
+    t->gotoFrameAndPlay(0, true);
+    const struct {
+        int frames;  // played so far
+        bool changes;
+    } at[] = {{1, true},   {30, true},   {39, true},  {45, false},
+              {79, false}, {100, false}, {119, true}, {125, true}};
+    int played = 0;
+    for (const auto& a : at) {
+        frames(a.frames - played);
+        played = a.frames;
+        EXPECT_EQ(t->changesPicture(), a.changes) << "frame " << t->getCurrentFrame();
+    }
+    t->pause();
+    EXPECT_FALSE(t->changesPicture());
+    // The engine's own animations still ask for pictures at every step.
+    EXPECT_TRUE(timeline->changesPicture() || !timeline->isPlaying());
+}

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -80,4 +81,47 @@ TEST(JvmGame, BothPlatformSidesAnswerTheSameScriptAlike) {
     EXPECT_EQ(runGame({"--headless", "--platform", "android"}).exitCode, 2);
 }
 
+// The shop on the home screen with the Java store: a failed gold purchase, its retry, then golden
+// clubs, answered by the Java side from its own threads.
+TEST(JvmGame, TheShopBuysGoldAndGoldenClubsThroughTheJavaStoreWithAFailedPurchaseRetried) {
+    TempDir tmp;
+    const std::string dump = tmp.file("shop.json");
+    {
+        std::ofstream script(tmp.file("shop.txt"));
+        // Rows of the shop board are 71 points apart; the buy buttons stand at x 940.
+        script << "wait-hidden wait_blocker\n"
+                  "tap Button_play_0\n"
+                  "wait 0.5\n"
+                  "expect-text gold_num 10000\n"
+                  "tap Button_shop\n"
+                  "expect-visible ShopLayer\n"
+                  "platform-answer purchase fail\n"
+                  "touch-down 940 424\n"
+                  "touch-up 940 424\n"
+                  "wait-real 1\n"
+                  "expect-visible TipBoard\n"
+                  "platform-answer purchase succeed\n"
+                  "tap Button_yes\n"
+                  "wait-real 3\n"
+                  "expect-text gold_num 15000\n"
+                  "tap btn_golf_clubs\n"
+                  "touch-down 940 282\n"
+                  "touch-up 940 282\n"
+                  "wait-real 2\n"
+                  "tap Button_close\n"
+                  "expect-hidden ShopLayer\n"
+                  "dump "
+               << dump << "\n";
+    }
+    GameRun r = runGame({"--headless", "--seed", "7", "--platform", "jvm", "--data-dir", tmp.file("data"),
+                         "--script", tmp.file("shop.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["profile"]["gold"], 15000);
+    EXPECT_EQ(j["profile"]["goldenClubs"], 10 + 12);  // a new player starts with 10
+    const auto events = j["platform"]["umengEvents"];
+    for (const char* e : {"Buy_Attempt=gold.5000", "Buy_Failed=gold.5000", "Buy_Retry=gold.5000",
+                          "Buy_Suc=gold.5000", "Buy_Attempt=club.12", "Buy_Suc=club.12"})
+        EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+}
 }  // namespace

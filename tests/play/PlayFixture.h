@@ -9,7 +9,6 @@
 #include "audio/Audio.h"
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
-#include "ui/ComingSoonBoard.h"
 #include "ui/ScoreLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"

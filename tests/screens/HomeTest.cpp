@@ -7,7 +7,6 @@
 #include "TestHttpServer.h"
 #include "base/Settings.h"
 #include "render/Capture.h"
-#include "ui/ComingSoonBoard.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/HomeLayer.h"
