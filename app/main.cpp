@@ -120,6 +120,9 @@ int runHeadless(const GameOptions& opt, GameApp& app) {
     auto* director = eng::Director::getInstance();
     director->setGLView(eng::OffscreenView::create(1280, 720));
     useDesktopScreen(*director);
+    // Nobody looks at a headless frame: screenshots draw their own picture. While a network reply
+    // is due the driver keeps the frames to the wall clock, so replies arrive in game time.
+    director->setDrawingFrames(false);
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(director->getGLView(), app);
     connectDesktopKeys(*director->getGLView());
