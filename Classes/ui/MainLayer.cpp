@@ -303,28 +303,14 @@ void MainLayer::refreshArrows() {
 }
 
 void MainLayer::btnLeftCallBack() {
-    if (!canTouch_ || moving_) return;
-    CSBHelper::setChildVisible(rootNode_, "Button_left", false);
-    CSBHelper::setChildVisible(rootNode_, "Button_right", false);
-    moving_ = true;
-    moveTime_ = kArrowMoveTime;
-    std::vector<eng::FiniteTimeAction*> seq;
-    for (int i = 0; i < kArrowSteps; ++i) {
-        seq.push_back(eng::CallFunc::create([this] { moveLeft(); }));
-        seq.push_back(eng::DelayTime::create(kArrowStepGap));
-    }
-    seq.push_back(eng::CallFunc::create([this] {
-        moveTime_ = kMoveTime;
-        moving_ = false;
-        canTouch_ = true;
-        refreshArrows();
-    }));
-    auto* action = eng::Sequence::create(seq);
-    action->setTag(kArrowSequenceTag);
-    runAction(action);
+    runArrowSteps(true);
 }
 
 void MainLayer::btnRightCallBack() {
+    runArrowSteps(false);
+}
+
+void MainLayer::runArrowSteps(bool left) {
     if (!canTouch_ || moving_) return;
     CSBHelper::setChildVisible(rootNode_, "Button_left", false);
     CSBHelper::setChildVisible(rootNode_, "Button_right", false);
@@ -332,7 +318,7 @@ void MainLayer::btnRightCallBack() {
     moveTime_ = kArrowMoveTime;
     std::vector<eng::FiniteTimeAction*> seq;
     for (int i = 0; i < kArrowSteps; ++i) {
-        seq.push_back(eng::CallFunc::create([this] { moveRight(); }));
+        seq.push_back(eng::CallFunc::create([this, left] { left ? moveLeft() : moveRight(); }));
         seq.push_back(eng::DelayTime::create(kArrowStepGap));
     }
     seq.push_back(eng::CallFunc::create([this] {

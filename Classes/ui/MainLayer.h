@@ -60,6 +60,8 @@ private:
     eng::Node* takeSpare();
     void endMove();
     void refreshArrows();
+    // The arrows' six quick steps to the left (true) or the right.
+    void runArrowSteps(bool left);
     void setOverlay(eng::Node* item, bool shown);
     bool onTouchBegan(const eng::Vec2& world);
     void onTouchEnded(const eng::Vec2& world);
