@@ -10,41 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
 #include "TempDir.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string err;
-};
-
 GameRun runGame(const std::vector<std::string>& args) {
-    int err[2];
-    if (pipe(err)) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(err[1], 2);
-        close(err[0]);
-        close(err[1]);
-        std::vector<std::string> copy = args;
-        std::string bin = GOLF_BINARY;
-        std::vector<char*> argv = {bin.data()};
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(err[1]);
-    GameRun r;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(err[0], buf, sizeof buf)) > 0) r.err.append(buf, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return runProcess(GOLF_BINARY, args);
 }
 
 TEST(JvmGame, BothPlatformSidesAnswerTheSameScriptAlike) {

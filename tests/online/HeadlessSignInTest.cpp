@@ -13,35 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
 #include "RefServerProcess.h"
 #include "TempDir.h"
 
 namespace {
 
 int runGame(const std::vector<std::string>& args, std::string& err) {
-    int pipeFd[2];
-    if (pipe(pipeFd)) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFd[1], 2);
-        close(pipeFd[0]);
-        close(pipeFd[1]);
-        std::vector<std::string> copy = args;
-        std::string bin = GOLF_BINARY;
-        std::vector<char*> argv = {bin.data()};
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipeFd[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buf, sizeof buf)) > 0) err.append(buf, static_cast<size_t>(n));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    GameRun r = runProcess(GOLF_BINARY, args);
+    err = r.err;
+    return r.exitCode;
 }
 
 class HeadlessSignInTest : public ::testing::Test {
