@@ -23,8 +23,10 @@ function(golf_plain_tool target)
 endfunction()
 
 if(GOLF_SANITIZE STREQUAL "asan")
-  golf_sanitize(COMPILE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    LINK -fsanitize=address,undefined)
+  # GCC leaves float-to-integer overflow out of "undefined" (clang's fuzz builds have it): asked
+  # for by name, so the debug suite catches the same conversions the fuzzers do.
+  golf_sanitize(COMPILE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow LINK -fsanitize=address,undefined,float-cast-overflow)
 elseif(GOLF_SANITIZE STREQUAL "tsan")
   golf_sanitize(COMPILE -fsanitize=thread -fno-omit-frame-pointer LINK -fsanitize=thread)
 elseif(NOT GOLF_SANITIZE STREQUAL "")

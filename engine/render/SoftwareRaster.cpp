@@ -142,9 +142,21 @@ RowFn pickRow(bool textured, bool additive, int tint, bool upright) {
 
 }  // namespace
 
+namespace {
+// A pixel coordinate kept within [lo, hi] while still a float, so that a corner far off the
+// surface (or not a number) never overflows the conversion.
+int toPixel(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
+}  // namespace
+
 void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, const Rect& src,
               const Vec2 corners[4], const Color4B& tint, BlendMode blend) {
     if (tint.a == 0) return;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return;
     const Vec2 o = corners[0];
     const Vec2 e1 = corners[1] - o;  // along the picture's width
     const Vec2 e2 = corners[3] - o;  // along its height, bottom to top
@@ -160,8 +172,8 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         minX = std::min(minX, corners[i].x), maxX = std::max(maxX, corners[i].x);
         minY = std::min(minY, corners[i].y), maxY = std::max(maxY, corners[i].y);
     }
-    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)));
+    const int y0 = toPixel(std::floor(minY), clip.y0, clip.y1);
+    const int y1 = toPixel(std::ceil(maxY), clip.y0, clip.y1);
     if (y0 >= y1) return;
 
     Source s;
@@ -170,10 +182,10 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         s.pixels = static_cast<const uint8_t*>(picture->pixels);
         s.pitch = picture->pitch;
         sx0 = src.getMinX(), sy1 = src.getMaxY(), sw = src.size.width, sh = src.size.height;
-        s.minX = std::clamp(static_cast<int>(std::floor(sx0)), 0, picture->w - 1);
-        s.maxX = std::clamp(static_cast<int>(std::ceil(src.getMaxX())) - 1, s.minX, picture->w - 1);
-        s.minY = std::clamp(static_cast<int>(std::floor(src.getMinY())), 0, picture->h - 1);
-        s.maxY = std::clamp(static_cast<int>(std::ceil(sy1)) - 1, s.minY, picture->h - 1);
+        s.minX = toPixel(std::floor(sx0), 0, picture->w - 1);
+        s.maxX = toPixel(std::ceil(src.getMaxX()) - 1.f, s.minX, picture->w - 1);
+        s.minY = toPixel(std::floor(src.getMinY()), 0, picture->h - 1);
+        s.maxY = toPixel(std::ceil(sy1) - 1.f, s.minY, picture->h - 1);
     }
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     const int tintKind = !white ? kColour : (tint.a == 255 ? kNoTint : kFadeOnly);
@@ -188,8 +200,8 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         const float ua = uy * py - ux * o.x, va = vy * py - vx * o.x;
         float lo = minX - 1.f, hi = maxX + 1.f;
         if (!unitInterval(ua, ux, lo, hi) || !unitInterval(va, vx, lo, hi)) continue;
-        const int x0 = std::max(clip.x0, static_cast<int>(std::ceil(lo - 0.5f)));
-        const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(hi - 0.5f)));
+        const int x0 = toPixel(std::ceil(lo - 0.5f), clip.x0, clip.x1);
+        const int x1 = toPixel(std::ceil(hi - 0.5f), clip.x0, clip.x1);
         if (x0 >= x1) continue;
         const float cx = static_cast<float>(x0) + 0.5f;
         const float u = ua + ux * cx, v = va + vx * cx;

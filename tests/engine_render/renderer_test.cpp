@@ -91,6 +91,28 @@ TEST_F(RendererTest, SolidQuadCoversItsPixelsOnlyWithDesignYUp) {
     }
 }
 
+// Quads far off the surface (a particle flung to 1e17) or with corners that are not numbers draw
+// nothing and convert no out-of-range coordinate (the sanitizers would stop the test).
+TEST_F(RendererTest, QuadsFarOffTheSurfaceOrNotNumbersDrawNothing) {
+    const float far = 3e17f, nan = std::numeric_limits<float>::quiet_NaN();
+    const Rect cases[] = {Rect(-far, -far, 10, 10), Rect(-far, 10, 2 * far, 20), Rect(10, -far, 20, 2 * far),
+                          Rect(far, far, 10, 10),   Rect(nan, 10, 20, 20),       Rect(10, 10, nan, 20)};
+    RefPtr<Texture> tex = solidTexture(kRed);
+    for (Backend b : kBackends) {
+        SCOPED_TRACE(name(b));
+        for (const Rect& rc : cases) {
+            auto holder = target(b, 100, 100, 100, 100);
+            fill(*holder->r, rc, Color4B(255, 255, 255, 255), BlendMode::Alpha, tex.get());
+            holder->r->endFrame();
+            rt::Frame f(*holder->r);
+            if (std::isfinite(rc.size.width) && std::isfinite(rc.origin.x) && rc.origin.x < 0 &&
+                rc.size.width > 100)
+                continue;  // a quad that spans the surface may cover it
+            EXPECT_TRUE(rt::near(f.at(50, 50), kClear)) << rt::str(f.at(50, 50));
+        }
+    }
+}
+
 // A 20x20 picture with four coloured quarters (red top-left, green top-right, blue bottom-left,
 // white bottom-right) drawn 40x40 around (50,50) under different transforms.
 struct TransformCase {
