@@ -4,6 +4,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
+#include "ui/Text.h"
 
 eng::Node* CSBHelper::seekNodeByName(eng::Node* root, const std::string& name) {
     if (!root) return nullptr;
@@ -32,4 +33,8 @@ void CSBHelper::setSpriteFrame(eng::Node* root, const std::string& name, const s
     if (!tex) return;
     s->setTexture(tex);
     s->setTextureRect(eng::Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+}
+
+void CSBHelper::setText(eng::Node* root, const std::string& name, const std::string& text) {
+    if (auto* t = dynamic_cast<eng::Text*>(seekNodeByName(root, name))) t->setString(text);
 }

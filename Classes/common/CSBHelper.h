@@ -15,6 +15,8 @@ public:
     // The first node so named, depth first, a node before its children (the root included).
     static eng::Node* seekNodeByName(eng::Node* root, const std::string& name);
     static void setChildVisible(eng::Node* root, const std::string& name, bool visible);
+    // Sets the string of the named text.
+    static void setText(eng::Node* root, const std::string& name, const std::string& text);
     // Adds the callback as the touch listener of the named button.
     static void registerButton(eng::Node* root, const std::string& name, eng::Widget::TouchCallback callback);
     // Loads the picture into the named image view.

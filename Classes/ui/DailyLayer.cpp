@@ -16,10 +16,6 @@
 namespace {
 const char* const kTag = "daily";
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
-
 std::string fraction(int a, int b) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d/%d", a, b);
@@ -50,7 +46,7 @@ bool DailyLayer::initWithDate(int year, int month, int day) {
 
     char date[48];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
-    setText(rootNode_, "Text_date", date);
+    CSBHelper::setText(rootNode_, "Text_date", date);
 
     auto* daily = DailyChallengeManage::share();
     int wins = 0;
@@ -65,8 +61,8 @@ void DailyLayer::initProgress(int k) {
     if (k <= 0) return;  // the layout's own state
     auto* bar = dynamic_cast<eng::LoadingBar*>(CSBHelper::seekNodeByName(rootNode_, "LoadingBar_2"));
     if (bar) bar->setPercent(k == 1 ? 30.f : (k == 2 ? 60.f : 100.f));
-    setText(rootNode_, "load_text_2", fraction(1, 2));
-    setText(rootNode_, "load_text_3", k == 1 ? fraction(1, 3) : fraction(2, 3));
+    CSBHelper::setText(rootNode_, "load_text_2", fraction(1, 2));
+    CSBHelper::setText(rootNode_, "load_text_3", k == 1 ? fraction(1, 3) : fraction(2, 3));
 }
 
 void DailyLayer::initItems() {
@@ -88,8 +84,8 @@ void DailyLayer::initItems() {
         const int holes = tag >= 0 && static_cast<size_t>(tag) < holeCounts.size()
                               ? holeCounts[static_cast<size_t>(tag)]
                               : 0;
-        setText(item, "hole_num", std::to_string(holes));
-        setText(item, "course_num", "Course " + std::to_string(tag + 1));
+        CSBHelper::setText(item, "hole_num", std::to_string(holes));
+        CSBHelper::setText(item, "course_num", "Course " + std::to_string(tag + 1));
         const int stars = daily->getChallengeLevelStar(year_, month_, day_, i);
         CSBHelper::setChildVisible(item, "trophy", stars > 2);
         for (int s = 1; s <= 3; ++s)

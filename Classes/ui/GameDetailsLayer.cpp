@@ -22,10 +22,6 @@
 namespace {
 const char* const kTag = "details";
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
-
 std::string format(const char* fmt, int v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
@@ -74,15 +70,15 @@ bool GameDetailsLayer::init() {
 void GameDetailsLayer::initInfo() {
     auto* levels = LevelManager::share();
     auto* game = GameManager::share();
-    setText(rootNode_, "hole_text", format("%d Hole", levels->getChooseLevelHoleNum()));
+    CSBHelper::setText(rootNode_, "hole_text", format("%d Hole", levels->getChooseLevelHoleNum()));
     int stars = 0;
     if (levels->getIsCurrentGameChallenge()) {
         auto* daily = DailyChallengeManage::share();
         const ChallengeDate date = daily->getChallengeDate();
-        setText(rootNode_, "Course_text", format("Daily %d", daily->getPlayLevel()));
+        CSBHelper::setText(rootNode_, "Course_text", format("Daily %d", daily->getPlayLevel()));
         stars = daily->getChallengeLevelStar(date.year, date.month, date.day, daily->getPlayLevel());
     } else {
-        setText(rootNode_, "Course_text", format("Course %d", levels->getChooseLevelId()));
+        CSBHelper::setText(rootNode_, "Course_text", format("Course %d", levels->getChooseLevelId()));
         stars = levels->getLevelStarNum(game->getLevelChooseTag() + 1);
     }
     if (stars == 1 || stars == 2) {
@@ -93,8 +89,8 @@ void GameDetailsLayer::initInfo() {
         CSBHelper::setChildVisible(rootNode_, "Panel_completed", true);
     }
     for (int i = 1; i <= 3; ++i) CSBHelper::setChildVisible(rootNode_, format("star_%d", i), i <= stars);
-    setText(rootNode_, "star_2_hole", format("%d", game->getStar2Par()));
-    setText(rootNode_, "star_3_hole", format("%d", game->getStar3Par()));
+    CSBHelper::setText(rootNode_, "star_2_hole", format("%d", game->getStar2Par()));
+    CSBHelper::setText(rootNode_, "star_3_hole", format("%d", game->getStar3Par()));
 }
 
 void GameDetailsLayer::btnCloseCallBack() {

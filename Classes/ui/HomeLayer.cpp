@@ -37,10 +37,6 @@ const eng::Color4B kSelectedLabel(255, 255, 255, 255);
 const eng::Color4B kOtherLabel(28, 0, 0, 255);
 HomeLayer* gCurrent = nullptr;
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
-
 void playMenuSound() {
     eng::Audio::getInstance()->playEffect(HomeLayer::kMenuSound);
 }
@@ -139,14 +135,14 @@ void HomeLayer::initInfo() {
         profile->setGold(kRepairedGold);
     }
     refreshGold();
-    setText(rootNode_, "star_num", std::to_string(profile->getStars()));
-    setText(rootNode_, "trophy_num", std::to_string(profile->getCups()));
+    CSBHelper::setText(rootNode_, "star_num", std::to_string(profile->getStars()));
+    CSBHelper::setText(rootNode_, "trophy_num", std::to_string(profile->getCups()));
     if (auto* daily = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_daily")))
         daily->setBright(LevelManager::share()->getCurPassLevel() >= kDailyUnlockCourses);
 }
 
 void HomeLayer::refreshGold() {
-    setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+    CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
 }
 
 void HomeLayer::bindButtons() {

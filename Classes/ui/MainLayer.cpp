@@ -37,9 +37,6 @@ eng::Vec2 anchorPosition(eng::Node* root, const char* name, eng::Vec2 fallback) 
     return n->getPosition();
 }
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
 }  // namespace
 
 MainLayer* MainLayer::create() {
@@ -190,9 +187,9 @@ void MainLayer::fillItem(eng::Node* item, int course, bool forMove) {
     const size_t index = static_cast<size_t>(course - 1);
     char text[32];
     std::snprintf(text, sizeof text, "%d", index < holeCounts_.size() ? holeCounts_[index] : 0);
-    setText(item, "hole_num", text);
+    CSBHelper::setText(item, "hole_num", text);
     std::snprintf(text, sizeof text, "Course %d", course);
-    setText(item, "course_num", text);
+    CSBHelper::setText(item, "course_num", text);
     if (auto* bg = dynamic_cast<eng::ImageView*>(CSBHelper::seekNodeByName(item, "item_bg")))
         bg->loadTexture(ThemeManager::share()->getGameBgFileNameForCourse(course));
     CSBHelper::setChildVisible(item, "cur_level_img", course == passed_ + 1);

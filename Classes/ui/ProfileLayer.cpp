@@ -17,9 +17,6 @@
 namespace {
 const char* const kTag = "profile";
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
 }  // namespace
 
 ProfileLayer* ProfileLayer::create() {
@@ -35,9 +32,9 @@ bool ProfileLayer::init() {
     rootNode_->setPosition(WIN_CENTER());
     addChild(rootNode_);
     auto* profile = ProfileManager::share();
-    setText(rootNode_, "stars_num", std::to_string(profile->getStars()));
-    setText(rootNode_, "cups_num", std::to_string(profile->getCups()));
-    setText(rootNode_, "main_course_num", std::to_string(profile->getMainCourses()));
+    CSBHelper::setText(rootNode_, "stars_num", std::to_string(profile->getStars()));
+    CSBHelper::setText(rootNode_, "cups_num", std::to_string(profile->getCups()));
+    CSBHelper::setText(rootNode_, "main_course_num", std::to_string(profile->getMainCourses()));
     if (IS_FACEBOOK_HAS_DATA) {
         CSBHelper::setChildVisible(rootNode_, "head_bottom", false);
         const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kPictureFile;
@@ -45,7 +42,7 @@ bool ProfileLayer::init() {
             CSBHelper::setSpriteFrame(rootNode_, "user_img", path);
             picture->setScale(kPictureScale);
         }
-        setText(rootNode_, "user_name", FaceBookName);
+        CSBHelper::setText(rootNode_, "user_name", FaceBookName);
     }
     auto click = [this](const char* name, void (ProfileLayer::*fn)()) {
         auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));

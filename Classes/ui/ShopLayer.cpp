@@ -25,10 +25,6 @@ const char* const kTag = "shop";
 const eng::Color4B kYellow(255, 255, 0, 255);
 const eng::Color4B kWhite(255, 255, 255, 255);
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
-}
-
 std::string format(const char* fmt, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
@@ -136,17 +132,18 @@ void ShopLayer::fillList(bool clubs) {
         eng::Widget* item = list->getItems().back();
         item->setVisible(true);
         item->setName(std::string(clubs ? "iron_item_" : "gold_item_") + std::to_string(row));
-        setText(item, "num", std::to_string(clubs ? shop->getClubNum(row) : shop->getGoldNum(row)));
+        CSBHelper::setText(item, "num",
+                           std::to_string(clubs ? shop->getClubNum(row) : shop->getGoldNum(row)));
         auto* buy = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(item, "Button_buy"));
         if (row == 0) {
-            setText(item, "price", "FREE");
+            CSBHelper::setText(item, "price", "FREE");
             CSBHelper::setChildVisible(item, "video_img", true);
             if (buy)
                 buy->addClickEventListener(
                     [this, clubs](eng::Ref*) { clubs ? freeToGetClub() : freeToGetGold(); });
         } else {
             const float price = clubs ? shop->getClubPrice(row - 1) : shop->getGoldPrice(row - 1);
-            setText(item, "price", format("$%.2f", price));
+            CSBHelper::setText(item, "price", format("$%.2f", price));
             CSBHelper::setChildVisible(item, "video_img", false);
             if (buy) {
                 buy->setTag(row);
@@ -157,7 +154,7 @@ void ShopLayer::fillList(bool clubs) {
             }
         }
     }
-    if (!clubs) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+    if (!clubs) CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
 }
 
 void ShopLayer::buyGold(int row) {
@@ -245,7 +242,7 @@ void ShopLayer::playGainAnimation(int amount) {
     auto* gain = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "add_gold_anim_text"));
     eng::Node* total = CSBHelper::seekNodeByName(rootNode_, "gold_num");
     if (!gain || !total) {
-        setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+        CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
         return;
     }
     gain->stopAllActions();
@@ -256,10 +253,10 @@ void ShopLayer::playGainAnimation(int amount) {
                        gain->getParent()
                            ->convertToNodeSpace(total->getParent()->convertToWorldSpace(total->getPosition()))
                            .y);
-    gain->runAction(
-        eng::Sequence::create({eng::MoveTo::create(kGainTime, to), eng::CallFunc::create([this, gain] {
-                                   gain->setVisible(false);
-                                   gain->setPosition(gainX_, gainY_);
-                                   setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
-                               })}));
+    gain->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(kGainTime, to), eng::CallFunc::create([this, gain] {
+             gain->setVisible(false);
+             gain->setPosition(gainX_, gainY_);
+             CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
+         })}));
 }
