@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -65,7 +66,12 @@ TEST(PvpAgent, TokenCheckCountsOnlyWhenItsWholeFrameArrived) {
     std::mutex m;
     std::vector<int> types;
     SocketClientAgent agent;
-    agent.SetTiming(fastTiming());
+    // Quick steps, but room enough for a slow machine (the thread sanitizer on two cores) to answer
+    // the token check before the client gives up on it or on a silent line.
+    SocketClientAgent::Timing timing = fastTiming();
+    timing.tokenWaitSteps = 150;
+    timing.silenceMs = 5000;
+    agent.SetTiming(timing);
     agent.SetNewProtoEventArgsCallback([&](ProtoEventArgs* e) {
         std::lock_guard<std::mutex> lock(m);
         types.push_back(e->messageTypeId);
@@ -89,8 +95,10 @@ TEST(PvpAgent, TokenCheckCountsOnlyWhenItsWholeFrameArrived) {
     ASSERT_EQ(::send(conn, frame.data() + 14, frame.size() - 14, 0), static_cast<ssize_t>(frame.size() - 14));
     ASSERT_TRUE(waitFor([&] { return agent.state() == 2; }));
     {
+        // The token check's answer reached the owner (the connect thread's own start notice may
+        // come before or after it: another thread).
         std::lock_guard<std::mutex> lock(m);
-        EXPECT_EQ(types.back(), 2);
+        EXPECT_NE(std::find(types.begin(), types.end(), 2), types.end());
     }
     // The owner accepts the connection: heartbeats and requests flow.
     agent.SetCheckTokenId(agent.connectionSerial());

@@ -126,7 +126,12 @@ TEST_F(PvpGameTest, RoomFunctionsOfTheFourSeatGame) {
         return true;
     }));
     for (auto* r : rigs) r->client->MatchOpponent(1, 4, -1, 0, 0, 0, 5);
-    ASSERT_TRUE(pump(rigs, [&] { return rigs[2]->delegate.has("Match 0 waiting"); }));
+    // All three wait in the queue before the local player asks, whatever order their requests took.
+    ASSERT_TRUE(pump(rigs, [&] {
+        for (auto* r : rigs)
+            if (!r->delegate.has("Match 0 waiting")) return false;
+        return true;
+    }));
     ASSERT_EQ(m->lobby ? 1 : PVP::ICM::GetGameServerClient()->MatchOpponent(1, 4, -1, 0, 0, 0, 5), 1);
     ASSERT_TRUE(pump(rigs, [&] { return PVPUtils::pvpIsInRoom() && rigs[0]->manager.room; }));
     const auto seq = m->room->randomSequence;
