@@ -94,12 +94,12 @@ TEST(PvpAgent, TokenCheckCountsOnlyWhenItsWholeFrameArrived) {
     EXPECT_NE(agent.state(), 2) << "a header is not an accepted token check";
     ASSERT_EQ(::send(conn, frame.data() + 14, frame.size() - 14, 0), static_cast<ssize_t>(frame.size() - 14));
     ASSERT_TRUE(waitFor([&] { return agent.state() == 2; }));
-    {
-        // The token check's answer reached the owner (the connect thread's own start notice may
-        // come before or after it: another thread).
+    // The token check's answer reaches the owner (just after the state changes, and the connect
+    // thread's own start notice may come before or after it: another thread).
+    EXPECT_TRUE(waitFor([&] {
         std::lock_guard<std::mutex> lock(m);
-        EXPECT_NE(std::find(types.begin(), types.end(), 2), types.end());
-    }
+        return std::find(types.begin(), types.end(), 2) != types.end();
+    }));
     // The owner accepts the connection: heartbeats and requests flow.
     agent.SetCheckTokenId(agent.connectionSerial());
     EXPECT_EQ(readClientFrame(conn), 3) << "a heartbeat once accepted";
