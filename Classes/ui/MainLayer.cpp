@@ -221,69 +221,51 @@ eng::Node* MainLayer::takeSpare() {
 }
 
 void MainLayer::moveRight() {
-    if (!items_[0] || page_ >= lastCourse_) {
-        canTouch_ = true;
-        return;
-    }
-    canTouch_ = false;
-    eng::Node* oldLeft = slots_[Left];
-    eng::Node* oldCentre = slots_[Centre];
-    eng::Node* oldRight = slots_[Right];
-    eng::Node* entering = nullptr;
-    if (page_ + 2 <= lastCourse_) {
-        // From page 1 the layout's waiting left item comes in (it is first in the list); later the spare.
-        entering = takeSpare();
-        fillItem(entering, page_ + 2, true);
-        place(entering, posOutRight_, kSideScale, kSideZ);
-        setOverlay(entering, true);
-        moveTo(entering, posRight_, kSideScale);
-    }
-    moveTo(oldCentre, posLeft_, kSideScale);
-    oldCentre->setLocalZOrder(kSideZ);
-    if (oldRight) {
-        moveTo(oldRight, posCentre_, kCentreScale);
-        oldRight->setLocalZOrder(kCentreZ);
-    }
-    if (oldLeft) moveTo(oldLeft, posOutLeft_, kSideScale);
-    slots_ = {oldCentre, oldRight, entering};
-    page_ += 1;
-    if (oldRight) oldRight->setTag(page_);
-    setOverlay(oldCentre, true);
-    if (oldRight) setOverlay(oldRight, page_ > passed_ + 1);
-    renameItems();
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(moveTime_), eng::CallFunc::create([this] { endMove(); })}));
+    step(true);
 }
 
 void MainLayer::moveLeft() {
-    if (!items_[0] || page_ <= 1) {
+    step(false);
+}
+
+void MainLayer::step(bool forward) {
+    const int dir = forward ? 1 : -1;
+    if (!items_[0] || (forward ? page_ >= lastCourse_ : page_ <= 1)) {
         canTouch_ = true;
         return;
     }
     canTouch_ = false;
-    eng::Node* oldLeft = slots_[Left];
+    // "Ahead" is the side the next course comes from: the right going forward, the left going back.
+    eng::Node* ahead = slots_[forward ? Right : Left];
     eng::Node* oldCentre = slots_[Centre];
-    eng::Node* oldRight = slots_[Right];
+    eng::Node* behind = slots_[forward ? Left : Right];
+    const eng::Vec2& aheadPos = forward ? posRight_ : posLeft_;
+    const eng::Vec2& aheadOut = forward ? posOutRight_ : posOutLeft_;
+    const eng::Vec2& behindPos = forward ? posLeft_ : posRight_;
+    const eng::Vec2& behindOut = forward ? posOutLeft_ : posOutRight_;
     eng::Node* entering = nullptr;
-    if (page_ - 2 >= 1) {
+    const int coming = page_ + 2 * dir;
+    if (coming >= 1 && coming <= lastCourse_) {
+        // From page 1 the layout's waiting left item comes in (it is first in the list); later the spare.
         entering = takeSpare();
-        fillItem(entering, page_ - 2, true);
-        place(entering, posOutLeft_, kSideScale, kSideZ);
+        fillItem(entering, coming, true);
+        place(entering, aheadOut, kSideScale, kSideZ);
         setOverlay(entering, true);
-        moveTo(entering, posLeft_, kSideScale);
+        moveTo(entering, aheadPos, kSideScale);
     }
-    moveTo(oldCentre, posRight_, kSideScale);
+    moveTo(oldCentre, behindPos, kSideScale);
     oldCentre->setLocalZOrder(kSideZ);
-    if (oldLeft) {
-        moveTo(oldLeft, posCentre_, kCentreScale);
-        oldLeft->setLocalZOrder(kCentreZ);
+    if (ahead) {
+        moveTo(ahead, posCentre_, kCentreScale);
+        ahead->setLocalZOrder(kCentreZ);
     }
-    if (oldRight) moveTo(oldRight, posOutRight_, kSideScale);
-    slots_ = {entering, oldLeft, oldCentre};
-    page_ -= 1;
-    if (oldLeft) oldLeft->setTag(page_);
+    if (behind) moveTo(behind, behindOut, kSideScale);
+    slots_ = forward ? std::array<eng::Node*, 3>{oldCentre, ahead, entering}
+                     : std::array<eng::Node*, 3>{entering, ahead, oldCentre};
+    page_ += dir;
+    if (ahead) ahead->setTag(page_);
     setOverlay(oldCentre, true);
-    if (oldLeft) setOverlay(oldLeft, page_ > passed_ + 1);
+    if (ahead) setOverlay(ahead, page_ > passed_ + 1);
     renameItems();
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(moveTime_), eng::CallFunc::create([this] { endMove(); })}));

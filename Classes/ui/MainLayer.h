@@ -40,6 +40,8 @@ public:
     // One step of the carousel; nothing moves at either end.
     void moveRight();
     void moveLeft();
+    // One course forward (true) or back: the items slide one place and the next one comes in.
+    void step(bool forward);
 
     int getPage() const { return page_; }
     int getLastCourse() const { return lastCourse_; }

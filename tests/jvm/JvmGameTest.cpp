@@ -1,8 +1,6 @@
 // The real game binary with either platform side: the same script makes the same platform calls
 // and gets the same answers through the desktop stand-in and through the Java one over JNI.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
