@@ -8,13 +8,21 @@
 #   release  the optimised build with the benchmarks (built, not run)
 #   tsan     the thread-sanitizer build and the tests labelled tsan
 #   fuzz     each fuzz target for a bounded time (GOLF_FUZZ_SECONDS per target)
-# GOLF_STAGES="debug tsan" runs only those stages.
+# GOLF_STAGES="debug tsan" runs only those stages. GOLF_PRUNE_BUILDS=1 (what CI sets) removes
+# each build folder once the stages that use it are over, so that a run needs the space of one
+# build at a time rather than of all of them.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
 stages="${GOLF_STAGES:-format debug tidy release tsan fuzz}"
 started=$SECONDS
+prune="${GOLF_PRUNE_BUILDS:-0}"
+free_kib="$(df -Pk . | awk 'NR == 2 { print $4 }')"
+echo "free disk space: $((free_kib / 1024 / 1024)) GiB"
+if [ "$free_kib" -lt $((8 * 1024 * 1024)) ]; then
+    echo "warning: less than 8 GiB free; a debug build needs about 3.5 GiB, builds may fail" >&2
+fi
 
 failed=()
 stage() {
@@ -52,11 +60,19 @@ format() {
     bash scripts/check-format.sh && bash scripts/check-layers.sh
 }
 
+prune_build() {
+    [ "$prune" = 1 ] && rm -rf "build/$1"
+    return 0
+}
+
 stage format format
 stage debug debug
 stage tidy tidy
+prune_build debug
 stage release release
+prune_build release
 stage tsan tsan
+prune_build tsan
 stage fuzz fuzz
 if [ "${#failed[@]}" -gt 0 ]; then
     echo "failed stages: ${failed[*]} (after $((SECONDS - started)) s)" >&2
