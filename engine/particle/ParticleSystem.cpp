@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/FileUtils.h"
+#include "base/JsonNumbers.h"
 #include "base/Log.h"
 #include "render/Texture.h"
 
@@ -18,14 +19,16 @@ using nlohmann::json;
 
 void readFloat(const json& j, const char* key, float& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number()) out = it->get<float>();
+    if (it != j.end()) json_numbers::toFloat(*it, out);
 }
 
 void readVec2(const json& j, const char* key, Vec2& out) {
     auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    float x = 0, y = 0;
+    if (it == j.end() || !it->is_array() || it->size() < 2 || !json_numbers::toFloat((*it)[0], x) ||
+        !json_numbers::toFloat((*it)[1], y))
         return;
-    out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    out = Vec2(x, y);
 }
 
 void readColor(const json& j, const char* key, Color4F& out) {
@@ -33,7 +36,7 @@ void readColor(const json& j, const char* key, Color4F& out) {
     if (it == j.end() || !it->is_array() || it->size() < 3) return;
     float v[4] = {out.r, out.g, out.b, out.a};
     for (size_t i = 0; i < std::min<size_t>(4, it->size()); ++i) {
-        if ((*it)[i].is_number()) v[i] = (*it)[i].get<float>();
+        json_numbers::toFloat((*it)[i], v[i]);
     }
     out = Color4F{v[0], v[1], v[2], v[3]};
 }
@@ -73,9 +76,9 @@ bool ParticleConfig::parse(const std::string& text, ParticleConfig& out, std::st
     }
     ParticleConfig c;
     if (auto it = j.find("texture"); it != j.end() && it->is_string()) c.texture = it->get<std::string>();
-    if (auto it = j.find("maxParticles"); it != j.end() && it->is_number()) {
-        c.maxParticles = std::clamp(it->get<int>(), 0, 100000);
-    }
+    double most = 0;
+    if (auto it = j.find("maxParticles"); it != j.end() && json_numbers::toDouble(*it, most))
+        c.maxParticles = static_cast<int>(std::clamp(most, 0.0, 100000.0));
     readFloat(j, "duration", c.duration);
     readFloat(j, "emissionRate", c.emissionRate);
     readFloat(j, "life", c.life);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/FileUtils.h"
+#include "base/JsonNumbers.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
@@ -69,14 +70,12 @@ struct Reader {
     }
     bool num(const json& e, const char* key, float& out) const {
         if (!has(e, key)) return false;
-        if (!e[key].is_number()) return bad(e, key, "a number"), false;
-        out = e[key].get<float>();
+        if (!json_numbers::toFloat(e[key], out)) return bad(e, key, "a number"), false;
         return true;
     }
     bool integer(const json& e, const char* key, int& out) const {
-        float f = 0;
-        if (!num(e, key, f)) return false;
-        out = static_cast<int>(f);
+        if (!has(e, key)) return false;
+        if (!json_numbers::toInt(e[key], out)) return bad(e, key, "a whole number"), false;
         return true;
     }
     bool boolean(const json& e, const char* key, bool& out) const {
@@ -96,9 +95,10 @@ struct Reader {
         if (!has(e, key)) return false;
         const json& v = e[key];
         bool ok = v.is_array() && v.size() >= n && v.size() <= m;
-        for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
+        float got[4] = {0, 0, 0, 0};
+        for (size_t i = 0; ok && i < v.size(); ++i) ok = i < 4 && json_numbers::toFloat(v[i], got[i]);
         if (!ok) return bad(e, key, n == m ? "a list of numbers" : "a list of 3 or 4 numbers"), false;
-        for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
+        std::copy(got, got + v.size(), out);
         return true;
     }
     bool vec2(const json& e, const char* key, Vec2& out) const {
@@ -246,8 +246,8 @@ private:
         if (r_.vec2(e, "position", v)) n->setPosition(v);
         if (r_.has(e, "scale")) {
             float xy[2];
-            if (e["scale"].is_number()) {
-                n->setScale(e["scale"].get<float>());
+            if (float k = 0; json_numbers::toFloat(e["scale"], k)) {
+                n->setScale(k);
             } else if (r_.numbers(e, "scale", 2, 2, xy)) {
                 n->setScale(xy[0], xy[1]);
             }
@@ -327,7 +327,7 @@ private:
             } else {
                 r_.color4(o, "color", oc);
                 r_.num(o, "size", size);
-                t->enableOutline(oc, static_cast<int>(size));
+                t->enableOutline(oc, static_cast<int>(std::clamp(size, 0.f, 64.f)));
             }
         }
         if (r_.has(e, "shadow")) {
@@ -363,9 +363,9 @@ private:
         if (r_.color3(e, "titleColor", c)) btn->setTitleColor(c);
         if (r_.str(e, "title", s)) btn->setTitleText(s);
         if (r_.has(e, "pressedZoom")) {
-            if (e["pressedZoom"].is_number()) {
+            if (float zoom = 0; json_numbers::toFloat(e["pressedZoom"], zoom)) {
                 btn->setPressedActionEnabled(true);
-                btn->setZoomScale(e["pressedZoom"].get<float>());
+                btn->setZoomScale(zoom);
             } else if (r_.boolean(e, "pressedZoom", b)) {
                 btn->setPressedActionEnabled(b);
             }
@@ -534,9 +534,11 @@ bool readTrack(const Reader& r, const json& t, ActionTimeline::Track& out) {
     for (const json& f : t["frames"]) {
         ActionTimeline::Keyframe k;
         float v[4] = {0, 0, 0, 0};
-        bool ok = f.is_object() && f.contains("frame") && f["frame"].is_number() && f.contains("value");
+        int frame = 0;
+        bool ok = f.is_object() && f.contains("frame") && json_numbers::toInt(f["frame"], frame) &&
+                  f.contains("value");
         if (ok) {
-            k.frame = std::max(0, f["frame"].get<int>());
+            k.frame = std::max(0, frame);
             const json& val = f["value"];
             switch (out.property) {
                 case P::Position:
@@ -544,8 +546,8 @@ bool readTrack(const Reader& r, const json& t, ActionTimeline::Track& out) {
                     k.v[0] = v[0], k.v[1] = v[1];
                     break;
                 case P::Scale:
-                    if (val.is_number()) {
-                        k.v[0] = k.v[1] = val.get<float>();
+                    if (float one = 0; json_numbers::toFloat(val, one)) {
+                        k.v[0] = k.v[1] = one;
                     } else {
                         ok = r.numbers(f, "value", 2, 2, v);
                         k.v[0] = v[0], k.v[1] = v[1];
@@ -553,8 +555,7 @@ bool readTrack(const Reader& r, const json& t, ActionTimeline::Track& out) {
                     break;
                 case P::Rotation:
                 case P::Opacity:
-                    ok = val.is_number();
-                    if (ok) k.v[0] = val.get<float>();
+                    ok = json_numbers::toFloat(val, k.v[0]);
                     break;
                 case P::Color:
                     ok = r.numbers(f, "value", 3, 4, v);

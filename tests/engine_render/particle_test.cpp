@@ -135,6 +135,17 @@ TEST_F(ParticleTest, FileIsReadWithDefaultsAndItsPictureNextToIt) {
     EXPECT_FALSE(ps->getTexture()->isPlaceholder());
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
     EXPECT_EQ(Log::recent().find("effect/01.plist"), std::string::npos) << Log::recent();
+
+    // Numbers beyond what the fields hold: the count is capped, the others keep their defaults.
+    writeFile("effect/huge.plist", R"({"maxParticles": 4966666666666666666666666666666666666666666666666666,
+        "life": 1e300, "gravity": [1e39, 0], "startColor": [1e300, 0.5, 0, 1]})");
+    ParticleSystem* huge = ParticleSystem::create("effect/huge.plist");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->getConfig().maxParticles, 100000);
+    EXPECT_FLOAT_EQ(huge->getConfig().life, ParticleConfig().life);
+    EXPECT_EQ(huge->getConfig().gravity, ParticleConfig().gravity);
+    EXPECT_FLOAT_EQ(huge->getConfig().startColor.r, ParticleConfig().startColor.r);
+    EXPECT_FLOAT_EQ(huge->getConfig().startColor.g, 0.5f);
 }
 
 TEST_F(ParticleTest, BrokenFilesLogOnceAndTheGameGoesOn) {

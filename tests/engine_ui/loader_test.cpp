@@ -143,7 +143,8 @@ TEST_F(LoaderTest, BadFilesGiveAPlaceholderAndOneLogLineNamingTheFile) {
 TEST_F(LoaderTest, UnknownTypesAndBadFieldsLoadTheRestOfTheTree) {
     write("Csb/odd.csb", R"({ "root": { "type": "Node", "children": [
         { "type": "Gizmo", "name": "gizmo", "children": [ { "type": "Button", "name": "Button_inside" } ] },
-        { "type": "Text", "name": "Text_bad", "position": "left", "fontSize": "big", "text": "still here" },
+        { "type": "Text", "name": "Text_bad", "position": "left", "fontSize": "big", "text": "still here",
+          "rotation": 1e300, "scale": 1e39, "outline": { "size": 1e30 } },
         { "type": "Particle", "name": "sparks", "position": [1, 2] } ] } })");
     Node* root = CSLoader::createNode("Csb/odd.csb");
     Node* gizmo = root->findByName("gizmo");
@@ -157,7 +158,12 @@ TEST_F(LoaderTest, UnknownTypesAndBadFieldsLoadTheRestOfTheTree) {
     EXPECT_EQ(text->getPosition(), Vec2(0, 0));
     EXPECT_EQ(logLinesWith("\"position\""), 1);
     EXPECT_EQ(logLinesWith("\"fontSize\""), 1);
-    EXPECT_EQ(logLinesWith("odd.csb"), 4);  // Gizmo, position, fontSize, Particle
+    // Numbers beyond a float's range are refused like any other wrong value.
+    EXPECT_EQ(text->getRotation(), 0.f);
+    EXPECT_EQ(text->getScaleX(), 1.f);
+    EXPECT_EQ(logLinesWith("\"rotation\""), 1);
+    EXPECT_EQ(logLinesWith("\"scale\""), 1);
+    EXPECT_EQ(logLinesWith("odd.csb"), 6);  // Gizmo, position, fontSize, rotation, scale, Particle
 
     // Other code can teach the loader a type; the common fields still apply.
     CSLoader::registerNodeType("Particle", [](const nlohmann::json&, const std::string&) {
