@@ -54,8 +54,29 @@ Renderer* Renderer::createSoftware(int width, int height) {
         return nullptr;
     }
     auto* r = new Renderer(nullptr, width, height);
-    r->ownSurface_ = surface;
+    r->surface_ = surface;
+    r->ownsSurface_ = true;
     return r;
+}
+
+Renderer* Renderer::createRetained(SDL_Surface* target) {
+    if (!target || !raster::canDrawOn(target)) {
+        ENG_LOGI("render", "the rasteriser cannot draw on a surface of format %s",
+                 target ? SDL_GetPixelFormatName(target->format->format) : "(none)");
+        return nullptr;
+    }
+    auto* r = new Renderer(nullptr, target->w, target->h);
+    r->surface_ = target;
+    r->retained_ = true;
+    return r;
+}
+
+void Renderer::setTargetSurface(SDL_Surface* target) {
+    if (!retained_ || !target || !raster::canDrawOn(target)) return;
+    surface_ = target;
+    last_.clear();
+    wholeDirty_ = true;
+    setOutputSize(target->w, target->h);
 }
 
 Renderer::~Renderer() {
@@ -64,7 +85,7 @@ Renderer::~Renderer() {
     for (auto& [tex, up] : uploads_) SDL_DestroyTexture(up.tex);
     uploads_.clear();
     if (white_) SDL_DestroyTexture(white_);
-    if (ownSurface_) SDL_FreeSurface(ownSurface_);
+    if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
 }
 
 void Renderer::textureDestroyed(const Texture* tex) {
@@ -79,19 +100,21 @@ void Renderer::forget(const Texture* tex) {
 }
 
 void Renderer::setDesignViewport(float designW, float designH) {
+    if (designW != designW_ || designH != designH_) wholeDirty_ = true;
     designW_ = designW;
     designH_ = designH;
     box_ = Letterbox::fit(designW_, designH_, outW_, outH_);
 }
 
 void Renderer::setOutputSize(int w, int h) {
-    if (ownSurface_ && (w != ownSurface_->w || h != ownSurface_->h)) {
+    if (surface_ && ownsSurface_ && (w != surface_->w || h != surface_->h)) {
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface) return;
-        SDL_FreeSurface(ownSurface_);
-        ownSurface_ = surface;
+        SDL_FreeSurface(surface_);
+        surface_ = surface;
     }
+    if (retained_ && (w != outW_ || h != outH_)) wholeDirty_ = true;
     outW_ = std::max(w, 1);
     outH_ = std::max(h, 1);
     box_ = Letterbox::fit(designW_, designH_, outW_, outH_);
@@ -104,9 +127,17 @@ void Renderer::beginFrame(const Color4B& clear) {
     clipX0_ = clipY0_ = 0;
     clipX1_ = outW_;
     clipY1_ = outH_;
-    if (ownSurface_) {
-        SDL_FillRect(ownSurface_, nullptr,
-                     SDL_MapRGBA(ownSurface_->format, clear.r, clear.g, clear.b, clear.a));
+    if (retained_) {
+        // Nothing is cleared yet: the frame's quads are recorded, and endFrame clears and draws
+        // only where they differ from the last frame's.
+        if (clear.r != clear_.r || clear.g != clear_.g || clear.b != clear_.b || clear.a != clear_.a)
+            wholeDirty_ = true;
+        clear_ = clear;
+        frame_.clear();
+        return;
+    }
+    if (surface_) {
+        SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, clear.r, clear.g, clear.b, clear.a));
         return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -175,7 +206,7 @@ SDL_Texture* Renderer::whiteTexture() {
 void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], const Color4B& tint,
                         BlendMode blend) {
     if (clipEmpty_ || tint.a == 0) return;
-    if (ownSurface_) {
+    if (surface_) {
         Vec2 px[4];
         for (int i = 0; i < 4; ++i) px[i] = box_.designToPixel(corners[i]);
         float k = 1.f;
@@ -186,8 +217,38 @@ void Renderer::drawQuad(Texture* tex, const Rect& src, const Vec2 corners[4], co
             if (!pixels) return;
         }
         const Rect srcPx(src.origin.x * k, src.origin.y * k, src.size.width * k, src.size.height * k);
-        raster::drawQuad(ownSurface_, raster::PixelRect{clipX0_, clipY0_, clipX1_, clipY1_}, pixels, srcPx,
-                         px, tint, blend);
+        if (retained_) {
+            Recorded q;
+            float minX = px[0].x, maxX = minX, minY = px[0].y, maxY = minY;
+            for (const Vec2& p : px) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            // Whole pixels around the quad, within the clip (floats kept in range first).
+            const auto bound = [](float v, int lo, int hi) {
+                return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
+            };
+            q.bounds[0] = bound(std::floor(minX) - 1.f, clipX0_, clipX1_);
+            q.bounds[1] = bound(std::floor(minY) - 1.f, clipY0_, clipY1_);
+            q.bounds[2] = bound(std::ceil(maxX) + 1.f, clipX0_, clipX1_);
+            q.bounds[3] = bound(std::ceil(maxY) + 1.f, clipY0_, clipY1_);
+            if (q.bounds[0] >= q.bounds[2] || q.bounds[1] >= q.bounds[3]) return;
+            q.tex = tex;
+            q.version = tex ? tex->getVersion() : 0;
+            q.pixels = pixels;
+            q.src = srcPx;
+            std::copy(px, px + 4, q.px);
+            q.tint = tint;
+            q.blend = blend;
+            q.opaque = tex && tex->isOpaque();
+            q.clip[0] = clipX0_, q.clip[1] = clipY0_, q.clip[2] = clipX1_, q.clip[3] = clipY1_;
+            frame_.push_back(std::move(q));
+            ++quads_;
+            return;
+        }
+        raster::drawQuad(surface_, raster::PixelRect{clipX0_, clipY0_, clipX1_, clipY1_}, pixels, srcPx, px,
+                         tint, blend, tex && tex->isOpaque());
         ++quads_;
         return;
     }
@@ -299,10 +360,143 @@ void Renderer::endFrame() {
         applyClip();
     }
     if (renderer_) SDL_RenderFlush(renderer_);
+    if (!retained_) {
+        dirty_.assign(1, SDL_Rect{0, 0, outW_, outH_});
+        return;
+    }
+    findDirty();
+    redrawDirty();
+    last_.swap(frame_);
+    frame_.clear();
+    wholeDirty_ = false;
+}
+
+bool Renderer::Recorded::sameAs(const Recorded& o) const {
+    if (tex.get() != o.tex.get() || version != o.version || pixels != o.pixels || blend != o.blend ||
+        tint.r != o.tint.r || tint.g != o.tint.g || tint.b != o.tint.b || tint.a != o.tint.a ||
+        !std::equal(clip, clip + 4, o.clip) || src.origin.x != o.src.origin.x ||
+        src.origin.y != o.src.origin.y || src.size.width != o.src.size.width ||
+        src.size.height != o.src.size.height)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (px[i].x != o.px[i].x || px[i].y != o.px[i].y) return false;
+    return true;
+}
+
+namespace {
+// The output is split into square tiles of this many pixels for finding what to draw again.
+constexpr int kTile = 32;
+}  // namespace
+
+// Which tiles of the output must be drawn again: where a quad of this frame or of the last one
+// lies that is not matched in the other. Quads are matched in order (a common subsequence of
+// the two lists, found greedily with a short look-ahead for quads that came or went); every
+// matched pair is the same quad drawn the same way. A pixel touched by no unmatched quad is then
+// covered by the same quads in the same order in both frames, so it shows what it did.
+void Renderer::findDirty() {
+    dirty_.clear();
+    if (wholeDirty_) {
+        dirty_.push_back(SDL_Rect{0, 0, outW_, outH_});
+        return;
+    }
+    const int cols = (outW_ + kTile - 1) / kTile, rows = (outH_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    bool any = false;
+    const auto mark = [&](const Recorded& q) {
+        any = true;
+        const int tx0 = q.bounds[0] / kTile, ty0 = q.bounds[1] / kTile;
+        const int tx1 = (q.bounds[2] - 1) / kTile, ty1 = (q.bounds[3] - 1) / kTile;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            std::fill_n(tiles_.begin() + static_cast<ptrdiff_t>(ty) * cols + tx0, tx1 - tx0 + 1, 1);
+    };
+    constexpr size_t kLookAhead = 16;
+    const size_t n = frame_.size(), m = last_.size();
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (frame_[i].sameAs(last_[j])) {
+            ++i, ++j;
+            continue;
+        }
+        // Quads of the last frame gone before this one, or quads new in this frame?
+        size_t gone = 0, added = 0;
+        for (size_t d = 1; d <= kLookAhead && !gone && j + d < m; ++d)
+            if (frame_[i].sameAs(last_[j + d])) gone = d;
+        for (size_t d = 1; d <= kLookAhead && !added && i + d < n; ++d)
+            if (frame_[i + d].sameAs(last_[j])) added = d;
+        if (gone && (!added || gone <= added)) {
+            for (size_t k = 0; k < gone; ++k) mark(last_[j + k]);
+            j += gone;
+        } else if (added) {
+            for (size_t k = 0; k < added; ++k) mark(frame_[i + k]);
+            i += added;
+        } else {
+            mark(frame_[i++]);
+            mark(last_[j++]);
+        }
+    }
+    for (; i < n; ++i) mark(frame_[i]);
+    for (; j < m; ++j) mark(last_[j]);
+    if (!any) return;
+    // Runs of marked tiles along each row, a run grown downwards while the row below has the
+    // same run.
+    std::vector<SDL_Rect> open;  // runs of the row above, still growing
+    for (int ty = 0; ty <= rows; ++ty) {
+        std::vector<SDL_Rect> runs;
+        if (ty < rows) {
+            const unsigned char* row = tiles_.data() + static_cast<ptrdiff_t>(ty) * cols;
+            for (int tx = 0; tx < cols;) {
+                if (!row[tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < cols && row[end]) ++end;
+                runs.push_back(SDL_Rect{tx, ty, end - tx, 1});
+                tx = end;
+            }
+        }
+        std::vector<SDL_Rect> next;
+        for (SDL_Rect& r : runs) {
+            auto it = std::find_if(open.begin(), open.end(),
+                                   [&](const SDL_Rect& o) { return o.x == r.x && o.w == r.w; });
+            if (it != open.end()) {
+                r = *it;
+                ++r.h;
+                open.erase(it);
+            }
+            next.push_back(r);
+        }
+        for (const SDL_Rect& done : open) {
+            const int x0 = done.x * kTile, y0 = done.y * kTile;
+            dirty_.push_back(
+                SDL_Rect{x0, y0, std::min(done.w * kTile, outW_ - x0), std::min(done.h * kTile, outH_ - y0)});
+        }
+        open.swap(next);
+    }
+}
+
+void Renderer::rasterise(const Recorded& q, const int clip[4]) {
+    raster::drawQuad(surface_, raster::PixelRect{clip[0], clip[1], clip[2], clip[3]}, q.pixels, q.src, q.px,
+                     q.tint, q.blend, q.opaque);
+}
+
+void Renderer::redrawDirty() {
+    const Uint32 clear = SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a);
+    for (const SDL_Rect& d : dirty_) {
+        SDL_FillRect(surface_, &d, clear);
+        const int rx0 = d.x, ry0 = d.y, rx1 = d.x + d.w, ry1 = d.y + d.h;
+        for (const Recorded& q : frame_) {
+            if (q.bounds[2] <= rx0 || q.bounds[0] >= rx1 || q.bounds[3] <= ry0 || q.bounds[1] >= ry1)
+                continue;
+            const int clip[4] = {std::max(q.clip[0], rx0), std::max(q.clip[1], ry0), std::min(q.clip[2], rx1),
+                                 std::min(q.clip[3], ry1)};
+            rasterise(q, clip);
+        }
+    }
 }
 
 SDL_Surface* Renderer::readPixels() const {
-    if (ownSurface_) return SDL_ConvertSurfaceFormat(ownSurface_, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface_) return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {

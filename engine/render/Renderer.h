@@ -6,11 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Ref.h"
 #include "base/Types.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -44,6 +46,12 @@ public:
     // It draws into the surface itself (no SDL renderer: sdlRenderer() is null). Null (and a
     // log line) when it cannot be made.
     static Renderer* createSoftware(int width, int height);
+    // A software renderer drawing onto a surface it does not own (a window's picture, 32-bit,
+    // either channel order) that keeps what it drew: the quads of a frame are recorded, compared
+    // with the last frame's, and only the parts of the output where they differ are cleared and
+    // drawn again (dirtyRects() says which, for presenting just those). Null when the rasteriser
+    // cannot draw on the surface's format.
+    static Renderer* createRetained(SDL_Surface* target);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -52,6 +60,14 @@ public:
     // Until it is called the design size is the output size.
     void setDesignViewport(float designW, float designH);
     void setOutputSize(int w, int h);
+    // A retained renderer's new target (the window's picture after a resize): drawn whole next.
+    void setTargetSurface(SDL_Surface* target);
+    // A retained renderer draws the whole output at the next frame (after an expose, say).
+    void invalidate() { wholeDirty_ = true; }
+    bool isRetained() const { return retained_; }
+    // After endFrame of a retained renderer: the output rectangles (pixels) drawn again in it;
+    // empty when the frame showed what the last one did. The whole output for the others.
+    const std::vector<SDL_Rect>& dirtyRects() const { return dirty_; }
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
     const Letterbox& letterbox() const { return box_; }
@@ -80,7 +96,7 @@ public:
     // The SDL renderer drawn on; null for the software renderer.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The surface a software renderer draws on (null for an SDL renderer).
-    SDL_Surface* surface() const { return ownSurface_; }
+    SDL_Surface* surface() const { return surface_; }
     // Number of quads drawn since beginFrame (for tests and benchmarks).
     size_t quadCount() const { return quads_; }
     // Pictures uploaded to this renderer and still alive (always 0 for the software renderer,
@@ -102,7 +118,31 @@ private:
     void forget(const Texture* tex);
     void applyClip();
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* ownSurface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the software renderers' target
+    bool ownsSurface_ = false;
+    // A quad of a retained renderer's frame, as it is to be rasterised.
+    struct Recorded {
+        RefPtr<Texture> tex;  // held until the next frame has been compared with this one
+        unsigned version = 0;
+        SDL_Surface* pixels = nullptr;  // the level drawn from; null for a solid quad
+        Rect src;                       // in those pixels
+        Vec2 px[4];
+        Color4B tint;
+        BlendMode blend = BlendMode::Alpha;
+        bool opaque = false;
+        int clip[4] = {0, 0, 0, 0};    // x0, y0, x1, y1 (half-open)
+        int bounds[4] = {0, 0, 0, 0};  // the pixels it may touch, within the clip
+        bool sameAs(const Recorded& o) const;
+    };
+    void rasterise(const Recorded& q, const int clip[4]);
+    void findDirty();
+    void redrawDirty();
+    bool retained_ = false;
+    bool wholeDirty_ = true;
+    Color4B clear_;
+    std::vector<Recorded> frame_, last_;
+    std::vector<SDL_Rect> dirty_;
+    std::vector<unsigned char> tiles_;
     int outW_ = 0, outH_ = 0;
     float designW_ = 0, designH_ = 0;
     Letterbox box_;

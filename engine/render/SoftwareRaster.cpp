@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng::raster {
 
 namespace {
@@ -58,14 +62,15 @@ inline void blendPixel(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t 
 }
 
 // Straight-alpha "over" of a source pixel with alpha a (already including any fade) on a packed
-// RGBA32 pixel, two channels per multiply.
+// 32-bit pixel (alpha in the top byte), two channels per multiply: each colour channel becomes
+// (s*w + d*(256-w)) >> 8 with w = a widened to 0..256, and the alpha (255*w + da*(256-w)) >> 8,
+// so that an opaque target stays opaque. The vector rows below compute exactly the same.
 inline uint32_t over(uint32_t d, uint32_t src, uint32_t a) {
     const uint32_t w = widen(a), iw = 256 - w;
-    const uint32_t rb = (((src & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
-    const uint32_t g = (((src & 0x0000FF00u) * w + (d & 0x0000FF00u) * iw) >> 8) & 0x0000FF00u;
-    const uint32_t da = d >> 24;
-    const uint32_t oa = a + ((da * iw) >> 8);
-    return rb | g | (std::min<uint32_t>(oa, 255) << 24);
+    const uint32_t s = src | 0xFF000000u;
+    const uint32_t rb = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((s >> 8) & 0x00FF00FFu) * w + ((d >> 8) & 0x00FF00FFu) * iw) & 0xFF00FF00u;
+    return rb | ag;
 }
 
 inline uint32_t load32(const uint8_t* p) {
@@ -80,11 +85,20 @@ inline void store32(uint8_t* p, uint32_t v) {
 
 enum Tint { kNoTint, kFadeOnly, kColour };
 
+// Red and blue swapped: a picture's RGBA pixel as the BGRA pixel of a target in that order.
+inline uint32_t swapRedBlue(uint32_t px) {
+    return (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+}
+
 // One row of pixels. kUpright: the row reads a single texel row (no turn), fetched once.
-template <bool kTextured, bool kAdditive, int kTint, bool kUpright>
-void fillRow(uint8_t* dst, int count, const Source& s, float tx, float ty, float dtx, float dty,
+// kBgra: the target stores blue first. Texel i of the row is sampled at (tx + i*dtx, ty + i*dty)
+// from the row's unclipped start, so that a row drawn in pieces (clipped to parts of the
+// target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
+template <bool kTextured, bool kAdditive, int kTint, bool kUpright, bool kBgra>
+void fillRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float dty,
              const Color4B& tint) {
     if constexpr (!kTextured) {
+        // The tint arrives in the target's order.
         for (int i = 0; i < count; ++i, dst += 4) blendPixel<kAdditive>(dst, tint.r, tint.g, tint.b, tint.a);
         return;
     } else {
@@ -93,51 +107,188 @@ void fillRow(uint8_t* dst, int count, const Source& s, float tx, float ty, float
         const uint8_t* const pixels = s.pixels;
         const int pitch = s.pitch, minX = s.minX, maxX = s.maxX, minY = s.minY, maxY = s.maxY;
         const uint8_t* row =
-            pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), minY, maxY)) * pitch;
-        for (int i = 0; i < count; ++i, dst += 4, tx += dtx) {
-            const int ix = std::clamp(static_cast<int>(tx), minX, maxX);
-            if constexpr (!kUpright) {
-                row = pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), minY, maxY)) * pitch;
-                ty += dty;
-            }
-            const uint32_t px = load32(row + static_cast<ptrdiff_t>(ix) * 4);
+            pixels + static_cast<ptrdiff_t>(
+                         std::clamp(static_cast<int>(ty + static_cast<float>(first) * dty), minY, maxY)) *
+                         pitch;
+        // Along an upright row the texel column steps in 16.16 fixed point.
+        const int64_t fx = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0));
+        const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
+        for (int i = first, end = first + count; i < end; ++i, dst += 4) {
+            const float fi = static_cast<float>(i);
+            int ix;
+            if constexpr (kUpright)
+                ix = static_cast<int>(std::clamp<int64_t>((fx + i * fdx) >> 16, minX, maxX));
+            else
+                ix = std::clamp(static_cast<int>(tx + fi * dtx), minX, maxX);
+            if constexpr (!kUpright)
+                row = pixels +
+                      static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty + fi * dty), minY, maxY)) * pitch;
+            uint32_t px = load32(row + static_cast<ptrdiff_t>(ix) * 4);
             uint32_t a = px >> 24;
             if constexpr (kTint != kNoTint) a = (a * ta) >> 8;
             if (a == 0) continue;
             if constexpr (kAdditive || kTint == kColour) {
-                const uint32_t r = px & 0xFF, g = (px >> 8) & 0xFF, b = (px >> 16) & 0xFF;
-                if constexpr (kTint == kColour) {
-                    blendPixel<kAdditive>(dst, (r * tr) >> 8, (g * tg) >> 8, (b * tb) >> 8, a);
-                } else {
-                    blendPixel<kAdditive>(dst, r, g, b, a);
-                }
-            } else if (a == 255) {
-                store32(dst, px);
+                uint32_t r = px & 0xFF, g = (px >> 8) & 0xFF, b = (px >> 16) & 0xFF;
+                if constexpr (kTint == kColour) r = (r * tr) >> 8, g = (g * tg) >> 8, b = (b * tb) >> 8;
+                if constexpr (kBgra) std::swap(r, b);
+                blendPixel<kAdditive>(dst, r, g, b, a);
             } else {
-                store32(dst, over(load32(dst), px, a));
+                if constexpr (kBgra) px = swapRedBlue(px);
+                if (a == 255) {
+                    store32(dst, px);
+                } else {
+                    store32(dst, over(load32(dst), px, a));
+                }
             }
         }
     }
 }
 
-using RowFn = void (*)(uint8_t*, int, const Source&, float, float, float, float, const Color4B&);
+#if defined(__SSE2__)
+// Red and blue of four packed pixels swapped.
+inline __m128i swapRedBlue4(__m128i v) {
+    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                           _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+}
+#endif
 
-template <bool kTextured, bool kAdditive, int kTint>
+// A row of an opaque picture copied as it is (upright, untinted, not added): no blending and, at
+// one texel a pixel, a straight run of texels.
+template <bool kBgra>
+void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
+             const Color4B&) {
+    const uint8_t* row =
+        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch;
+    const int64_t fx = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0));
+    const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
+    const int64_t start = fx + first * fdx;
+    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
+    const auto* in = reinterpret_cast<const uint32_t*>(row);
+    if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
+        in += start >> 16;
+        if constexpr (!kBgra) {
+            std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        } else {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= count; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
+            }
+#endif
+            for (; i < count; ++i) out[i] = swapRedBlue(in[i]);
+        }
+        return;
+    }
+    int i = 0;
+    // Scaled: where the first and last texels of the row lie in the source rectangle, all do
+    // (the column moves one way), and four are gathered and stored at a time.
+    const int64_t last = start + (count - 1) * fdx;
+    if ((start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
+        (last >> 16) <= s.maxX) {
+#if defined(__SSE2__)
+        for (int64_t f = start; i + 4 <= count; i += 4, f += 4 * fdx) {
+            const __m128i v = _mm_set_epi32(
+                static_cast<int>(in[(f + 3 * fdx) >> 16]), static_cast<int>(in[(f + 2 * fdx) >> 16]),
+                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), kBgra ? swapRedBlue4(v) : v);
+        }
+#endif
+    }
+    for (; i < count; ++i) {
+        const int ix = static_cast<int>(std::clamp<int64_t>((start + i * fdx) >> 16, s.minX, s.maxX));
+        out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
+    }
+}
+
+// A row of a picture along one texel row, faded or not, blended over the target (the common
+// case: cards and panels): integer stepping, and four pixels at a time where the processor has
+// vector instructions (the same arithmetic as over(), so a pixel does not depend on where its
+// row was split).
+template <int kTint, bool kBgra>
+void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx,
+                     float, const Color4B& tint) {
+    const auto* in = reinterpret_cast<const uint32_t*>(
+        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch);
+    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
+    const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
+    int64_t f = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0)) + first * fdx;
+    const int64_t lo = s.minX, hi = s.maxX;
+    const uint32_t ta = widen(tint.a);
+    const auto texel = [&](int64_t at, uint32_t& a) {
+        uint32_t px = in[std::clamp<int64_t>(at >> 16, lo, hi)];
+        a = px >> 24;
+        if constexpr (kTint == kFadeOnly) a = (a * ta) >> 8;
+        if constexpr (kBgra) px = swapRedBlue(px);
+        return px;
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
+    for (; i + 4 <= count; i += 4, f += 4 * fdx) {
+        uint32_t a0, a1, a2, a3;
+        const uint32_t p0 = texel(f, a0), p1 = texel(f + fdx, a1), p2 = texel(f + 2 * fdx, a2),
+                       p3 = texel(f + 3 * fdx, a3);
+        if ((a0 | a1 | a2 | a3) == 0) continue;
+        const __m128i src = _mm_or_si128(_mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2),
+                                                       static_cast<int>(p1), static_cast<int>(p0)),
+                                         alphaByte);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const short w0 = w16(a0), w1 = w16(a1), w2 = w16(a2), w3 = w16(a3);
+        const __m128i wLo = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+        const __m128i wHi = _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2);
+        const __m128i lo16 = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), wLo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wLo))),
+            8);
+        const __m128i hi16 = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), wHi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, wHi))),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo16, hi16));
+    }
+#endif
+    for (; i < count; ++i, f += fdx) {
+        uint32_t a;
+        const uint32_t px = texel(f, a);
+        if (a == 0) continue;
+        out[i] = a == 255 ? px : over(out[i], px, a);
+    }
+}
+
+using RowFn = void (*)(uint8_t*, int, int, const Source&, float, float, float, float, const Color4B&);
+
+template <bool kTextured, bool kAdditive, int kTint, bool kBgra>
 RowFn pickUpright(bool upright) {
-    return upright ? fillRow<kTextured, kAdditive, kTint, true> : fillRow<kTextured, kAdditive, kTint, false>;
+    return upright ? fillRow<kTextured, kAdditive, kTint, true, kBgra>
+                   : fillRow<kTextured, kAdditive, kTint, false, kBgra>;
 }
 
-template <bool kAdditive>
+template <bool kAdditive, bool kBgra>
 RowFn pickTint(int tint, bool upright) {
-    if (tint == kNoTint) return pickUpright<true, kAdditive, kNoTint>(upright);
-    if (tint == kFadeOnly) return pickUpright<true, kAdditive, kFadeOnly>(upright);
-    return pickUpright<true, kAdditive, kColour>(upright);
+    if (!kAdditive && upright && tint == kNoTint) return blendRowUpright<kNoTint, kBgra>;
+    if (!kAdditive && upright && tint == kFadeOnly) return blendRowUpright<kFadeOnly, kBgra>;
+    if (tint == kNoTint) return pickUpright<true, kAdditive, kNoTint, kBgra>(upright);
+    if (tint == kFadeOnly) return pickUpright<true, kAdditive, kFadeOnly, kBgra>(upright);
+    return pickUpright<true, kAdditive, kColour, kBgra>(upright);
 }
 
-RowFn pickRow(bool textured, bool additive, int tint, bool upright) {
+template <bool kBgra>
+RowFn pickOrder(bool textured, bool additive, int tint, bool upright) {
     if (!textured)
-        return additive ? pickUpright<false, true, kColour>(true) : pickUpright<false, false, kColour>(true);
-    return additive ? pickTint<true>(tint, upright) : pickTint<false>(tint, upright);
+        return additive ? pickUpright<false, true, kColour, false>(true)
+                        : pickUpright<false, false, kColour, false>(true);
+    return additive ? pickTint<true, kBgra>(tint, upright) : pickTint<false, kBgra>(tint, upright);
+}
+
+RowFn pickRow(bool textured, bool additive, int tint, bool upright, bool bgra) {
+    return bgra ? pickOrder<true>(textured, additive, tint, upright)
+                : pickOrder<false>(textured, additive, tint, upright);
 }
 
 }  // namespace
@@ -145,6 +296,10 @@ RowFn pickRow(bool textured, bool additive, int tint, bool upright) {
 namespace {
 // A pixel coordinate kept within [lo, hi] while still a float, so that a corner far off the
 // surface (or not a number) never overflows the conversion.
+// Pixel coordinates of a row's unclipped start lie within this (a quad far beyond it draws
+// nothing on any surface this renderer makes).
+constexpr int kFar = 1 << 24;
+
 int toPixel(float v, int lo, int hi) {
     if (!(v >= static_cast<float>(lo))) return lo;
     if (v >= static_cast<float>(hi)) return hi;
@@ -152,8 +307,18 @@ int toPixel(float v, int lo, int hi) {
 }
 }  // namespace
 
+bool isBgra(const SDL_Surface* target) {
+    const uint32_t f = target->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+}
+
+bool canDrawOn(const SDL_Surface* target) {
+    const uint32_t f = target->format->format;
+    return isBgra(target) || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_XBGR8888;
+}
+
 void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, const Rect& src,
-              const Vec2 corners[4], const Color4B& tint, BlendMode blend) {
+              const Vec2 corners[4], const Color4B& tint, BlendMode blend, bool opaque) {
     if (tint.a == 0) return;
     for (int i = 0; i < 4; ++i)
         if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return;
@@ -191,7 +356,13 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
     const int tintKind = !white ? kColour : (tint.a == 255 ? kNoTint : kFadeOnly);
     // Rows that run along texel rows (no turn) read one texel row each.
     const bool upright = std::fabs(vx * sh) < 1e-7f;
-    const RowFn row = pickRow(picture != nullptr, blend == BlendMode::Additive, tintKind, upright);
+    const bool bgra = isBgra(target);
+    const bool copy = picture && opaque && upright && tintKind == kNoTint && blend == BlendMode::Alpha;
+    const RowFn row =
+        copy ? (bgra ? copyRow<true> : copyRow<false>)
+             : pickRow(picture != nullptr, blend == BlendMode::Additive, tintKind, upright, bgra);
+    // A solid colour is handed over in the target's order.
+    const Color4B colour = bgra && !picture ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
     auto* base = static_cast<uint8_t*>(target->pixels);
 
     for (int y = y0; y < y1; ++y) {
@@ -200,15 +371,17 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         const float ua = uy * py - ux * o.x, va = vy * py - vx * o.x;
         float lo = minX - 1.f, hi = maxX + 1.f;
         if (!unitInterval(ua, ux, lo, hi) || !unitInterval(va, vx, lo, hi)) continue;
-        const int x0 = toPixel(std::ceil(lo - 0.5f), clip.x0, clip.x1);
+        // The row's first pixel unclipped, then the part of the row inside the clip.
+        const int xs = toPixel(std::ceil(lo - 0.5f), -kFar, kFar);
+        const int x0 = std::clamp(xs, clip.x0, clip.x1);
         const int x1 = toPixel(std::ceil(hi - 0.5f), clip.x0, clip.x1);
         if (x0 >= x1) continue;
-        const float cx = static_cast<float>(x0) + 0.5f;
+        const float cx = static_cast<float>(xs) + 0.5f;
         const float u = ua + ux * cx, v = va + vx * cx;
         // Texel coordinates: u runs left to right, v bottom to top of the source rectangle.
         const float tx = sx0 + u * sw, ty = sy1 - v * sh;
-        row(base + static_cast<ptrdiff_t>(y) * target->pitch + static_cast<ptrdiff_t>(x0) * 4, x1 - x0, s, tx,
-            ty, ux * sw, -vx * sh, tint);
+        row(base + static_cast<ptrdiff_t>(y) * target->pitch + static_cast<ptrdiff_t>(x0) * 4, x0 - xs,
+            x1 - x0, s, tx, ty, ux * sw, -vx * sh, colour);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/MainThreadQueue.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
+#include "render/SoftwareRaster.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
 #include "scene/Scene.h"
@@ -112,6 +113,7 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
             }
         }
     }
+    std::unique_ptr<Renderer> renderer;
     if (!window) {
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, base);
@@ -119,9 +121,14 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
             ENG_LOGE("window", "cannot open a %dx%d window: %s", width, height, SDL_GetError());
             return nullptr;
         }
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        // In software the game's own rasteriser draws straight into the window's picture and
+        // only what changed is drawn and shown again; SDL's software renderer is the fallback
+        // for a picture format the rasteriser does not know.
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+            renderer.reset(Renderer::createRetained(surface));
+        if (!renderer) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!sdl) {
+    if (!sdl && !renderer) {
         ENG_LOGE("window", "cannot make any renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
@@ -130,9 +137,13 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
     view->window_ = window;
     view->sdlRenderer_ = sdl;
     view->accelerated_ = accelerated;
-    int ow = width, oh = height;
-    SDL_GetRendererOutputSize(sdl, &ow, &oh);
-    view->renderer_ = std::make_unique<Renderer>(sdl, ow, oh);
+    if (renderer) {
+        view->renderer_ = std::move(renderer);
+    } else {
+        int ow = width, oh = height;
+        SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        view->renderer_ = std::make_unique<Renderer>(sdl, ow, oh);
+    }
     wakeEventType();
     MainThreadQueue::instance().setWakeUp(&wakeUp);
     return view;
@@ -150,13 +161,27 @@ Size WindowView::getFrameSize() const {
 }
 
 void WindowView::present() {
-    SDL_RenderPresent(sdlRenderer_);
+    if (sdlRenderer_) {
+        SDL_RenderPresent(sdlRenderer_);
+        return;
+    }
+    // Only the parts drawn again go to the screen (none when the frame showed nothing new).
+    const std::vector<SDL_Rect>& rects = renderer_->dirtyRects();
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void WindowView::syncSize() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    renderer_->setOutputSize(ow, oh);
+    if (sdlRenderer_) {
+        if (SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+        renderer_->setOutputSize(ow, oh);
+    } else {
+        // The window's picture is made again at the new size.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->w <= 0 || surface->h <= 0) return;
+        ow = surface->w, oh = surface->h;
+        renderer_->setTargetSurface(surface);
+    }
     redraw::request();
     Director* director = Director::getInstance();
     if (director->getGLView() == this) director->setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
@@ -241,6 +266,7 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    renderer_->invalidate();
                     redraw::request();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -250,6 +276,7 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (minimized_ && onRestored) onRestored();
                     minimized_ = false;
+                    renderer_->invalidate();
                     redraw::request();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:

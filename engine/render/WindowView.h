@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: an SDL window made once, for the renderer chosen before it is made (the
-// accelerated OpenGL renderer with vsync when the platform has it, else the software renderer),
+// accelerated OpenGL renderer with vsync when the platform has it, else the game's own
+// rasteriser drawing into the window's picture, again only where a frame changed),
 // drawing at the window's real pixel size (high-density screens included). The left mouse button
 // acts as one touch.
 #include <functional>

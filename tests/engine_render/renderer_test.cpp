@@ -1,4 +1,5 @@
 #include <memory>
+#include <random>
 
 #include "RenderFixture.h"
 #include "base/Ref.h"
@@ -11,12 +12,14 @@ namespace {
 constexpr Px kClear{0, 0, 0, 255};
 constexpr Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
-// Every drawing test runs on both paths: the software renderer's own rasteriser, and an SDL
-// renderer (what the window uses), here SDL's software one on a surface.
-enum class Backend { Raster, Sdl };
-constexpr Backend kBackends[] = {Backend::Raster, Backend::Sdl};
+// Every drawing test runs on each path: the software renderer's own rasteriser, the same
+// rasteriser keeping its frame on a blue-first surface (what a window without a graphics
+// processor uses), and an SDL renderer (what an accelerated window uses), here SDL's software
+// one on a surface.
+enum class Backend { Raster, Retained, Sdl };
+constexpr Backend kBackends[] = {Backend::Raster, Backend::Retained, Backend::Sdl};
 const char* name(Backend b) {
-    return b == Backend::Raster ? "raster" : "sdl";
+    return b == Backend::Raster ? "raster" : b == Backend::Retained ? "retained" : "sdl";
 }
 
 struct Target {
@@ -36,6 +39,9 @@ std::unique_ptr<Target> target(Backend b, int w, int h, float designW, float des
     auto t = std::make_unique<Target>();
     if (b == Backend::Raster) {
         t->r.reset(Renderer::createSoftware(w, h));
+    } else if (b == Backend::Retained) {
+        t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        t->r.reset(Renderer::createRetained(t->surface));
     } else {
         t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         t->sdl = SDL_CreateSoftwareRenderer(t->surface);
@@ -413,4 +419,126 @@ TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndDeadPicturesFreed) {
     fill(*r, Rect(0, 0, 10, 10), Color4B(255, 255, 255, 255), BlendMode::Alpha, kept.get());
     r->endFrame();
     EXPECT_TRUE(rt::near(rt::Frame(*r).at(5, 5), kGreen));
+}
+
+// A retained renderer draws again only where a frame differs from the last one: over a run of
+// frames in which quads move, turn, fade, change order, come and go and change their pictures,
+// every frame it shows is, pixel for pixel, the frame drawn whole from nothing; a frame that
+// repeats the last draws nothing, and one small move draws a small part of the output.
+TEST_F(RendererTest, RetainedFramesEqualFramesDrawnWholeAndRedrawOnlyWhatChanged) {
+    struct Item {
+        int tex;  // -1 solid
+        float x, y, w, h, turn;
+        Color4B tint;
+        BlendMode blend;
+        bool clipped;
+    };
+    std::vector<RefPtr<Texture>> pics = {
+        Texture::createWithSurface(
+            rt::makeSurface(16, 16,
+                            [](int x, int y) {
+                                return rt::Px{static_cast<uint8_t>(x * 16), 90, static_cast<uint8_t>(y * 16),
+                                              static_cast<uint8_t>((x + y) % 3 ? 255 : 120)};
+                            }),
+            "grad"),
+        solidTexture({250, 240, 30, 200}, 8), solidTexture(kGreen, 6)};
+    std::mt19937 rng(7);
+    const auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const auto randomItem = [&] {
+        return Item{pick(4) - 1,
+                    uni(-20, 180),
+                    uni(-20, 100),
+                    uni(4, 60),
+                    uni(4, 50),
+                    pick(3) == 0 ? uni(0, 360) : 0.f,
+                    Color4B(static_cast<uint8_t>(155 + pick(100)), 255, static_cast<uint8_t>(100 + pick(155)),
+                            static_cast<uint8_t>(pick(2) ? 255 : 60 + pick(190))),
+                    pick(6) == 0 ? BlendMode::Additive : BlendMode::Alpha,
+                    pick(5) == 0};
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 30; ++i) items.push_back(randomItem());
+
+    const auto draw = [&](Renderer& r) {
+        r.beginFrame(Color4B(10, 20, 30, 255));
+        for (const Item& it : items) {
+            if (it.clipped) r.pushClip(Rect(20, 10, 100, 60));
+            const AffineTransform t =
+                AffineTransform::translate(it.x, it.y) * AffineTransform::rotate(it.turn);
+            const Vec2 c[4] = {t.apply({0, 0}), t.apply({it.w, 0}), t.apply({it.w, it.h}),
+                               t.apply({0, it.h})};
+            Texture* tex = it.tex < 0 ? nullptr : pics[static_cast<size_t>(it.tex)].get();
+            const Rect src =
+                tex ? Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height) : Rect();
+            r.drawQuad(tex, src, c, it.tint, it.blend);
+            if (it.clipped) r.popClip();
+        }
+        r.endFrame();
+    };
+    const int w = 200, h = 120;
+    auto keptHolder = target(Backend::Retained, w, h, 160, 96);
+    Renderer& kept = *keptHolder->r;
+    const auto dirtyArea = [&] {
+        long area = 0;
+        for (const SDL_Rect& d : kept.dirtyRects()) area += static_cast<long>(d.w) * d.h;
+        return area;
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const int change = frame == 0 ? -1 : pick(7);
+        Item& some = items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+        switch (change) {
+            case 0:
+                some.x += uni(-8, 8), some.y += uni(-8, 8);
+                break;
+            case 1:
+                some.turn += uni(1, 40);
+                break;
+            case 2:
+                some.tint.a = static_cast<uint8_t>(pick(256));
+                break;
+            case 3:
+                std::swap(some, items[static_cast<size_t>(pick(static_cast<int>(items.size())))]);
+                break;
+            case 4:
+                if (items.size() > 5) items.erase(items.begin() + pick(static_cast<int>(items.size())));
+                break;
+            case 5:
+                items.insert(items.begin() + pick(static_cast<int>(items.size())), randomItem());
+                break;
+            case 6:
+                pics[2]->setSurface(rt::makeSurface(6, 6, [&](int, int) {
+                    return rt::Px{static_cast<uint8_t>(frame * 4), 200, 40, 255};
+                }));
+                break;
+            default:
+                break;
+        }
+        draw(kept);
+        auto fresh = target(Backend::Raster, w, h, 160, 96);
+        draw(*fresh->r);
+        rt::Frame a(kept), b(*fresh->r);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const rt::Px p = a.at(x, y), q = b.at(x, y);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        ASSERT_EQ(differing, 0) << "after change " << change;
+    }
+    // The same frame again: nothing to draw or show.
+    draw(kept);
+    EXPECT_TRUE(kept.dirtyRects().empty());
+    // One small quad moved by a pixel: a few tiles around it, not the output.
+    items.push_back(Item{-1, 80, 40, 6, 6, 0, Color4B(255, 255, 255, 255), BlendMode::Alpha, false});
+    draw(kept);
+    items.back().x += 1;
+    draw(kept);
+    EXPECT_GT(dirtyArea(), 0);
+    EXPECT_LE(dirtyArea(), 64L * 64L);
+    // After invalidate() the whole output is drawn.
+    kept.invalidate();
+    draw(kept);
+    EXPECT_EQ(dirtyArea(), static_cast<long>(w) * h);
 }
