@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "action/ActionManager.h"
 #include "base/MainThreadQueue.h"
@@ -10,6 +13,7 @@
 #include "event/EventDispatcher.h"
 #include "render/GLView.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 #include "scene/Redraw.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
@@ -128,6 +132,7 @@ void Director::setNextScene() {
         old->onExit();
         old->cleanup();
         old->release();
+        purgeAfterFrame_ = true;
     }
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
@@ -157,6 +162,15 @@ void Director::mainLoop(float dt) {
         if (glview_) glview_->present();
     }
     AutoreleasePool::instance().drain();
+    if (purgeAfterFrame_) {
+        // The scene left holds its pictures no more, nor does the renderer once the new scene's
+        // first frame is drawn: what nothing uses leaves the cache, and freed memory goes back.
+        purgeAfterFrame_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
 }
 
 double Director::secondsUntilNextFrame() const {

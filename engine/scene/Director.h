@@ -131,6 +131,7 @@ private:
     unsigned long frames_ = 0;
     unsigned long drawnFrames_ = 0;
     bool redrawOnChange_ = false;
+    bool purgeAfterFrame_ = false;  // a scene was replaced: drop unused pictures after this frame
     std::function<void(Renderer&)> afterDraw_;
     Color4B clear_{0, 0, 0, 255};
 };

@@ -14,6 +14,7 @@
 #include "render/WindowView.h"
 #include "scene/Redraw.h"
 #include "scene/Scheduler.h"
+#include "ui/Sprite.h"
 
 using namespace eng;
 
@@ -267,4 +268,27 @@ TEST_F(FrameLoopTest, SleepsWhileNothingChangesAndWakesForTimersAndPostedWork) {
     EXPECT_GE(shown, 2);
     EXPECT_GE(took, 0.45);
     EXPECT_TRUE(d->isEnding());
+}
+
+// Pictures only the scene left behind used are dropped once the new scene's first frame is
+// drawn; what the new scene shows stays cached.
+TEST_F(RedrawTest, ASceneLeftTakesThePicturesOnlyItUsedWithIt) {
+    auto* cache = TextureCache::getInstance();
+    writePNG("Pic/old.png", rt::makeSurface(8, 8, [](int, int) { return rt::Px{255, 0, 0, 255}; }));
+    writePNG("Pic/kept.png", rt::makeSurface(8, 8, [](int, int) { return rt::Px{0, 255, 0, 255}; }));
+    scene->addChild(Sprite::create("Pic/old.png"));
+    Sprite* kept = Sprite::create("Pic/kept.png");
+    scene->addChild(kept);
+    frames(2);
+    ASSERT_NE(cache->getTextureForKey("Pic/old.png"), nullptr);
+
+    Scene* next = Scene::create();
+    RefPtr<Sprite> hold = kept;
+    kept->removeFromParent();  // the next scene shows it
+    next->addChild(kept);
+    d->replaceScene(next);
+    scene = next;
+    frames(2);
+    EXPECT_EQ(cache->getTextureForKey("Pic/old.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("Pic/kept.png"), nullptr);
 }
