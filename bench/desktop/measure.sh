@@ -4,7 +4,8 @@
 #   - processor time per frame during the deal (ms, all threads: the renderer's included),
 #     at 1280x720 and 2560x1440,
 #   - exec to first drawn pixels (ms, median of RUNS starts),
-#   - resident memory in a hole (MiB).
+#   - resident memory in a hole (MiB),
+#   - idle processor use in the first guided hole (course 1), whose tip keeps blinking.
 # Usage: bench/desktop/measure.sh [GOLF_BINARY]   (default build/release/golf)
 # Environment: RUNS (default 10), IDLE_SECONDS (default 10), GOLF_RENDERER (opengl|software).
 set -euo pipefail
@@ -37,9 +38,9 @@ median() { sort -n | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; e
 
 # A hole in a window of the given size; prints "frame-ms idle-% rss-MiB frames-in-deal".
 hole_run() {
-    local size=$1 data="$work/data-$1" log="$work/frames-$1"
+    local size=$1 course=${2:-4} data="$work/data-$1-${2:-4}" log="$work/frames-$1-${2:-4}"
     rm -rf "$data"
-    GOLF_FRAME_LOG="$log" "$GOLF" --data-dir "$data" --seed 1 --course 4 --window "$size" >/dev/null 2>&1 &
+    GOLF_FRAME_LOG="$log" "$GOLF" --data-dir "$data" --seed 1 --course "$course" --window "$size" >/dev/null 2>&1 &
     local pid=$!
     sleep 4  # start, deal and settle
     local a b
@@ -68,6 +69,9 @@ for size in 1280x720 2560x1440; do
     read -r frame idle rss n < <(hole_run "$size")
     echo "$size: deal frame ${frame} ms CPU (over $n frames), idle in a hole ${idle} % of a core, resident ${rss} MiB"
 done
+
+read -r _ idle rss _ < <(hole_run 1280x720 1)
+echo "1280x720, guided hole of course 1: idle ${idle} % of a core (the tip blinks), resident ${rss} MiB"
 
 # Exec to first drawn pixels: the wall clock before exec against the game's report of its first
 # frame shown (the game is stopped once it has reported).
