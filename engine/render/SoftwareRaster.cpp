@@ -229,19 +229,11 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
-    for (; i + 4 <= count; i += 4, f += 4 * fdx) {
-        uint32_t a0, a1, a2, a3;
-        const uint32_t p0 = texel(f, a0), p1 = texel(f + fdx, a1), p2 = texel(f + 2 * fdx, a2),
-                       p3 = texel(f + 3 * fdx, a3);
-        if ((a0 | a1 | a2 | a3) == 0) continue;
-        const __m128i src = _mm_or_si128(_mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2),
-                                                       static_cast<int>(p1), static_cast<int>(p0)),
-                                         alphaByte);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const short w0 = w16(a0), w1 = w16(a1), w2 = w16(a2), w3 = w16(a3);
-        const __m128i wLo = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
-        const __m128i wHi = _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2);
+    // Four pixels over the target: w (0..256) of each pixel in the four 16-bit lanes of its
+    // channels, pixels 0-1 in wLo and 2-3 in wHi.
+    const auto blend4 = [&](uint32_t* at, __m128i src, __m128i wLo, __m128i wHi) {
+        src = _mm_or_si128(src, alphaByte);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i lo16 = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), wLo),
                           _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wLo))),
@@ -250,7 +242,41 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
             _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), wHi),
                           _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, wHi))),
             8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo16, hi16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo16, hi16));
+    };
+    // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
+    // pixels' size): four texels loaded at once, their alphas worked out side by side, and runs
+    // of four fully clear or fully opaque pixels skipped or copied.
+    if (fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
+        const uint32_t* run = in + (f >> 16);
+        const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
+        const __m128i opaque = _mm_set1_epi32(0xFF);
+        for (; i + 4 <= count; i += 4, f += 4 * fdx) {
+            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+            __m128i a = _mm_srli_epi32(px, 24);
+            if constexpr (kTint == kFadeOnly) a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+            if constexpr (kBgra) px = swapRedBlue4(px);
+            if (kTint == kNoTint && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+                continue;
+            }
+            __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+            w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+            blend4(out + i, px, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w));
+        }
+    }
+    const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
+    for (; i + 4 <= count; i += 4, f += 4 * fdx) {
+        uint32_t a0, a1, a2, a3;
+        const uint32_t p0 = texel(f, a0), p1 = texel(f + fdx, a1), p2 = texel(f + 2 * fdx, a2),
+                       p3 = texel(f + 3 * fdx, a3);
+        if ((a0 | a1 | a2 | a3) == 0) continue;
+        const short w0 = w16(a0), w1 = w16(a1), w2 = w16(a2), w3 = w16(a3);
+        blend4(out + i,
+               _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
+                             static_cast<int>(p0)),
+               _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0), _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2));
     }
 #endif
     for (; i < count; ++i, f += fdx) {

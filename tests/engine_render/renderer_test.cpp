@@ -446,6 +446,21 @@ TEST_F(RendererTest, RetainedFramesEqualFramesDrawnWholeAndRedrawOnlyWhatChanged
     const auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     const auto randomItem = [&] {
+        if (pick(3) == 0) {
+            // A picture at its own size on whole units, untinted or faded (at one output pixel a
+            // unit, one texel a pixel).
+            const int tex = pick(3);
+            const Size z = pics[static_cast<size_t>(tex)]->getContentSize();
+            return Item{tex,
+                        static_cast<float>(pick(180) - 10),
+                        static_cast<float>(pick(100) - 10),
+                        z.width,
+                        z.height,
+                        0.f,
+                        Color4B(255, 255, 255, static_cast<uint8_t>(pick(2) ? 255 : pick(256))),
+                        BlendMode::Alpha,
+                        pick(5) == 0};
+        }
         return Item{pick(4) - 1,
                     uni(-20, 180),
                     uni(-20, 100),
@@ -458,7 +473,6 @@ TEST_F(RendererTest, RetainedFramesEqualFramesDrawnWholeAndRedrawOnlyWhatChanged
                     pick(5) == 0};
     };
     std::vector<Item> items;
-    for (int i = 0; i < 30; ++i) items.push_back(randomItem());
 
     const auto draw = [&](Renderer& r) {
         r.beginFrame(Color4B(10, 20, 30, 255));
@@ -477,68 +491,74 @@ TEST_F(RendererTest, RetainedFramesEqualFramesDrawnWholeAndRedrawOnlyWhatChanged
         r.endFrame();
     };
     const int w = 200, h = 120;
-    auto keptHolder = target(Backend::Retained, w, h, 160, 96);
-    Renderer& kept = *keptHolder->r;
-    const auto dirtyArea = [&] {
-        long area = 0;
-        for (const SDL_Rect& d : kept.dirtyRects()) area += static_cast<long>(d.w) * d.h;
-        return area;
-    };
-    for (int frame = 0; frame < 60; ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        const int change = frame == 0 ? -1 : pick(7);
-        Item& some = items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
-        switch (change) {
-            case 0:
-                some.x += uni(-8, 8), some.y += uni(-8, 8);
-                break;
-            case 1:
-                some.turn += uni(1, 40);
-                break;
-            case 2:
-                some.tint.a = static_cast<uint8_t>(pick(256));
-                break;
-            case 3:
-                std::swap(some, items[static_cast<size_t>(pick(static_cast<int>(items.size())))]);
-                break;
-            case 4:
-                if (items.size() > 5) items.erase(items.begin() + pick(static_cast<int>(items.size())));
-                break;
-            case 5:
-                items.insert(items.begin() + pick(static_cast<int>(items.size())), randomItem());
-                break;
-            case 6:
-                pics[2]->setSurface(rt::makeSurface(6, 6, [&](int, int) {
-                    return rt::Px{static_cast<uint8_t>(frame * 4), 200, 40, 255};
-                }));
-                break;
-            default:
-                break;
-        }
-        draw(kept);
-        auto fresh = target(Backend::Raster, w, h, 160, 96);
-        draw(*fresh->r);
-        rt::Frame a(kept), b(*fresh->r);
-        int differing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const rt::Px p = a.at(x, y), q = b.at(x, y);
-                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+    // Drawn larger than the design size, then at one pixel a unit.
+    for (const Size design : {Size(160, 96), Size(200, 120)}) {
+        SCOPED_TRACE("design " + std::to_string(design.width));
+        items.clear();
+        for (int i = 0; i < 30; ++i) items.push_back(randomItem());
+        auto keptHolder = target(Backend::Retained, w, h, design.width, design.height);
+        Renderer& kept = *keptHolder->r;
+        const auto dirtyArea = [&] {
+            long area = 0;
+            for (const SDL_Rect& d : kept.dirtyRects()) area += static_cast<long>(d.w) * d.h;
+            return area;
+        };
+        for (int frame = 0; frame < 60; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const int change = frame == 0 ? -1 : pick(7);
+            Item& some = items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+            switch (change) {
+                case 0:
+                    some.x += uni(-8, 8), some.y += uni(-8, 8);
+                    break;
+                case 1:
+                    some.turn += uni(1, 40);
+                    break;
+                case 2:
+                    some.tint.a = static_cast<uint8_t>(pick(256));
+                    break;
+                case 3:
+                    std::swap(some, items[static_cast<size_t>(pick(static_cast<int>(items.size())))]);
+                    break;
+                case 4:
+                    if (items.size() > 5) items.erase(items.begin() + pick(static_cast<int>(items.size())));
+                    break;
+                case 5:
+                    items.insert(items.begin() + pick(static_cast<int>(items.size())), randomItem());
+                    break;
+                case 6:
+                    pics[2]->setSurface(rt::makeSurface(6, 6, [&](int, int) {
+                        return rt::Px{static_cast<uint8_t>(frame * 4), 200, 40, 255};
+                    }));
+                    break;
+                default:
+                    break;
             }
-        ASSERT_EQ(differing, 0) << "after change " << change;
+            draw(kept);
+            auto fresh = target(Backend::Raster, w, h, design.width, design.height);
+            draw(*fresh->r);
+            rt::Frame a(kept), b(*fresh->r);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const rt::Px p = a.at(x, y), q = b.at(x, y);
+                    differing += p.r != q.r || p.g != q.g || p.b != q.b;
+                }
+            ASSERT_EQ(differing, 0) << "after change " << change;
+        }
+        // The same frame again: nothing to draw or show.
+        draw(kept);
+        EXPECT_TRUE(kept.dirtyRects().empty());
+        // One small quad moved by a pixel: a few tiles around it, not the output.
+        items.push_back(Item{-1, 80, 40, 6, 6, 0, Color4B(255, 255, 255, 255), BlendMode::Alpha, false});
+        draw(kept);
+        items.back().x += 1;
+        draw(kept);
+        EXPECT_GT(dirtyArea(), 0);
+        EXPECT_LE(dirtyArea(), 64L * 64L);
+        // After invalidate() the whole output is drawn.
+        kept.invalidate();
+        draw(kept);
+        EXPECT_EQ(dirtyArea(), static_cast<long>(w) * h);
     }
-    // The same frame again: nothing to draw or show.
-    draw(kept);
-    EXPECT_TRUE(kept.dirtyRects().empty());
-    // One small quad moved by a pixel: a few tiles around it, not the output.
-    items.push_back(Item{-1, 80, 40, 6, 6, 0, Color4B(255, 255, 255, 255), BlendMode::Alpha, false});
-    draw(kept);
-    items.back().x += 1;
-    draw(kept);
-    EXPECT_GT(dirtyArea(), 0);
-    EXPECT_LE(dirtyArea(), 64L * 64L);
-    // After invalidate() the whole output is drawn.
-    kept.invalidate();
-    draw(kept);
-    EXPECT_EQ(dirtyArea(), static_cast<long>(w) * h);
 }
