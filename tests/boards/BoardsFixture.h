@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "ViewlessScene.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "base/Settings.h"
@@ -36,13 +37,7 @@ protected:
         files->purgeCachedEntries();
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(tmp.file("store.sqlite")));
-        auto* director = eng::Director::getInstance();
-        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
-        director->setGLView(nullptr);
-        director->setFrameSize(1280, 720);
-        SET_WIN_SIZE();
-        director->runWithScene(eng::Scene::create());
-        eng::ScriptDriver::advanceFrames(1);
+        startViewlessScene();
         desktop()->reset();
         LEVEL_FILE_PATH.clear();
         gameanalytics::AnalyticsRecorder::instance().clear();
@@ -50,9 +45,7 @@ protected:
     }
     void TearDown() override {
         desktop()->reset();
-        eng::Director::getInstance()->purge();
-        eng::Director::getInstance()->setGLView(nullptr);
-        eng::TextureCache::getInstance()->shutdown();
+        stopViewlessScene();
         eng::UserDefault::getInstance()->close();
         auto* files = eng::FileUtils::getInstance();
         files->setResourceRoots(savedRoots_);

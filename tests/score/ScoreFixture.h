@@ -9,6 +9,7 @@
 
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
+#include "ViewlessScene.h"
 #include "base/Settings.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
@@ -58,22 +59,13 @@ protected:
             ++homeScenes;
             return eng::Scene::create();
         });
-        auto* director = eng::Director::getInstance();
-        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
-        director->setGLView(nullptr);
-        director->setFrameSize(1280, 720);
-        SET_WIN_SIZE();
-        director->runWithScene(eng::Scene::create());
-        frames(1);
+        startViewlessScene();
     }
     void TearDown() override {
         setHoleSceneFactory(nullptr);
         setHomeSceneFactory(nullptr);
         desktop()->reset();
-        auto* director = eng::Director::getInstance();
-        director->purge();
-        director->setGLView(nullptr);
-        eng::TextureCache::getInstance()->shutdown();
+        stopViewlessScene();
         server_.reset();
         unsetenv("GOLF_SETTING_STATISTICS_URL");
         StoreFixture::TearDown();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "ViewlessScene.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
@@ -34,22 +35,13 @@ protected:
             ++holeScenes;
             return eng::Scene::create();
         });
-        auto* director = eng::Director::getInstance();
-        // Frames are not drawn: the tests look at the scene itself.
-        director->setGLView(nullptr);
-        director->setFrameSize(1280, 720);
-        SET_WIN_SIZE();
-        director->runWithScene(eng::Scene::create());
-        frames(1);
+        startViewlessScene();
     }
     void TearDown() override {
         setHoleSceneFactory(nullptr);
         setHomeSceneFactory(nullptr);
         desktop()->reset();
-        auto* director = eng::Director::getInstance();
-        director->purge();
-        director->setGLView(nullptr);
-        eng::TextureCache::getInstance()->shutdown();
+        stopViewlessScene();
         StoreFixture::TearDown();
     }
 
