@@ -36,6 +36,17 @@ struct Source {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;  // texels of the source rectangle, inclusive
 };
 
+// A texel coordinate in 16.16 fixed point (upright rows step their column in it).
+inline int64_t toFixed(float v) {
+    return static_cast<int64_t>(std::llround(static_cast<double>(v) * 65536.0));
+}
+
+// The texel row an upright row of pixels reads.
+inline const uint32_t* texelRow(const Source& s, float ty) {
+    return reinterpret_cast<const uint32_t*>(
+        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch);
+}
+
 // 0..255 as 0..256, so that "* w >> 8" stands for "* w / 255" (within one step).
 inline uint32_t widen(uint32_t v) {
     return v + (v >> 7);
@@ -111,8 +122,7 @@ void fillRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
                          std::clamp(static_cast<int>(ty + static_cast<float>(first) * dty), minY, maxY)) *
                          pitch;
         // Along an upright row the texel column steps in 16.16 fixed point.
-        const int64_t fx = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0));
-        const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
+        const int64_t fx = toFixed(tx), fdx = toFixed(dtx);
         for (int i = first, end = first + count; i < end; ++i, dst += 4) {
             const float fi = static_cast<float>(i);
             int ix;
@@ -159,13 +169,9 @@ inline __m128i swapRedBlue4(__m128i v) {
 template <bool kBgra>
 void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
              const Color4B&) {
-    const uint8_t* row =
-        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch;
-    const int64_t fx = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0));
-    const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
-    const int64_t start = fx + first * fdx;
+    const int64_t fdx = toFixed(dtx), start = toFixed(tx) + first * fdx;
     auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
-    const auto* in = reinterpret_cast<const uint32_t*>(row);
+    const uint32_t* in = texelRow(s, ty);
     if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
         in += start >> 16;
         if constexpr (!kBgra) {
@@ -210,11 +216,10 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
 template <int kTint, bool kBgra>
 void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx,
                      float, const Color4B& tint) {
-    const auto* in = reinterpret_cast<const uint32_t*>(
-        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch);
+    const uint32_t* in = texelRow(s, ty);
     auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
-    const int64_t fdx = static_cast<int64_t>(std::llround(static_cast<double>(dtx) * 65536.0));
-    int64_t f = static_cast<int64_t>(std::llround(static_cast<double>(tx) * 65536.0)) + first * fdx;
+    const int64_t fdx = toFixed(dtx);
+    int64_t f = toFixed(tx) + first * fdx;
     const int64_t lo = s.minX, hi = s.maxX;
     const uint32_t ta = widen(tint.a);
     const auto texel = [&](int64_t at, uint32_t& a) {
