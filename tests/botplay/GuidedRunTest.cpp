@@ -12,6 +12,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
@@ -107,9 +108,7 @@ protected:
         fu->purgeCachedEntries();
         eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
         eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
+        eng::Services::resetAll();
         setHoleSceneFactory([] { return GameLayer::createScene(); });
         setHomeSceneFactory([] {
             auto* home = eng::Scene::create();

@@ -13,6 +13,7 @@
 #include "HoleSolver.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
@@ -47,9 +48,7 @@ protected:
         fu->purgeCachedEntries();
         eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
         eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
+        eng::Services::resetAll();
         auto* ds = DataSourceCSV::getInstance();
         levels_ = ds->selectTable(GameLayer::kLevelTable);
         cards_ = ds->selectTable(GameLayer::kCardTable);

@@ -13,6 +13,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/GameApp.h"
@@ -61,11 +62,7 @@ protected:
         d->setGLView(nullptr);
         d->setFrameSize(1280, 720);
         d->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        ThemeManager::share()->reset();
-        GameManager::share()->reset();
-        gameanalytics::AnalyticsRecorder::instance().clear();
+        eng::Services::resetAll();
         setTables({}, {});
         srand48(1);
     }
