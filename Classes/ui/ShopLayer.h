@@ -25,8 +25,11 @@ public:
     ~ShopLayer() override;
     std::string getTypeName() const override { return "ShopLayer"; }
 
-    void showGoldTab(bool setPictures = true);
-    void showClubTab();
+    // Shows the clubs tab when `clubs`, else the gold tab: its button and label marked, the other
+    // tab's not (the tab pictures are left as the layout has them when not `setPictures`).
+    void showTab(bool clubs, bool setPictures = true);
+    void showGoldTab(bool setPictures = true) { showTab(false, setPictures); }
+    void showClubTab() { showTab(true); }
     void buyGold(int row);
     void buyClub(int row);
     void freeToGetGold();
