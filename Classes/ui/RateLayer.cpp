@@ -4,8 +4,8 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -26,7 +26,7 @@ const char* const kGiftBurst = "effect/99.plist";
 constexpr float kThanksDelay = 0.8f;
 
 eng::Button* buttonIn(eng::Node* root, const char* name) {
-    return dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(root, name));
+    return kit::find<eng::Button>(root, name);
 }
 }  // namespace
 
@@ -43,12 +43,7 @@ RateLayer* RateLayer::create(RateType type) {
 bool RateLayer::initWithType(RateType type) {
     type_ = type;
     setName("RateLayer");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayout);
     const bool stars = type == RateTypeStars;
     CSBHelper::setChildVisible(rootNode_, "Panel_star", stars);
     CSBHelper::setChildVisible(rootNode_, "Panel_common", !stars);
@@ -171,8 +166,7 @@ void RateLayer::playGiftEffect() {
     save.commit();
     ENG_LOGI(kTag, "rating gift: %d gold", kGiftGold);
 
-    if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(giftNode_, "gold_num")))
-        text->setString(std::to_string(kGiftGold));
+    if (auto* text = kit::find<eng::Text>(giftNode_, "gold_num")) text->setString(std::to_string(kGiftGold));
     if (auto* w = dynamic_cast<eng::Widget*>(close)) {
         w->setTouchEnabled(true);
         w->addClickEventListener([this](eng::Ref*) {
