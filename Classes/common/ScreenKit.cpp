@@ -31,14 +31,18 @@ eng::Widget* onClick(eng::Node* root, const std::string& name, std::function<voi
     return widget;
 }
 
-eng::Node* openBoard(eng::Node* parent, const std::string& layout, BoardLook look) {
-    if (look.dark) STHelper::addDarkLayer(parent);
-    if (look.blockTouches) STHelper::separateTouch(parent);
+eng::Node* placeLayout(eng::Node* parent, const std::string& layout, int z) {
     eng::Node* root = eng::CSLoader::createNode(layout);
     root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     root->setPosition(WIN_CENTER());
-    parent->addChild(root, look.z);
+    parent->addChild(root, z);
     return root;
+}
+
+eng::Node* openBoard(eng::Node* parent, const std::string& layout, BoardLook look) {
+    if (look.dark) STHelper::addDarkLayer(parent);
+    if (look.blockTouches) STHelper::separateTouch(parent);
+    return placeLayout(parent, layout, look.z);
 }
 
 }  // namespace kit

@@ -39,9 +39,13 @@ struct BoardLook {
     int z = 0;                 // the layout's order among the board's children
 };
 
-// Loads `layout`, anchors it at its middle, centres it on the window and adds it to `parent`,
-// after the dark layer and the touch blockers that `look` asks for. Returns the layout's root
-// (the loader gives a placeholder for a layout that cannot be read, with its own log line).
+// Loads `layout`, anchors it at its middle, centres it on the window and adds it to `parent` at
+// order `z`: a screen's own layout. Returns the layout's root (the loader gives a placeholder for a
+// layout that cannot be read, with its own log line).
+eng::Node* placeLayout(eng::Node* parent, const std::string& layout, int z = 0);
+
+// A board over what lies below: the dark layer and the touch blockers that `look` asks for, then
+// the layout as placeLayout puts it. Returns the layout's root.
 eng::Node* openBoard(eng::Node* parent, const std::string& layout, BoardLook look = {});
 
 }  // namespace kit
