@@ -12,6 +12,7 @@
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
@@ -22,7 +23,6 @@
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "scene/Scene.h"
-#include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Sprite.h"
 #include "ui/StoreResults.h"
@@ -529,10 +529,7 @@ bool GameLayer::widgetCentre(const std::string& name, eng::Vec2& out) const {
 
 void GameLayer::initLayout() {
     layoutFile = kLayoutFile;
-    rootNode = eng::CSLoader::createNode(layoutFile);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode->setPosition(WIN_CENTER());
-    addChild(rootNode);
+    rootNode = kit::placeLayout(this, layoutFile);
     auto raise = [this](const char* name, int z) {
         if (eng::Node* w = widget(name)) {
             w->setLocalZOrder(z);
