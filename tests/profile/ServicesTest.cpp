@@ -13,6 +13,7 @@
 #include "ViewlessScene.h"
 #include "base/Services.h"
 #include "manager/DailyChallengeManage.h"
+#include "manager/ShopManager.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ TEST_F(ServicesTest, ResetAllReturnsEveryChangedServiceToItsFirstState) {
          [] { return game()->getLevelChooseTag() == 0; }},
         {"DailyChallengeManage", [daily] { daily->setChallengeYear(1999); },
          [daily] { return daily->getChallengeYear() != 1999; }},
+        {"ShopManager", [] { ShopManager::share()->buyProduct("gold.1000"); },
+         [] { return ShopManager::share()->purchaseInProgress().empty(); }},
         {"NotificationCenter", [] { eng::NotificationCenter::getInstance()->postNotification("msgTest"); },
          [] { return eng::NotificationCenter::getInstance()->postedHistory().empty(); }},
         {"AnalyticsRecorder", [] { gameanalytics::AnalyticsRecorder::instance().record("test", {}); },
