@@ -110,9 +110,7 @@ void ShopLayer::fillList(bool clubs) {
         if (row == 0) {
             CSBHelper::setText(item, "price", "FREE");
             CSBHelper::setChildVisible(item, "video_img", true);
-            if (buy)
-                buy->addClickEventListener(
-                    [this, clubs](eng::Ref*) { clubs ? freeToGetClub() : freeToGetGold(); });
+            if (buy) buy->addClickEventListener([this, clubs](eng::Ref*) { freeToGet(clubs); });
         } else {
             const float price = clubs ? shop->getClubPrice(row - 1) : shop->getGoldPrice(row - 1);
             CSBHelper::setText(item, "price", format("$%.2f", price));
@@ -121,7 +119,7 @@ void ShopLayer::fillList(bool clubs) {
                 buy->setTag(row);
                 buy->addClickEventListener([this, clubs](eng::Ref* sender) {
                     const int tag = dynamic_cast<eng::Node*>(sender)->getTag();
-                    clubs ? buyClub(tag) : buyGold(tag);
+                    this->buy(clubs, tag);
                 });
             }
         }
@@ -129,50 +127,26 @@ void ShopLayer::fillList(bool clubs) {
     if (!clubs) CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
 }
 
-void ShopLayer::buyGold(int row) {
-    const std::string id = ShopManager::share()->goldProductId(row);
+void ShopLayer::buy(bool clubs, int row) {
+    auto* shop = ShopManager::share();
+    const std::string id = clubs ? shop->clubProductId(row) : shop->goldProductId(row);
     if (id.empty()) {
-        ENG_LOGW(kTag, "no gold product in row %d", row);
+        ENG_LOGW(kTag, "no %s product in row %d", clubs ? "club" : "gold", row);
         return;
     }
-    IS_PAY_FOR_GOLD = true;
+    IS_PAY_FOR_GOLD = !clubs;
     ClientCtrl::share()->reportEventParam("Buy_Attempt", id);
-    ShopManager::share()->buyProduct(id);
+    shop->buyProduct(id);
 }
 
-void ShopLayer::buyClub(int row) {
-    const std::string id = ShopManager::share()->clubProductId(row);
-    if (id.empty()) {
-        ENG_LOGW(kTag, "no club product in row %d", row);
-        return;
-    }
-    IS_PAY_FOR_GOLD = false;
-    ClientCtrl::share()->reportEventParam("Buy_Attempt", id);
-    ShopManager::share()->buyProduct(id);
-}
-
-void ShopLayer::freeToGetGold() {
-    isVideoForGold = true;
+void ShopLayer::freeToGet(bool clubs) {
+    isVideoForGold = !clubs;
     auto* client = ClientCtrl::share();
     client->reportEvent("Free_coins_video");
     client->reportEvent("Shop_video");
     if (client->isVideoReady()) {
         client->showVedioAd();
-        gameanalytics::GameAnalytics::addDesignEvent("AD:Video:Gold");
-        client->reportEvent("Free_coins_video_play");
-    } else if (auto* tip = TipBoard::create(TipType::VideoNotReady)) {
-        addChild(tip, kTipZ);
-    }
-}
-
-void ShopLayer::freeToGetClub() {
-    isVideoForGold = false;
-    auto* client = ClientCtrl::share();
-    client->reportEvent("Free_coins_video");
-    client->reportEvent("Shop_video");
-    if (client->isVideoReady()) {
-        client->showVedioAd();
-        gameanalytics::GameAnalytics::addDesignEvent("AD:Video:Club");
+        gameanalytics::GameAnalytics::addDesignEvent(clubs ? "AD:Video:Club" : "AD:Video:Gold");
         client->reportEvent("Free_coins_video_play");
     } else if (auto* tip = TipBoard::create(TipType::VideoNotReady)) {
         addChild(tip, kTipZ);
