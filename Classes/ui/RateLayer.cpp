@@ -54,20 +54,16 @@ bool RateLayer::initWithType(RateType type) {
 }
 
 void RateLayer::bindButtons() {
+    // The close handler tells the two apart by the button it is given.
     for (const char* name : {"Button_ok", "Button_no"})
         if (auto* b = buttonIn(rootNode_, name))
             b->addClickEventListener([this](eng::Ref* s) { btnCloseCallBack(s); });
-    if (auto* b = buttonIn(rootNode_, "Button_rate"))
-        b->addClickEventListener([this](eng::Ref* s) { btnRateCallBack(s); });
-    if (auto* b = buttonIn(rootNode_, "Button_mailTo"))
-        b->addClickEventListener([this](eng::Ref* s) { btnMailToCallBack(s); });
-    for (int n = 1; n <= 5; ++n) {
-        const std::string name = "Button_star" + std::to_string(n);
-        if (auto* b = buttonIn(rootNode_, name.c_str())) {
+    kit::onClick(rootNode_, "Button_rate", [this] { btnRateCallBack(nullptr); });
+    kit::onClick(rootNode_, "Button_mailTo", [this] { btnMailToCallBack(nullptr); });
+    for (int n = 1; n <= 5; ++n)
+        if (eng::Widget* b =
+                kit::onClick(rootNode_, "Button_star" + std::to_string(n), [this, n] { btnStarCallBack(n); }))
             b->setTag(n);
-            b->addClickEventListener([this, n](eng::Ref*) { btnStarCallBack(n); });
-        }
-    }
 }
 
 void RateLayer::markAnswered() {
