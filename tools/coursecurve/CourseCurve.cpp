@@ -64,7 +64,8 @@ int cardsLeft(Player player, const Deal& deal, long solverBudget) {
 int courseScore(const std::vector<int>& pars, const std::vector<int>& cards) {
     constexpr int kOverParCap = 5;
     int score = 0;
-    for (size_t i = 0; i < pars.size() && i < cards.size(); ++i) score += std::min(kOverParCap, cards[i] - pars[i]);
+    for (size_t i = 0; i < pars.size() && i < cards.size(); ++i)
+        score += std::min(kOverParCap, cards[i] - pars[i]);
     return score;
 }
 
@@ -75,7 +76,8 @@ std::vector<CourseRun> firstRuns(const DataTableCSV& levels, const DataTableCSV&
         if (!course.present) continue;
         std::vector<Hole> all;
         for (int32_t id : course.holes) all.push_back(readHole(levels, cards, id));
-        const bool hasTutorial = std::any_of(all.begin(), all.end(), [](const Hole& h) { return h.tutorial != 0; });
+        const bool hasTutorial =
+            std::any_of(all.begin(), all.end(), [](const Hole& h) { return h.tutorial != 0; });
         CourseRun run;
         run.number = course.number;
         run.guided = true;
@@ -141,8 +143,9 @@ CourseFigures measureCourse(const CourseRun& run, const Options& options) {
     for (std::thread& t : pool) t.join();
 
     for (int p = 0; p < kPlayers; ++p) {
-        const int played = p == static_cast<int>(Player::Solver) ? std::min(options.deals, options.solverDeals)
-                                                                 : options.deals;
+        const int played = p == static_cast<int>(Player::Solver)
+                               ? std::min(options.deals, options.solverDeals)
+                               : options.deals;
         for (int d = 0; d < played; ++d) {
             std::vector<int> cards;
             bool complete = true;
@@ -197,7 +200,8 @@ std::vector<Band> bands(const std::vector<CourseFigures>& courses, int width) {
 
 bool neverHarderThanNext(const std::vector<Band>& b, Player player, double slack) {
     for (size_t i = 0; i + 1 < b.size(); ++i)
-        if (b[i].rate[static_cast<size_t>(player)] + slack < b[i + 1].rate[static_cast<size_t>(player)]) return false;
+        if (b[i].rate[static_cast<size_t>(player)] + slack < b[i + 1].rate[static_cast<size_t>(player)])
+            return false;
     return true;
 }
 

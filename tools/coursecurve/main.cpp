@@ -20,9 +20,10 @@ using namespace coursecurve;
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: coursecurve --resources DIR [--deals N] [--solver-deals N] [--seed S] [--budget NODES]\n"
-                 "                   [--jobs J] [--courses A-B] [--band W] [--course-csv FILE] [--hole-csv FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: coursecurve --resources DIR [--deals N] [--solver-deals N] [--seed S] [--budget NODES]\n"
+        "                   [--jobs J] [--courses A-B] [--band W] [--course-csv FILE] [--hole-csv FILE]\n");
     return 2;
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     std::FILE* courseOut = courseCsv.empty() ? nullptr : std::fopen(courseCsv.c_str(), "w");
     std::FILE* holeOut = holeCsv.empty() ? nullptr : std::fopen(holeCsv.c_str(), "w");
     if ((!courseCsv.empty() && !courseOut) || (!holeCsv.empty() && !holeOut)) {
-        std::fprintf(stderr, "coursecurve: cannot write %s\n", courseOut ? holeCsv.c_str() : courseCsv.c_str());
+        std::fprintf(stderr, "coursecurve: cannot write %s\n",
+                     courseOut ? holeCsv.c_str() : courseCsv.c_str());
         return 1;
     }
     if (courseOut) std::fprintf(courseOut, "course,holes,par_total,deals,novice,house,solver_deals,solver\n");
@@ -92,8 +94,9 @@ int main(int argc, char** argv) {
         if (run.number < first || run.number > last) continue;
         CourseFigures f = measureCourse(run, options);
         if (courseOut)
-            std::fprintf(courseOut, "%d,%zu,%d,%d,%d,%d,%d,%d\n", f.number, run.holes.size(), f.parTotal, f.deals,
-                         f.passed[0], f.passed[1], std::min(options.deals, options.solverDeals), f.passed[2]);
+            std::fprintf(courseOut, "%d,%zu,%d,%d,%d,%d,%d,%d\n", f.number, run.holes.size(), f.parTotal,
+                         f.deals, f.passed[0], f.passed[1], std::min(options.deals, options.solverDeals),
+                         f.passed[2]);
         if (holeOut)
             for (int p = 0; p < kPlayers; ++p)
                 for (size_t h = 0; h < run.holes.size(); ++h) {
@@ -102,10 +105,11 @@ int main(int argc, char** argv) {
                         if (c < 0) continue;
                         list += (list.empty() ? "" : "~") + std::to_string(c);
                     }
-                    std::fprintf(holeOut, "%d,%d,%d,%s,%s\n", run.holes[h].levelId, f.number, run.holes[h].par,
-                                 playerName(static_cast<Player>(p)), list.c_str());
+                    std::fprintf(holeOut, "%d,%d,%d,%s,%s\n", run.holes[h].levelId, f.number,
+                                 run.holes[h].par, playerName(static_cast<Player>(p)), list.c_str());
                 }
-        std::fprintf(stderr, "course %d: %d/%d/%d of %d\n", f.number, f.passed[0], f.passed[1], f.passed[2], f.deals);
+        std::fprintf(stderr, "course %d: %d/%d/%d of %d\n", f.number, f.passed[0], f.passed[1], f.passed[2],
+                     f.deals);
         figures.push_back(std::move(f));
     }
     if (courseOut) std::fclose(courseOut);
@@ -116,23 +120,24 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<Band> table = bands(figures, width);
-    std::printf("Course pass rate per band (%d deals a course, the solver on %d, seeds from %ld, budget %ld)\n\n",
-                options.deals, std::min(options.deals, options.solverDeals), options.firstSeed,
-                options.solverBudget);
+    std::printf(
+        "Course pass rate per band (%d deals a course, the solver on %d, seeds from %ld, budget %ld)\n\n",
+        options.deals, std::min(options.deals, options.solverDeals), options.firstSeed, options.solverBudget);
     std::printf("| courses | novice | house | solver |\n|---|---|---|---|\n");
     for (const Band& b : table)
-        std::printf("| %d-%d | %.1f %% | %.1f %% | %.1f %% |\n", b.first, b.last, 100 * b.rate[0], 100 * b.rate[1],
-                    100 * b.rate[2]);
+        std::printf("| %d-%d | %.1f %% | %.1f %% | %.1f %% |\n", b.first, b.last, 100 * b.rate[0],
+                    100 * b.rate[1], 100 * b.rate[2]);
     std::printf("\nnovice on courses 1-10: %.0f %%\n", 100 * passRate(figures, Player::Novice, 1, 10));
     for (const CourseFigures& f : figures)
         if (f.number == 3)
-            std::printf("course 3 (par total %d): novice %.0f %%, house %.0f %%, solver %.0f %%\n", f.parTotal,
-                        100.0 * f.passed[0] / f.deals, 100.0 * f.passed[1] / f.deals,
+            std::printf("course 3 (par total %d): novice %.0f %%, house %.0f %%, solver %.0f %%\n",
+                        f.parTotal, 100.0 * f.passed[0] / f.deals, 100.0 * f.passed[1] / f.deals,
                         100.0 * passRate(figures, Player::Solver, 3, 3));
     // Half a point is within the sampling noise of a band's few thousand course deals.
     constexpr double kSlack = 0.005;
     for (int p = 0; p < kPlayers; ++p)
-        std::printf("%s: no band harder than the next: %s (strictly: %s)\n", playerName(static_cast<Player>(p)),
+        std::printf("%s: no band harder than the next: %s (strictly: %s)\n",
+                    playerName(static_cast<Player>(p)),
                     verdict(neverHarderThanNext(table, static_cast<Player>(p), kSlack)),
                     verdict(neverHarderThanNext(table, static_cast<Player>(p), 0.0)));
     return 0;
