@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr long kDay = 24 * 3600;
+constexpr long kDay = 24L * 3600L;
 
 std::string textOf(eng::Node* root, const std::string& name) {
     auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name));
