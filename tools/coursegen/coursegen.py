@@ -461,9 +461,13 @@ HOLE_WORDS = ["Tee", "Fairway", "Dogleg", "Approach", "Carry", "Chip", "Putt", "
               "Crest", "Gully", "Ledge", "Corner", "Straight", "Terrace"]
 
 
+LATE = 150  # from here on difficulty rises at half the pace: the last bands stay within reach
+
+
 def difficulty(n):
-    """0 (gentle) to 1 (hard): rises slowly over the map, with a breather every fifth course."""
-    d = min(1.0, (n - 3) / 230.0)
+    """0 (gentle) to 1 (hard): rises slowly over the map and more slowly on its last stretch, with a
+    breather every fifth course."""
+    d = min(1.0, (min(n, LATE) - 3) / 230.0 + max(0, n - LATE) / 460.0)
     if n % 5 == 0:
         d *= 0.35
     return d
