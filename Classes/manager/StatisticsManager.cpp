@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "base/Log.h"
 #include "base/UserDefault.h"
+#include "common/DataSourceCSV.h"
+#include "common/TableColumns.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
@@ -41,6 +44,38 @@ int read(const char* guestKey) {
 
 void write(const char* guestKey, int value) {
     eng::UserDefault::getInstance()->setIntegerForKey(key(guestKey), value);
+}
+
+int cellInt(const CSVRow& row, size_t column) {
+    return column < row.size() && row[column].isInt() ? row[column].asInt() : 0;
+}
+
+const CSVRow& tableRow(const char* table, int64_t key) {
+    return DataSourceCSV::getInstance()->selectTable(table)->getDataRow(static_cast<uint64_t>(key));
+}
+
+// The course whose whole run the level ids are (its guided or its other holes, as a course run
+// plays them), or 0 when they are not one: a single hole opened on its own, say.
+int courseOfRun(const std::vector<int>& ids) {
+    if (ids.empty()) return 0;
+    const CSVRow& first = tableRow(LevelManager::kLevelTable, ids.front());
+    const int course = cellInt(first, LevelColumn::kCourse);
+    const bool tutorial = cellInt(first, LevelColumn::kTutorial) != 0;
+    if (course < 1) return 0;
+    const CSVRow& chapter = tableRow(LevelManager::kChapterTable, int64_t{10000} + course);
+    if (ChapterColumn::kHoleIds >= chapter.size()) return 0;
+    size_t holes = 0;
+    const std::string list(chapter[ChapterColumn::kHoleIds].asString());
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find('~', start);
+        if (end == std::string::npos) end = list.size();
+        const int id = std::atoi(list.substr(start, end - start).c_str());
+        if (id > 0 &&
+            (cellInt(tableRow(LevelManager::kLevelTable, id), LevelColumn::kTutorial) != 0) == tutorial)
+            ++holes;
+        start = end + 1;
+    }
+    return holes == ids.size() ? course : 0;
 }
 
 std::string bestScoreKey(int course) {
@@ -121,10 +156,11 @@ void StatisticsManager::recordHoleResult() {
     HoleOutcome o;
     o.par = pars[cards.size() - 1];
     o.cardsLeft = cards.back();
-    o.courseComplete = cards.size() == pars.size();
     o.courseScore = courseScore(pars, cards);
     o.daily = levels->getIsCurrentGameChallenge();
-    o.course = game->getLevelChooseTag() + 1;
+    // Only the run of a whole course completes one (a hole opened on its own is a hole).
+    o.course = courseOfRun(game->getLevelIdVector());
+    o.courseComplete = o.course > 0 && cards.size() == pars.size();
     // Course 1's guided first run passes whatever its score.
     const bool guidedPass = game->getIsGuideMode() && levels->getCurPassLevel() == 0;
     o.coursePassed = o.courseComplete && (guidedPass || o.courseScore <= 0);

@@ -177,6 +177,27 @@ TEST_F(StatisticsTest, ACoursePlayedThroughTheScenesIsCountedShownAndKeptOverARe
     EXPECT_EQ(textOf(again.get(), "best_score_4"), StatisticsManager::scoreText(score));
 }
 
+// A hole opened on its own (not from a course) counts as a hole played and completes no course.
+TEST_F(StatisticsTest, AHoleOpenedOnItsOwnCompletesNoCourse) {
+    auto* director = eng::Director::getInstance();
+    director->setGLView(nullptr);
+    director->setFrameSize(1280, 720);
+    director->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
+    SET_WIN_SIZE();
+    director->runWithScene(eng::Scene::create());
+    srand48(3);
+    holebot::HoleBot bot;
+    ASSERT_TRUE(holebot::playHole(402, bot, 60 * 60 * 5).ended);
+    for (int frame = 0; frame < 60 * 10 && !eng::ScriptDriver::findVisible("Button_ok"); ++frame)
+        director->mainLoop(1.f / 60);
+    ASSERT_NE(eng::ScriptDriver::findVisible("Button_ok"), nullptr) << "no hole result";
+    const Statistics s = StatisticsManager::share()->get();
+    EXPECT_EQ(s.holesPlayed, 1);
+    EXPECT_EQ(s.currentCourseStreak, 0);
+    EXPECT_EQ(s.longestCourseStreak, 0);
+    for (int course : {1, 4}) EXPECT_EQ(StatisticsManager::share()->bestCourseScore(course), std::nullopt);
+}
+
 // Finished holes, one after another, and what the figures are after each.
 TEST_F(StatisticsTest, StreaksDaysAndBestScoresFollowTheFinishedHoles) {
     long now = 1'800'000'000L;
