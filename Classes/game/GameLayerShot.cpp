@@ -21,6 +21,7 @@
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/StatisticsManager.h"
 #include "particle/ParticleSystem.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
@@ -133,6 +134,7 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
         blink->setTag(kShineActionTag);
         shine->runAction(blink);
     }
+    StatisticsManager::share()->noteShotMeter(isUndo, shootTotal, shootStage);
 }
 
 void GameLayer::stopShine() {

@@ -8,6 +8,7 @@
 #include "platform/ClientCtrl.h"
 #include "platform/PlatformValues.h"
 #include "ui/Sprite.h"
+#include "ui/StatisticsLayer.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
@@ -33,11 +34,16 @@ bool ProfileLayer::init() {
     }
     kit::onClick(rootNode_, "Button_close", [this] { btnCloseCallBack(); });
     kit::onClick(rootNode_, "Button_contact_us", [this] { btnContactCallBack(); });
+    kit::onClick(rootNode_, "Button_view_statistics", [this] { btnStatisticsCallBack(); });
     return true;
 }
 
 void ProfileLayer::btnCloseCallBack() {
     eng::NotificationCenter::getInstance()->postNotification("msgRemoveBoard");
+}
+
+void ProfileLayer::btnStatisticsCallBack() {
+    if (auto* board = StatisticsLayer::create(true)) addChild(board, kStatisticsZ);
 }
 
 void ProfileLayer::btnContactCallBack() {
