@@ -115,10 +115,7 @@ bool sameCard(const GameCard& a, const GameCard& b) {
     return a.number == b.number && a.color == b.color;
 }
 
-template <typename T>
-T* find(eng::Node* root, const std::string& name) {
-    return dynamic_cast<T*>(CSBHelper::seekNodeByName(root, name));
-}
+using kit::find;
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
     if (auto* t = find<eng::Text>(root, name)) t->setString(text);
