@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameOptions.h"
 #include "GameProcess.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +165,44 @@ TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: golf"), std::string::npos) << r.err;
+    }
+}
+
+// --help and --version answer before anything starts: no data folder, no store, no log.
+TEST_F(DriverTest, InformationalOptionsAnswerWithoutStartingTheGame) {
+    const fs::path data = dir / "data";
+    GameRun v = runGame({"--data-dir", data.string(), "--version", "--headless"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, gameVersionLine());
+    GameRun h = runGame({"-h", "--data-dir", data.string()});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_EQ(h.out, gameHelp());
+    EXPECT_FALSE(fs::exists(data)) << "the store or the log was opened";
+}
+
+// The option table drives the parser: every listed option parses with its example value, and
+// nothing else is an option.
+TEST(GameOptionsTable, EveryListedOptionParsesAndNothingElse) {
+    for (const auto& o : kGameOptions) {
+        for (const char* spelling : {o.name, o.alias}) {
+            if (!spelling) continue;
+            std::vector<std::string> words = {"golf", spelling};
+            if (o.value) words.emplace_back(o.example);
+            if (std::string(o.name) == "--script") words.insert(words.begin() + 1, "--headless");
+            std::vector<char*> argv;
+            for (auto& w : words) argv.push_back(w.data());
+            GameOptions opt;
+            std::string error;
+            EXPECT_TRUE(parseGameOptions(static_cast<int>(argv.size()), argv.data(), opt, error))
+                << spelling << ": " << error;
+        }
+    }
+    for (std::string bad : {"--Help", "-v", "--seed=7", "headless"}) {
+        char* argv[] = {const_cast<char*>("golf"), bad.data()};
+        GameOptions opt;
+        std::string error;
+        EXPECT_FALSE(parseGameOptions(2, argv, opt, error)) << bad;
+        EXPECT_EQ(error, "unknown option " + bad);
     }
 }
 
