@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,99 @@ TEST(GameOptionsTable, EveryListedOptionParsesAndNothingElse) {
         EXPECT_FALSE(parseGameOptions(2, argv, opt, error)) << bad;
         EXPECT_EQ(error, "unknown option " + bad);
     }
+}
+
+namespace {
+// The rows of the first table after the line that starts with `heading` in the README: each row's
+// cells, in order.
+std::vector<std::vector<std::string>> readmeTable(const std::string& heading) {
+    std::ifstream in(std::string(GOLF_SOURCE_DIR) + "/README.md");
+    std::string line;
+    bool seen = false;
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) {
+        if (!seen) {
+            seen = line.rfind(heading, 0) == 0;
+            continue;
+        }
+        if (line.rfind("|", 0) != 0) {
+            if (!rows.empty()) break;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::string cell;
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+                cell += '|';
+                ++i;
+            } else if (line[i] == '|') {
+                cells.push_back(cell);
+                cell.clear();
+            } else {
+                cell += line[i];
+            }
+        }
+        if (cells.size() >= 2 && cells[0].find("---") == std::string::npos) rows.push_back(cells);
+    }
+    return rows;
+}
+// The texts between backticks.
+std::vector<std::string> spans(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t a = text.find('`'); a != std::string::npos; a = text.find('`', a + 1)) {
+        const size_t b = text.find('`', a + 1);
+        if (b == std::string::npos) break;
+        out.push_back(text.substr(a + 1, b - a - 1));
+        a = b;
+    }
+    return out;
+}
+std::set<std::string> wordsAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    std::set<std::string> out;
+    if (at == std::string::npos) return out;
+    std::istringstream words(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
+    for (std::string w; words >> w;) out.insert(w);
+    return out;
+}
+}  // namespace
+
+// The README's tables say what the driver and the options are: the driver's own `help` and the
+// option table must list the same names, and the dump row every section the driver dumps.
+TEST_F(DriverTest, ReadmeTablesListWhatTheDriverAndTheOptionsAre) {
+    std::vector<std::string> args = base();
+    args.insert(args.end(), {"--script", "-"});
+    GameRun r = runGame(args, "help\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::set<std::string> commands = wordsAfter(r.out, "commands:");
+    const std::set<std::string> sections = wordsAfter(r.out, "dump sections:");
+    ASSERT_TRUE(commands.count("wait") && commands.count("tap-card") && commands.count("help")) << r.out;
+
+    std::set<std::string> documented;
+    std::string dumpRow;
+    for (const auto& row : readmeTable("A script is one command a line")) {
+        for (const auto& span : spans(row[0])) documented.insert(span.substr(0, span.find(' ')));
+        if (row[0].find("`dump ") != std::string::npos) dumpRow = row[1];
+    }
+    EXPECT_EQ(documented, commands) << "the README's driver table and `help` differ";
+    for (const auto& section : sections) {
+        if (section == "scene") continue;
+        EXPECT_NE(dumpRow.find("`" + section + "`"), std::string::npos)
+            << "the README's dump row lacks the section " << section;
+    }
+
+    std::set<std::string> listedOptions, options;
+    for (const auto& row : readmeTable("Options:"))
+        for (const auto& span : spans(row[0])) {
+            std::istringstream words(span);
+            for (std::string w; words >> w;) {
+                w.erase(std::remove_if(w.begin(), w.end(), [](char c) { return c == '[' || c == ']'; }),
+                        w.end());
+                if (w.rfind("--", 0) == 0) listedOptions.insert(w);
+            }
+        }
+    for (const auto& o : kGameOptions) options.insert(o.name);
+    EXPECT_EQ(listedOptions, options) << "the README's options table and the option table differ";
 }
 
 TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
