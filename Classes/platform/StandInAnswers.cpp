@@ -74,7 +74,9 @@ std::string setStandInAnswer(const std::string& what, const std::string& value) 
                                                {std::string(a.javaKey), value});
         return {};
     }
-    return "platform-answer: unknown " + what;
+    std::string known;
+    for (const auto& a : standInAnswers()) known += std::string(known.empty() ? "" : " ") + a.what;
+    return "platform-answer: unknown " + what + " (answers: " + known + ")";
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ struct StandInAnswer {
 const std::vector<StandInAnswer>& standInAnswers();
 
 // Sets how the installed platform side answers WHAT from now on. "" on success, else the error
-// (an unknown WHAT, or a VALUE outside its values); nothing changes on an error.
+// (an unknown WHAT, naming every known one, or a VALUE outside its values); nothing changes on
+// an error.
 std::string setStandInAnswer(const std::string& what, const std::string& value);
 
 }  // namespace platform

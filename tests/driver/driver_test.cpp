@@ -268,19 +268,27 @@ std::set<std::string> wordsAfter(const std::string& text, const std::string& lab
 TEST_F(DriverTest, ReadmeTablesListWhatTheDriverAndTheOptionsAre) {
     std::vector<std::string> args = base();
     args.insert(args.end(), {"--script", "-"});
-    GameRun r = runGame(args, "help\n");
+    GameRun r = runGame(args, "help\nplatform-answer ? ?\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::set<std::string> commands = wordsAfter(r.out, "commands:");
     const std::set<std::string> sections = wordsAfter(r.out, "dump sections:");
     ASSERT_TRUE(commands.count("wait") && commands.count("tap-card") && commands.count("help")) << r.out;
 
     std::set<std::string> documented;
-    std::string dumpRow;
+    std::string dumpRow, platformRow;
     for (const auto& row : readmeTable("A script is one command a line")) {
         for (const auto& span : spans(row[0])) documented.insert(span.substr(0, span.find(' ')));
         if (row[0].find("`dump ") != std::string::npos) dumpRow = row[1];
+        if (row[0].find("`platform-answer ") != std::string::npos) platformRow = row[1];
     }
     EXPECT_EQ(documented, commands) << "the README's driver table and `help` differ";
+    // platform-answer names every answer it knows when asked for an unknown one.
+    const size_t known = r.out.find("(answers: ");
+    ASSERT_NE(known, std::string::npos) << r.out;
+    std::istringstream answers(r.out.substr(known + 10, r.out.find(')', known) - known - 10));
+    for (std::string what; answers >> what;)
+        EXPECT_NE(platformRow.find("`" + what + "`"), std::string::npos)
+            << "the README's platform-answer row lacks " << what;
     for (const auto& section : sections) {
         if (section == "scene") continue;
         EXPECT_NE(dumpRow.find("`" + section + "`"), std::string::npos)

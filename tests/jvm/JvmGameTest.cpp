@@ -144,7 +144,9 @@ TEST(JvmGame, FacebookFromTheStartScreenReachesTheGameServerOnBothPlatformSides)
                                "platform-answer video-ready\nplatform-answer facebook none\n");
         EXPECT_EQ(r.out,
                   "error: platform-answer facebook is succeed|fail|none\n"
-                  "error: platform-answer: unknown frobnicate\n"
+                  "error: platform-answer: unknown frobnicate (answers: purchase consume video video-ready "
+                  "facebook "
+                  "facebook-sdk facebook-id facebook-name owned price)\n"
                   "error: platform-answer needs WHAT VALUE\nok\n")
             << side;
     }
