@@ -14,6 +14,7 @@
 #include "base/Services.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/ShopManager.h"
+#include "manager/StatisticsManager.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ TEST_F(ServicesTest, ResetAllReturnsEveryChangedServiceToItsFirstState) {
          [daily] { return daily->getChallengeYear() != 1999; }},
         {"ShopManager", [] { ShopManager::share()->buyProduct("gold.1000"); },
          [] { return ShopManager::share()->purchaseInProgress().empty(); }},
+        {"StatisticsManager", [] { StatisticsManager::share()->setClock([] { return 0L; }); },
+         [] { return StatisticsManager::share()->today() != 0; }},
         {"NotificationCenter", [] { eng::NotificationCenter::getInstance()->postNotification("msgTest"); },
          [] { return eng::NotificationCenter::getInstance()->postedHistory().empty(); }},
         {"AnalyticsRecorder", [] { gameanalytics::AnalyticsRecorder::instance().record("test", {}); },
