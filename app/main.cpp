@@ -92,6 +92,7 @@ bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
 
 void tearDown() {
     eng::HttpClient::getInstance()->shutdown();
+    eng::Log::flushRepeats();
     eng::Director::getInstance()->purge();
     eng::Director::getInstance()->setGLView(nullptr);
     eng::TextureCache::getInstance()->shutdown();
