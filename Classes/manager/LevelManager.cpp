@@ -154,8 +154,9 @@ void LevelManager::setCurPassLevel(int n) {
 
 int LevelManager::getLevelStarNum(int course) {
     if (!validCourse(course, "getLevelStarNum")) return 0;
-    return ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0,
-                                         "course stars");
+    const int stars = ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"),
+                                                    0, "course stars");
+    return bounds::clamp(stars, 0, bounds::kMaxStarsPerCourse);
 }
 
 void LevelManager::setLevelStarNum(int course, int stars) {

@@ -209,7 +209,9 @@ TEST_F(ProfileManagerTest, GoldAndCountArithmeticSaturatesAndStoredValuesAreBoun
     store()->setStringForKey("strgGoldIronNum", b64("-3"));
     store()->setIntegerForKey("strgTotalUndoNum", INT_MAX);
     store()->setIntegerForKey("strgPassLevelNum", INT_MAX);
+    store()->setIntegerForKey("strgLevel1StarNum", 9);
     restart();
+    EXPECT_EQ(levels()->getLevelStarNum(1), 3);
     EXPECT_EQ(profile()->getGoldNum(), bounds::kMaxGold);
     EXPECT_EQ(profile()->getGoldIronNum(), 0);
     EXPECT_EQ(profile()->getUndoNum(), bounds::kMaxUndos);
