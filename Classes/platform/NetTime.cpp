@@ -206,14 +206,14 @@ size_t NetTime::replyCap(Kind kind) {
             return 1024;  // a number of seconds
         case Kind::Query:
             // A dozen fields and one star digit per course.
-            return 16 * 1024 + static_cast<size_t>(bounds::kMaxCourses);
+            return size_t{16} * 1024 + static_cast<size_t>(bounds::kMaxCourses);
         case Kind::Save:
         case Kind::Statistics:
-            return 4 * 1024;  // an error code and its message
+            return size_t{4} * 1024;  // an error code and its message
         case Kind::Picture:
             return 4u << 20;  // a profile picture
     }
-    return 4 * 1024;
+    return size_t{4} * 1024;
 }
 
 void NetTime::handle(Kind kind, bool succeeded, long status, const std::string& body,

@@ -40,7 +40,7 @@ TEST_F(LogTest, TheFileRotatesAt5MBKeepingTwoFiles) {
     const std::string path = tmp.file("golf.log");
     { std::ofstream(path + ".1") << "an old rotated file\n"; }
     eng::Log::setFile(path);
-    const std::string chunk(100 * 1024, 'q');
+    const std::string chunk(size_t{100} * 1024, 'q');
     for (int i = 0; i < 120; ++i) ENG_LOGI("t", "line %d %s", i, chunk.c_str());  // 12 MB in all
     namespace fs = std::filesystem;
     EXPECT_LE(fs::file_size(path), eng::Log::kMaxFileBytes);
