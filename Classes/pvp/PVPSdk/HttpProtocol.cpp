@@ -125,6 +125,7 @@ void HttpRequestHandler::PostRequest(AbstractHttpProtocol* request, Callback cal
     post.body = _GetPostString(BuildFields(*request, secretKey, MakeNonce()));
     post.connectTimeoutSeconds = connectTimeoutSeconds;
     post.readTimeoutSeconds = readTimeoutSeconds;
+    post.maxBodyBytes = kMaxAnswerBytes;
     post.callback = [this](const eng::HttpResponse& response) { OnResponse(response); };
     if (Config::HttpUri.empty() || !eng::HttpClient::getInstance()->send(std::move(post))) {
         // No server configured, or the client has shut down: one failure, like a refused post.

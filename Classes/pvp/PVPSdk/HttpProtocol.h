@@ -38,6 +38,8 @@ enum NetworkMsgType {
 // code, or text such as an error page): a transport error of its own, passed with
 // NetworkMsgType_ServerFailure, never a number read from the text.
 constexpr int kErrorNotAnEnvelope = -2;
+// The longest answer a post accepts (a leaderboard page or a stranger list is a few kilobytes).
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
 
 // The login token, shared between the client and its request objects.
 class LoginToken : public eng::Ref {
