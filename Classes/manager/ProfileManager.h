@@ -54,7 +54,6 @@ public:
     // a log line.
     void obtainIron(int n);
     void removeIron(int n);
-    const std::map<int, bool>& getIrons() const { return irons_; }
 
     // The most recent gold credit, for the "+%d" animations; never stored.
     void setAddGoldNum(int n) { addGoldNum_ = n; }

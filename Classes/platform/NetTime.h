@@ -62,8 +62,6 @@ public:
     virtual void setMinute(int v) { minute_ = v; }
     virtual long getTime() const { return time_; }
     virtual void setTime(long v) { time_ = v; }
-    virtual std::string getMString() const { return mString_; }
-    virtual void setMString(const std::string& v) { mString_ = v; }
 
     // GET <time_service_url>/time.php, or the whole URL of the online value "server_addr" of
     // "in_app_opts" when it contains "http". Success: the reply's leading digits are the seconds
@@ -130,7 +128,6 @@ private:
 
     int day_ = 0, month_ = 0, year_ = 0, hour_ = 0, second_ = 0, minute_ = 0;
     long time_ = 0;
-    std::string mString_;
     NetTimeHandler success_ = nullptr;
     NetTimeHandler failure_ = nullptr;
     eng::Ref* target_ = nullptr;
