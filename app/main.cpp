@@ -33,6 +33,7 @@
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
+#include "ui/SaveNotice.h"
 
 namespace {
 
@@ -92,12 +93,14 @@ bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
                  eng::UserDefault::getInstance()->openError().c_str());
         return false;
     }
+    SaveNotice::install();
     eng::Audio::getInstance()->init(opt.headless);
     return true;
 }
 
 void tearDown() {
     eng::HttpClient::getInstance()->shutdown();
+    eng::Log::flushRepeats();
     eng::Director::getInstance()->purge();
     eng::Director::getInstance()->setGLView(nullptr);
     eng::TextureCache::getInstance()->shutdown();

@@ -4,7 +4,8 @@
 // A NetTime is a short-lived request node: the requester creates one, adds it to its scene (z-order
 // 10000), starts one request with itself as the target and a success and a failure handler, and
 // removes the node in those handlers. Requests go through the engine's HTTP client (5 s to
-// connect, 5 s to read, tag "WebTime"); every reply is handled on the main thread. Handlers run
+// connect, 5 s to read, 10 s in all unless a setting says otherwise, a reply-size cap fitted to each
+// kind of request, tag "WebTime"); every reply is handled on the main thread. Handlers run
 // only when a target and that handler are set, and not once the node has left a scene it was in
 // (the requester is gone); the stored effects of a reply (clock, counters, merged progress) happen
 // either way.
@@ -111,6 +112,8 @@ public:
 private:
     enum class Kind { Time, Picture, Query, Save, Statistics };
 
+    // The longest reply each kind of request can legitimately get.
+    static size_t replyCap(Kind kind);
     void start(Kind kind, const std::string& url, bool post, const std::string& body);
     void handle(Kind kind, bool succeeded, long status, const std::string& body, const std::string& error);
     void handleTime(const std::string& body);

@@ -515,3 +515,24 @@ TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
     EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
 }
+
+// A bad card layout is named once by each reader that meets it, with a count, not once per card:
+// a hole of 55 cards once wrote 110 lines.
+TEST_F(DriverTest, ABadCardLayoutIsLoggedOnceWithACount) {
+    write("res/Csb/Pub/Card/BaseCard.csb", "{\"broken");
+    std::vector<std::string> args = base();
+    for (const char* a : {"--level", "101", "--resources"}) args.emplace_back(a);
+    args.push_back((dir / "res").string());
+    const GameRun run = runGame(args, "wait 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream log(dir / "data" / "golf.log");
+    int naming = 0, counts = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("BaseCard.csb") == std::string::npos) continue;
+        ++naming;
+        counts += line.find("(repeated ") != std::string::npos;
+    }
+    EXPECT_GE(naming, 1);
+    EXPECT_LE(naming, 4) << "two readers, each a line and its count";
+    EXPECT_GE(counts, 1);
+}

@@ -982,6 +982,10 @@ void GameServer::setupHttp() {
           "/Leaderboard/SubmitScore", "/Social/SearchStranger", "/Social/GetAppInfo"}) {
         const std::string p = path;
         http_->Post(path, [this, p](const httplib::Request& req, httplib::Response& res) {
+            if (html_) {  // a front that answers with its own page instead of the service
+                res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+                return;
+            }
             res.set_content(handlePost(p, req.body), "application/octet-stream");
         });
     }
@@ -998,6 +1002,8 @@ void GameServer::setupHttp() {
             checksum_ = on;
         else if (name == "silent")
             silent_ = on;
+        else if (name == "html")
+            html_ = on;
         else if (name == "clearguest") {
             std::lock_guard<std::mutex> lock(mutex_);
             clearGuest_ = on;

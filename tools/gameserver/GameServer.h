@@ -100,7 +100,7 @@ private:
     int nextChallenge_ = 1;
     std::string lastPost_;
     bool clearGuest_ = false;
-    std::atomic<bool> split_{false}, merge_{false}, checksum_{false}, silent_{false};
+    std::atomic<bool> split_{false}, merge_{false}, checksum_{false}, silent_{false}, html_{false};
     std::atomic<int> accepted_{0}, badFrames_{0};
 };
 
