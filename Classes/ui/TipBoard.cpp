@@ -74,8 +74,7 @@ TipBoard* TipBoard::create(TipType type) {
 TipBoard* TipBoard::createNotice(const std::string& text) {
     TipBoard* board = create(TipType::Notice);
     if (board)
-        if (auto* label = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(board->rootNode_, "Text_1")))
-            label->setString(text);
+        if (auto* label = kit::find<eng::Text>(board->rootNode_, "Text_1")) label->setString(text);
     return board;
 }
 
