@@ -14,6 +14,8 @@
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
+#include "game/HoleBackKey.h"
+#include "game/HoleInputQueue.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -123,8 +125,9 @@ void GameLayer::refuseCard(CardSprite* card) {
 
 void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     auto* card = dynamic_cast<CardSprite*>(sender);
-    if (!card || !canTouch || holeOver_) return;
+    if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
+    if (HoleInputQueue::holdCard(*this, card) || !canTouch) return;  // a press made during a flight waits
     const CardType type = card->getMyCardType();
     const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
     if (type == CardType::ClubCard) {
@@ -266,6 +269,7 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (HoleInputQueue::holdDraw(*this)) return;  // a press made during a flight waits
     if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
         refuseCard(heapCardSprites.back());
         return;
@@ -539,12 +543,7 @@ void GameLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
     if (!canUseBackKey) return;
     canUseBackKey = false;
     runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                         if (eng::Node* board = openBoard()) {
-                                             board->removeFromParent();
-                                             curBoard = nullptr;
-                                         } else if (LevelManager::share()->getCurPassLevel() > 0) {
-                                             btnMenuCallBack();
-                                         }
+                                         HoleBackKey::press(*this);
                                          canUseBackKey = true;
                                      })}));
 }

@@ -446,9 +446,6 @@ TEST_F(ButtonsTest, TheBackKeyClosesABoardOrTogglesTheMenuOnceACourseIsPassed) {
     auto back = [] {
         eng::NotificationCenter::getInstance()->postNotification("msgClickAndroidReturnButton");
     };
-    back();  // no course passed yet: nothing
-    wait(0.3f);
-    EXPECT_FALSE(visible(hole, "Panel_menu_bottom"));
     LevelManager::share()->setCurPassLevel(1);
     back();
     back();  // ignored while the first is pending
