@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "game/GameLayer.h"
+#include "game/GuideBanner.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "ui/Sprite.h"
@@ -115,7 +116,14 @@ bool GameLayer::showGuideTip(int index) {
         ENG_LOGW(kGuideTag, "%s has no \"Panel_guide\": tip %d is not shown", kLayoutFile, index);
         return false;
     }
-    if (!panel->isVisible()) panel->setLocalZOrder(kGuideDepth);
+    if (!panel->isVisible()) {
+        panel->setLocalZOrder(kGuideDepth);
+        // Never over a card: the banner takes a place this table leaves free.
+        std::vector<eng::Rect> cards;
+        for (const CardSprite* s : gameCardSprites)
+            cards.push_back(GuideBanner::cardBox(s->getMyPositionX(), s->getMyPositionY(), s->getMyRotation()));
+        GuideBanner::apply(panel, GuideBanner::choose(cards));
+    }
     panel->setVisible(true);
     if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(panel, "Text_1")))
         text->setString(tips[static_cast<size_t>(index - 1)]);

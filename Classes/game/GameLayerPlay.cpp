@@ -14,6 +14,7 @@
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
+#include "game/EndHoleButton.h"
 #include "game/HoleBackKey.h"
 #include "game/HoleInputQueue.h"
 #include "manager/GameManager.h"
@@ -312,16 +313,7 @@ void GameLayer::flipCard(bool partOfStep) {
                                           eng::CallFunc::create([this] { canDrawHeap = true; })}));
     setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
     if (!heapCardSprites.empty()) return;
-    const eng::Size design = GET_WIN_SIZE();
-    const float x = design.width / 2 - 50;
-    if (eng::Node* end = widget("Button_end_hole")) {
-        end->stopAllActions();
-        end->setPositionX(x);
-        end->runAction(eng::Sequence::create(
-            {eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height - 10))),
-             eng::EaseSineIn::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height + 10))),
-             eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height)))}));
-    }
+    EndHoleButton::bringIn(widget("Button_end_hole"));  // in the bottom strip, clear of the table
     CSBHelper::setChildVisible(rootNode, "btn_heap_area", false);
     CSBHelper::setChildVisible(rootNode, "card_num_image", false);
     eng::Node* heap = widget("btn_heap_area");
@@ -397,11 +389,7 @@ void GameLayer::btnAddCardCallBack() {
                                          canTouch = true;
                                          runGuideIfGuided();
                                      })}));
-    const eng::Size design = GET_WIN_SIZE();
-    if (eng::Node* end = widget("Button_end_hole")) {
-        end->stopAllActions();
-        end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
-    }
+    EndHoleButton::sendAway(widget("Button_end_hole"), true);
     {
         SaveTransaction save("buy +5 cards");
         profile->setGold(profile->getGoldNum() - charged);
