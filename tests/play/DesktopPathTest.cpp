@@ -54,6 +54,12 @@ TEST_F(DesktopPathTest, TheBackKeyClosesTheTopMostThingFirst) {
     EXPECT_FALSE(hole->isMenuOpen());
     back();  // nothing open: the menu again, as before
     EXPECT_TRUE(hole->isMenuOpen());
+    back();
+    // The bag has its own close button.
+    hole->openBag();
+    wait(0.3f);
+    ASSERT_TRUE(tap("Button_bag_close"));
+    EXPECT_FALSE(hole->isBagOpen());
 }
 
 TEST_F(DesktopPathTest, BeforeAnyCourseIsPassedTheBackKeyOffersSettingsRulesAndQuit) {
