@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,14 @@ int keyCode(SDL_Keycode sym) {
             return keys::Tab;
         case SDLK_AC_BACK:
             return keys::Back;
+        case SDLK_LEFT:
+            return keys::Left;
+        case SDLK_RIGHT:
+            return keys::Right;
+        case SDLK_UP:
+            return keys::Up;
+        case SDLK_DOWN:
+            return keys::Down;
         default:
             return 0;
     }
@@ -298,6 +307,18 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                 touch(static_cast<int>(EventTouch::Phase::Began), e.button.x, e.button.y);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // One press a notch; a sideways wheel counts as the upright one (right as down).
+            int notches = e.wheel.y != 0 ? e.wheel.y : -e.wheel.x;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            KeyPress press;
+            press.key = notches > 0 ? keys::WheelUp : keys::WheelDown;
+            for (int i = 0; i < std::min(std::abs(notches), 10); ++i) {
+                redraw::request();
+                pressKey(press);
+            }
+            break;
+        }
         case SDL_MOUSEMOTION:
             if (mouseDown_) touch(static_cast<int>(EventTouch::Phase::Moved), e.motion.x, e.motion.y);
             break;
