@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kTag = "hole";
 // "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
 constexpr float kScoreFont = 40.f;
-constexpr float kCappedScoreFont = 24.f;
+constexpr float kCappedScoreFont = 18.f;
 constexpr int kDeckSize = 52;
 // Redraws that content can make endless are cut off after this many tries.
 constexpr int kMaxRedraws = 100000;

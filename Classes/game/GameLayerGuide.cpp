@@ -264,7 +264,12 @@ void GameLayer::beginLevelGuide() {
     } else if (hole == 2) {
         if (guideStep == 1) {
             if (open == 9) {
-                showGuideTip(5);
+                // The bag's tip speaks of a Great Shot going on: it waits for one. At the hole's
+                // start the bag is pointed at without it.
+                if (shootCount > 0 || shootStage > 1)
+                    showGuideTip(5);
+                else
+                    setGuideVisible("Panel_guide", false);
                 guideArrowPointCard();
                 guideCanTouchCard();
                 setGuideVisible("bag_guide", true);
