@@ -121,7 +121,8 @@ bool GameLayer::showGuideTip(int index) {
         // Never over a card: the banner takes a place this table leaves free.
         std::vector<eng::Rect> cards;
         for (const CardSprite* s : gameCardSprites)
-            cards.push_back(GuideBanner::cardBox(s->getMyPositionX(), s->getMyPositionY(), s->getMyRotation()));
+            cards.push_back(
+                GuideBanner::cardBox(s->getMyPositionX(), s->getMyPositionY(), s->getMyRotation()));
         GuideBanner::apply(panel, GuideBanner::choose(cards));
     }
     panel->setVisible(true);

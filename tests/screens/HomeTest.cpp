@@ -161,7 +161,8 @@ TEST_F(HomeTest, DetailsBoardShowsTheCourseStarsAndThresholds) {
         auto* board = dynamic_cast<GameDetailsLayer*>(home->currentBoard());
         ASSERT_NE(board, nullptr) << c.course;
         EXPECT_EQ(text(board->root(), "Course_text"), "Course " + std::to_string(c.course));
-        EXPECT_EQ(text(board->root(), "hole_text"), std::to_string(c.course) + (c.course == 1 ? " Hole" : " Holes"));
+        EXPECT_EQ(text(board->root(), "hole_text"),
+                  std::to_string(c.course) + (c.course == 1 ? " Hole" : " Holes"));
         EXPECT_EQ(text(board->root(), "star_2_hole"), "-1");
         EXPECT_EQ(text(board->root(), "star_3_hole"), "-3");
         for (const char* p : {"Panel_get_star", "Panel_challenge", "Panel_completed"})
