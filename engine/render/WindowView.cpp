@@ -211,11 +211,45 @@ void WindowView::setIcon(const std::string& path) {
 }
 
 bool WindowView::isFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool WindowView::windowManagerFrames() const {
+    // A window manager that decorates the window says how wide its frame is; with none (a bare X
+    // server) a bordered window has no frame, and a full-screen request is answered by nobody.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return false;
+    return top > 0 || left > 0 || bottom > 0 || right > 0;
 }
 
 void WindowView::toggleFullscreen() {
+    if (coveringDisplay_) {
+        // Back to the window it was.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedWindow_.w, savedWindow_.h);
+        SDL_SetWindowPosition(window_, savedWindow_.x, savedWindow_.y);
+        coveringDisplay_ = false;
+        syncSize();
+        return;
+    }
     const bool full = isFullscreen();
+    if (!full && !windowManagerFrames()) {
+        // Nobody would act on a full-screen request: the window itself covers its display.
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            ENG_LOGW("window", "cannot enter full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &savedWindow_.x, &savedWindow_.y);
+        SDL_GetWindowSize(window_, &savedWindow_.w, &savedWindow_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        coveringDisplay_ = true;
+        syncSize();
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         ENG_LOGW("window", "cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
         return;
