@@ -75,6 +75,16 @@ void GameLayer::registerPlayEvents() {
     on("msgBuyUndo", &GameLayer::msgBuyUndoCallBack);
     on("msgClickAndroidReturnButton", &GameLayer::msgClickAndroidReturnButtonCallBack);
     on("msgUpdateGameClub", &GameLayer::msgUpdateClub);
+    // A tap on a face-up card that cannot be played yet gets the refused shake and sound.
+    nc->addObserver(
+        this,
+        [this](eng::Ref* o) {
+            auto* card = dynamic_cast<CardSprite*>(o);
+            if (card && canTouch && !holeOver_ &&
+                std::find(gameCardSprites.begin(), gameCardSprites.end(), card) != gameCardSprites.end())
+                refuseCard(card);
+        },
+        CardSprite::kLockedTapEvent);
     nc->addObserver(
         this, [this](eng::Ref*) { btnShopCallBack(0); }, "msgOpenShop");
     nc->addObserver(

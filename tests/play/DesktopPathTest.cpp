@@ -143,6 +143,23 @@ TEST_F(DesktopPathTest, TapsMadeWhileTapsAreHeldBackWaitAndPlayInOrder) {
     EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
 }
 
+TEST_F(DesktopPathTest, ATapOnAFaceUpCardThatCannotBePlayedYetIsRefusedWithAShakeAndASound) {
+    std::vector<Row> rows = row({5, 9});
+    rows.push_back({.id = 3, .faceUp = 1, .covers = "1", .rank = 4, .x = "150", .y = "260"});
+    deal(332, rows);
+    GameLayer* hole = start(332);
+    setOpenRank(hole, 5);
+    CardSprite* covered = card(hole, 3);
+    ASSERT_FALSE(covered->getMyTouchable());
+    eng::Audio::getInstance()->clearRecentEffects();
+    tapCard(covered);
+    wait(0.05f);
+    EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
+    EXPECT_GT(covered->getNumberOfRunningActions(), 0u);  // the shake
+    EXPECT_NE(card(hole, 3), nullptr);
+    EXPECT_EQ(hole->compareCardSprite->number, 5);
+}
+
 TEST_F(DesktopPathTest, TheHoleScoreShowsTheScoreThatCountsAndSaysWhenItIsCapped) {
     // Nine cards left on a par 1 hole: eight over par counts five, and the text says so.
     deal(331, grid(9), 1);
