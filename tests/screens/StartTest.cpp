@@ -179,6 +179,15 @@ TEST_F(StartTest, BackKeyAsksForTheExitBoardWhichQuitsOnYes) {
     tap(find(board->root(), "Button_no"));
     EXPECT_EQ(running()->getChildByName("ExitBoard"), nullptr);
     EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+    // The back key with the question open takes it away again, as its "No" does.
+    clickReturnButton();
+    seconds(0.12);
+    ASSERT_NE(running()->getChildByName("ExitBoard"), nullptr);
+    clickReturnButton();
+    seconds(0.12);
+    frames(1);
+    EXPECT_EQ(running()->getChildByName("ExitBoard"), nullptr);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
     clickReturnButton();
     seconds(0.12);
     board = dynamic_cast<ExitBoard*>(running()->getChildByName("ExitBoard"));
