@@ -1,6 +1,7 @@
 #pragma once
 // "Button_end_hole": where it rests once the heap is empty and where it waits meanwhile. It rests
-// in the bottom strip between the open card and the undo button, where no table card of any hole
+// in the bottom strip between the open card and the undo button (above the undo's "FREE"
+// badge), where no table card of any hole
 // lies, and comes up from below the window.
 #include "base/Types.h"
 
@@ -11,7 +12,7 @@ class Node;
 namespace EndHoleButton {
 
 constexpr float kRestX = 858.f;
-constexpr float kRestY = 84.f;
+constexpr float kRestY = 126.f;
 constexpr float kHiddenY = -200.f;
 inline eng::Vec2 restPlace() {
     return {kRestX, kRestY};
