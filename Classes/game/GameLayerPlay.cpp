@@ -402,7 +402,7 @@ void GameLayer::btnAddCardCallBack() {
     EndHoleButton::sendAway(widget("Button_end_hole"), true);
     {
         SaveTransaction save("buy +5 cards");
-        profile->setGold(profile->getGoldNum() - charged);
+        profile->addGold(-int64_t{charged});
         NetTime::requestSaveGameInfo(true);
         saveLocalGameInfo();
         save.commit();

@@ -38,6 +38,7 @@ public:
     void btnDailyCallBack();
     void btnShopCallBack();
     void btnProfileCallBack();
+    void btnStatisticsCallBack();
     void btnSettingCallBack();
 
     void msgRemoveBoardCallBack(eng::Ref* sender);
@@ -56,7 +57,6 @@ public:
     eng::Node* content() const { return content_; }
     eng::Node* root() const { return rootNode_; }
     bool getCanTouch() const { return canTouch_; }
-    bool isReady() const { return ready_; }
     const std::string& selectedTab() const { return selectedTab_; }
 
 private:

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "../engine_services/TempDir.h"
 #include "PVPProtobuf.pb.h"
 #include "PvpRig.h"
 #include "SocketClientAgent.h"
+#include "TempDir.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 
@@ -108,4 +108,19 @@ TEST(PvpAgent, TokenCheckCountsOnlyWhenItsWholeFrameArrived) {
     agent.Close(CloseForLogin);
     EXPECT_EQ(agent.SendData(3, 4, true), 0) << "nothing after closing";
     ::close(conn);
+}
+
+// The pauses between attempts once the line is reported down: doubling from the first, held at
+// the cap, each shortened by at most a quarter by the jitter.
+TEST(PvpAgent, TheBackoffDoublesUpToItsCapWithJitter) {
+    const SocketClientAgent::Timing t;  // 1 s, capped at 60 s
+    const int expected[] = {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000};
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(SocketClientAgent::BackoffDelayMs(n, t, 0.0), expected[n]) << n;
+        EXPECT_EQ(SocketClientAgent::BackoffDelayMs(n, t, 1.0), expected[n] * 3 / 4) << n;
+        const int jittered = SocketClientAgent::BackoffDelayMs(n, t, 0.4);
+        EXPECT_GE(jittered, expected[n] * 3 / 4);
+        EXPECT_LT(jittered, expected[n]);
+    }
+    EXPECT_EQ(SocketClientAgent::BackoffDelayMs(1000, t, 0.0), 60000);  // no overflow, however long
 }
