@@ -24,6 +24,7 @@
 #include "driver/ScriptDriver.h"
 #include "event/NotificationCenter.h"
 #include "net/HttpClient.h"
+#include "platform/DesktopOpener.h"
 #include "platform/FrameLoop.h"
 #include "platform/jni/JniPlatform.h"
 #include "render/GLView.h"
@@ -200,6 +201,8 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(window, app);
     connectDesktopKeys(*window);
+    // In a window the support mail and the store page open with the desktop's own handler.
+    platform::DesktopOpener::setProgram(platform::DesktopOpener::kDesktopProgram);
 
     eng::FrameLoop loop(window);
     bool shotDue = false;

@@ -7,6 +7,7 @@
 #include "common/CSBHelper.h"
 #include "common/ScreenKit.h"
 #include "game/GameLayer.h"
+#include "game/GuideBanner.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "ui/Sprite.h"
@@ -116,7 +117,15 @@ bool GameLayer::showGuideTip(int index) {
         ENG_LOGW(kGuideTag, "%s has no \"Panel_guide\": tip %d is not shown", kLayoutFile, index);
         return false;
     }
-    if (!panel->isVisible()) panel->setLocalZOrder(kGuideDepth);
+    if (!panel->isVisible()) {
+        panel->setLocalZOrder(kGuideDepth);
+        // Never over a card: the banner takes a place this table leaves free.
+        std::vector<eng::Rect> cards;
+        for (const CardSprite* s : gameCardSprites)
+            cards.push_back(
+                GuideBanner::cardBox(s->getMyPositionX(), s->getMyPositionY(), s->getMyRotation()));
+        GuideBanner::apply(panel, GuideBanner::choose(cards));
+    }
     panel->setVisible(true);
     if (auto* text = kit::find<eng::Text>(panel, "Text_1"))
         text->setString(tips[static_cast<size_t>(index - 1)]);
@@ -257,7 +266,12 @@ void GameLayer::beginLevelGuide() {
     } else if (hole == 2) {
         if (guideStep == 1) {
             if (open == 9) {
-                showGuideTip(5);
+                // The bag's tip speaks of a Great Shot going on: it waits for one. At the hole's
+                // start the bag is pointed at without it.
+                if (shootCount > 0 || shootStage > 1)
+                    showGuideTip(5);
+                else
+                    setGuideVisible("Panel_guide", false);
                 guideArrowPointCard();
                 guideCanTouchCard();
                 setGuideVisible("bag_guide", true);

@@ -1,5 +1,6 @@
 // The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
 // and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
+#include <algorithm>
 #include <string>
 
 #include "action/Actions.h"
@@ -111,7 +112,11 @@ void GameLayer::showRewardJoinedHeap() {
     cue->setTextColor(eng::Color4B(255, 228, 92, 255));
     cue->enableOutline(eng::Color4B(60, 40, 0, 255), 2);
     cue->setName(kRewardCue);
-    cue->setPosition(at + eng::Vec2(0, 40));
+    // Above the heap's count badge (its top right corner), never on it.
+    eng::Vec2 from = at + eng::Vec2(0, 40);
+    if (eng::Node* badge = widget("card_num_image"))
+        from.y = std::max(from.y, badge->getBoundingBox().getMaxY() + 22.f);
+    cue->setPosition(from);
     rootNode->addChild(cue, 650);
     cue->runAction(eng::Sequence::create(
         {eng::Spawn::create(
