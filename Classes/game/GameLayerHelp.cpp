@@ -1,5 +1,7 @@
 // The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
 // and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "action/Actions.h"
@@ -7,6 +9,8 @@
 #include "common/CSBHelper.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 #include "ui/HowToPlayBoard.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -15,6 +19,14 @@
 namespace {
 constexpr const char* kTag = "help";
 constexpr const char* kHintWatch = "hint_watch";
+constexpr const char* kHeapLook = "heap_look";
+constexpr const char* kHeapLookDue = "heap_look_due";
+// A check that runs on every frame the hole draws anyway and never wakes a hole at rest: what it
+// watches changes only in frames that run for another reason (a tap, an action, a timer).
+void watchEveryFrame(GameLayer* hole, const std::function<void(float)>& fn, const char* key) {
+    hole->schedule(fn, key);
+    eng::Director::getInstance()->getScheduler()->setQuiet(key, hole, true);
+}
 constexpr int kHelpBoardDepth = 1100;
 constexpr const char* kHeapCover = "heap_locked";
 constexpr const char* kRewardCue = "reward_cue";
@@ -28,7 +40,7 @@ bool boardOver(GameLayer* hole) {
 }  // namespace
 
 void GameLayer::bindHelpButtons() {
-    schedule([this](float dt) { refreshHeapLook(dt); }, "heap_look");
+    watchEveryFrame(this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
     auto bind = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {
@@ -65,7 +77,8 @@ bool GameLayer::btnHintCallBack() {
                                   : std::string("-"));
     };
     unschedule(kHintWatch);
-    schedule(
+    watchEveryFrame(
+        this,
         [this, state, before = state()](float) {
             if (state() == before && !isCollecting) return;
             removeCardTip();
@@ -90,6 +103,18 @@ void GameLayer::refreshHeapLook(float dt) {
     // Only a lock that outlasts a draw's own flight shows: no flicker at every draw.
     const bool locked = canTouch && !canDrawHeap && !holeOver_ && !heapCardSprites.empty();
     heapLockedFor_ = locked ? heapLockedFor_ + dt : 0.f;
+    // A lock not shown yet is due later, when no frame may run: a timer for just then.
+    if (locked && !isHeapLocked()) {
+        if (!isScheduled(kHeapLookDue))
+            scheduleOnce(
+                [this](float) {
+                    heapLockedFor_ = std::max(heapLockedFor_, kHeapLockDelay);
+                    refreshHeapLook(0.f);
+                },
+                kHeapLockDelay - heapLockedFor_, kHeapLookDue);
+    } else {
+        unschedule(kHeapLookDue);
+    }
     eng::Node* cover = rootNode->getChildByName(kHeapCover);
     if (isHeapLocked() && !cover) {
         eng::Vec2 at;
