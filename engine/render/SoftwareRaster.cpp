@@ -14,6 +14,8 @@ namespace eng::raster {
 
 namespace {
 
+bool gVectorRows = true;
+
 // x / 255 rounded, for x in 0..255*255.
 inline uint32_t div255(uint32_t x) {
     x += 128;
@@ -96,13 +98,13 @@ inline void store32(uint8_t* p, uint32_t v) {
 
 enum Tint { kNoTint, kFadeOnly, kColour };
 
-// Red and blue swapped: a picture's RGBA pixel as the BGRA pixel of a target in that order.
+// Red and blue swapped: a picture's pixel as the pixel of a target kept in the other order.
 inline uint32_t swapRedBlue(uint32_t px) {
     return (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
 }
 
 // One row of pixels. kUpright: the row reads a single texel row (no turn), fetched once.
-// kBgra: the target stores blue first. Texel i of the row is sampled at (tx + i*dtx, ty + i*dty)
+// kBgra: the target keeps red and blue the other way round from the picture. Texel i of the row is sampled at (tx + i*dtx, ty + i*dty)
 // from the row's unclipped start, so that a row drawn in pieces (clipped to parts of the
 // target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
 template <bool kTextured, bool kAdditive, int kTint, bool kUpright, bool kBgra>
@@ -179,7 +181,7 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
         } else {
             int i = 0;
 #if defined(__SSE2__)
-            for (; i + 4 <= count; i += 4) {
+            for (; gVectorRows && i + 4 <= count; i += 4) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
             }
@@ -192,7 +194,7 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
     // Scaled: where the first and last texels of the row lie in the source rectangle, all do
     // (the column moves one way), and four are gathered and stored at a time.
     const int64_t last = start + (count - 1) * fdx;
-    if ((start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
+    if (gVectorRows && (start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
         (last >> 16) <= s.maxX) {
 #if defined(__SSE2__)
         for (int64_t f = start; i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -252,7 +254,7 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
     // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
     // pixels' size): four texels loaded at once, their alphas worked out side by side, and runs
     // of four fully clear or fully opaque pixels skipped or copied.
-    if (fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
+    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
         const uint32_t* run = in + (f >> 16);
         const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
         const __m128i opaque = _mm_set1_epi32(0xFF);
@@ -272,7 +274,7 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
         }
     }
     const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
-    for (; i + 4 <= count; i += 4, f += 4 * fdx) {
+    for (; gVectorRows && i + 4 <= count; i += 4, f += 4 * fdx) {
         uint32_t a0, a1, a2, a3;
         const uint32_t p0 = texel(f, a0), p1 = texel(f + fdx, a1), p2 = texel(f + 2 * fdx, a2),
                        p3 = texel(f + 3 * fdx, a3);
@@ -338,6 +340,14 @@ int toPixel(float v, int lo, int hi) {
 }
 }  // namespace
 
+void setVectorRows(bool on) {
+    gVectorRows = on;
+}
+
+bool vectorRows() {
+    return gVectorRows;
+}
+
 bool isBgra(const SDL_Surface* target) {
     const uint32_t f = target->format->format;
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
@@ -387,13 +397,16 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
     const int tintKind = !white ? kColour : (tint.a == 255 ? kNoTint : kFadeOnly);
     // Rows that run along texel rows (no turn) read one texel row each.
     const bool upright = std::fabs(vx * sh) < 1e-7f;
-    const bool bgra = isBgra(target);
+    // Channels are swapped only for a picture kept in the other order than the target's.
+    const bool targetBgra = isBgra(target);
+    const bool bgra = picture && targetBgra != isBgra(picture);
     const bool copy = picture && opaque && upright && tintKind == kNoTint && blend == BlendMode::Alpha;
     const RowFn row =
         copy ? (bgra ? copyRow<true> : copyRow<false>)
              : pickRow(picture != nullptr, blend == BlendMode::Additive, tintKind, upright, bgra);
-    // A solid colour is handed over in the target's order.
-    const Color4B colour = bgra && !picture ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
+    // The tint in the order of the picture's bytes; a solid colour in the target's.
+    const bool tintBgra = picture ? isBgra(picture) : targetBgra;
+    const Color4B colour = tintBgra ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
     auto* base = static_cast<uint8_t*>(target->pixels);
 
     for (int y = y0; y < y1; ++y) {
