@@ -9,6 +9,9 @@
 #include "common/CSBHelper.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
+#include "manager/ThemeManager.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
 #include "ui/HowToPlayBoard.h"
@@ -21,6 +24,7 @@ constexpr const char* kTag = "help";
 constexpr const char* kHintWatch = "hint_watch";
 constexpr const char* kHeapLook = "heap_look";
 constexpr const char* kHeapLookDue = "heap_look_due";
+constexpr const char* kPreloadFaces = "preload_faces";
 // A check that runs on every frame the hole draws anyway and never wakes a hole at rest: what it
 // watches changes only in frames that run for another reason (a tap, an action, a timer).
 void watchEveryFrame(GameLayer* hole, const std::function<void(float)>& fn, const char* key) {
@@ -41,6 +45,24 @@ bool boardOver(GameLayer* hole) {
 
 void GameLayer::bindHelpButtons() {
     watchEveryFrame(this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
+    // Once the deal has ended, the faces still hidden are loaded: no picture is decoded as a
+    // card turns over during a move.
+    watchEveryFrame(
+        this,
+        [this](float) {
+            if (!canTouch) return;
+            unschedule(kPreloadFaces);
+            const int faceId = ThemeManager::share()->getCardFaceID();
+            eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+            for (const auto* list : {&gameCardSprites, &heapCardSprites})
+                for (const CardSprite* card : *list) {
+                    if (card->number < 1 || card->number > 13 || card->color == CardColor::NoColor) continue;
+                    eng::Texture* face = eng::TextureCache::getInstance()->addImage(
+                        CardSprite::facePicture(faceId, BaseCard::convertCardToInt(*card)));
+                    if (renderer) renderer->prepare(face);
+                }
+        },
+        kPreloadFaces);
     auto bind = [this](const char* name, const std::function<void()>& fn) {
         auto* button = dynamic_cast<eng::Widget*>(widget(name));
         if (!button) {

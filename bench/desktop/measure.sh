@@ -69,15 +69,17 @@ median() {
     sort -g | awk '{a[NR] = $1} END {if (NR == 0) print "n/a"; else if (NR % 2) print a[(NR + 1) / 2];
                                     else print (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
-# Waits until the game has shown no frame for a second (the deal is over), at most 20 s more.
+# Waits until the deal is over: fewer than 30 frames shown in a second (a guided hole's highlight
+# keeps blinking at a lower rate), at most 20 s more.
 settle() {
     local log=$1 before after
     for _ in $(seq 20); do
         before=$(wc -l < "$log" 2>/dev/null || echo 0)
         sleep 1
         after=$(wc -l < "$log" 2>/dev/null || echo 0)
-        [ "$before" = "$after" ] && return
+        [ $((after - before)) -lt 30 ] && return 0
     done
+    return 0
 }
 
 # One launch: binary index, size, course. Appends "name value" lines to $work/fig-INDEX.

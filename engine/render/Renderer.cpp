@@ -172,6 +172,16 @@ SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale)
     return tex->getSurface();
 }
 
+void Renderer::prepare(Texture* tex) {
+    if (!tex) return;
+    float scale = 1.f;
+    if (renderer_)
+        gpuTexture(tex, scale);
+    else
+        levelFor(tex, box_.scale, scale);
+    tex->isOpaque();  // found on first use: a scan of every pixel
+}
+
 SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
     // One level a picture for the whole output (no upload back and forth as it is drawn larger
     // and smaller): the filtering of the accelerated renderer handles the rest.

@@ -80,6 +80,10 @@ public:
     Vec2 designToPixel(const Vec2& p) const { return box_.designToPixel(p); }
     Vec2 pixelToDesign(const Vec2& px) const { return box_.pixelToDesign(px); }
 
+    // Makes now what drawing the picture at the output's scale would make on first use (its
+    // half-size pixels, or its upload), so that the first frame showing it does not.
+    void prepare(Texture* tex);
+
     // Clears the whole output and resets clipping.
     void beginFrame(const Color4B& clear);
     // corners: bottom-left, bottom-right, top-right, top-left in design units. src is the

@@ -54,3 +54,21 @@ TEST_F(RestTest, AHoleAtRestHasNothingDueAndAHeldHeapSetsATimerForItsLook) {
     wait(0.1f);
     EXPECT_EQ(untilNextFrame(), kNever);
 }
+
+TEST_F(RestTest, TheHiddenFacesAreLoadedOnceTheDealEnds) {
+    std::vector<Row> rows = row({6, 9, 8, 2});
+    addBlockers(rows);  // face down: their faces are not shown yet
+    deal(312, rows);
+    GameLayer* hole = build(312);
+    auto* cache = eng::TextureCache::getInstance();
+    const int faceId = ThemeManager::share()->getCardFaceID();
+    const auto face = [&](const CardSprite* c) {
+        return CardSprite::facePicture(faceId, static_cast<int>(c->color) * 13 + c->number);
+    };
+    ASSERT_FALSE(hole->heapCardSprites.empty());
+    EXPECT_EQ(cache->getTextureForKey(face(hole->heapCardSprites.front())), nullptr);
+    wait(1.4f);
+    ASSERT_TRUE(hole->canTouch);
+    for (const auto* list : {&hole->gameCardSprites, &hole->heapCardSprites})
+        for (const CardSprite* c : *list) EXPECT_NE(cache->getTextureForKey(face(c)), nullptr) << face(c);
+}
