@@ -513,7 +513,11 @@ void Renderer::updateBase() {
     if (base_ && (base_->w != outW_ || base_->h != outH_ || base_->format->format != surface_->format->format))
         releaseCaches();
     if (wholeDirty_ || (baseValid_ && prefix < baseLen_)) baseValid_ = false;  // something in it changed
-    if (baseValid_ || dirty_.empty() || prefix == 0 || prefix != before || prefix == frame_.size()) return;
+    // Made again when the still part has grown to twice what the layer holds (cards that came
+    // to rest on the table): at most a few times in an animation.
+    const bool grown = baseValid_ && prefix >= 2 * baseLen_;
+    if ((baseValid_ && !grown) || dirty_.empty() || prefix == 0 || prefix != before || prefix == frame_.size())
+        return;
     if (!base_) {
         base_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, surface_->format->format);
         if (!base_) return;

@@ -162,31 +162,36 @@ TEST_F(RasterPaths, VectorRowsAndEveryChannelOrderGiveTheSamePixels) {
     EXPECT_EQ(Texture::pixelFormat(), SDL_PIXELFORMAT_BGRA32);
 }
 
-// Frames of a still table with quads moving over it, now and then one of the table's own quads
-// changing: every frame equals the frame drawn whole, while the table is cached and after it
-// changed (no trails, nothing stale).
+// Frames of a still table with quads moving over it, most of them coming to rest after a while,
+// now and then one of the table's own quads changing: every frame equals the frame drawn whole,
+// while the table is cached, after the cache grew over the quads at rest and after it changed
+// (no trails, nothing stale).
 TEST_F(RasterPaths, FramesOverTheCachedStillLayerEqualFramesDrawnWhole) {
     std::mt19937 rng(5);
     auto pics = pictures();
     const auto pick = [&](int k) { return std::uniform_int_distribution<int>(0, k - 1)(rng); };
-    std::vector<Quad> table = randomQuads(rng, 25, pics);
-    std::vector<Quad> moving = randomQuads(rng, 4, pics);
+    std::vector<Quad> table = randomQuads(rng, 8, pics);
+    std::vector<Quad> moving = randomQuads(rng, 12, pics);
     SurfaceTarget kept(SDL_PIXELFORMAT_ARGB8888);
-    bool wasCached = false;
+    size_t most = 0, first = 0;
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
-        for (Quad& q : moving) q.x += 5, q.y += static_cast<float>(pick(5) - 2);
-        if (frame % 13 == 12) table[static_cast<size_t>(pick(25))].tint.a = static_cast<uint8_t>(pick(256));
+        for (size_t k = 0; k < moving.size(); ++k)
+            if (frame < 12 || k >= 10) moving[k].x += 3, moving[k].y += static_cast<float>(pick(5) - 2);
+        if (frame % 13 == 12) table[static_cast<size_t>(pick(8))].tint.a = static_cast<uint8_t>(pick(256));
         if (frame == 30) table.erase(table.begin() + 3);
         std::vector<Quad> all = table;
         all.insert(all.end(), moving.begin(), moving.end());
         draw(*kept.r, all, pics);
-        wasCached = wasCached || kept.r->cachedBaseQuads() > 0;
+        const size_t cached = kept.r->cachedBaseQuads();
+        if (!first) first = cached;
+        most = std::max(most, cached);
         SurfaceTarget fresh(SDL_PIXELFORMAT_ARGB8888);
         draw(*fresh.r, all, pics);
         ASSERT_EQ(differing(pixels(*kept.r), pixels(*fresh.r)), 0u);
     }
-    EXPECT_TRUE(wasCached) << "the still table was never cached";
+    EXPECT_GT(first, 0u) << "the still table was never cached";
+    EXPECT_GT(most, first) << "the cache never grew over the quads that came to rest";
     kept.r->releaseCaches();
     EXPECT_EQ(kept.r->cachedBaseQuads(), 0u);
 }
