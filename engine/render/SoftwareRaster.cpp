@@ -9,12 +9,29 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GOLF_RASTER_AVX2 1
+#endif
 
 namespace eng::raster {
 
 namespace {
 
-bool gVectorRows = true;
+// Pixels a vector row handles at a time: 1 (none), 4 (SSE2) or 8 (AVX2, where the processor
+// has it).
+int maxVectorWidth() {
+#if defined(GOLF_RASTER_AVX2)
+    static const int width = __builtin_cpu_supports("avx2") ? 8 : 4;
+    return width;
+#elif defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+int gVectorWidth = maxVectorWidth();
+bool gVectorRows = gVectorWidth > 1;
 
 // x / 255 rounded, for x in 0..255*255.
 inline uint32_t div255(uint32_t x) {
@@ -104,9 +121,9 @@ inline uint32_t swapRedBlue(uint32_t px) {
 }
 
 // One row of pixels. kUpright: the row reads a single texel row (no turn), fetched once.
-// kBgra: the target keeps red and blue the other way round from the picture. Texel i of the row is sampled at (tx + i*dtx, ty + i*dty)
-// from the row's unclipped start, so that a row drawn in pieces (clipped to parts of the
-// target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
+// kBgra: the target keeps red and blue the other way round from the picture. Texel i of the row is sampled at
+// (tx + i*dtx, ty + i*dty) from the row's unclipped start, so that a row drawn in pieces (clipped to parts of
+// the target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
 template <bool kTextured, bool kAdditive, int kTint, bool kUpright, bool kBgra>
 void fillRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float dty,
              const Color4B& tint) {
@@ -211,6 +228,51 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
     }
 }
 
+#if defined(GOLF_RASTER_AVX2)
+// Eight pixels at a time of a run of texels at one a pixel, over the target: the arithmetic of
+// the four-pixel rows below, twice as wide. Returns how many pixels it drew (a multiple of 8).
+template <int kTint, bool kBgra>
+__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run, int count, uint32_t ta) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i fade = _mm256_set1_epi32(static_cast<int>(ta));
+    const __m256i opaque = _mm256_set1_epi32(0xFF);
+    const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+        __m256i a = _mm256_srli_epi32(px, 24);
+        if constexpr (kTint == kFadeOnly) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, fade), 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        if constexpr (kBgra)
+            px = _mm256_or_si256(_mm256_and_si256(px, ag),
+                                 _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(px, 16), low),
+                                                 _mm256_slli_epi32(_mm256_and_si256(px, low), 16)));
+        if (kTint == kNoTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+            continue;
+        }
+        __m256i w = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+        w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i wLo = _mm256_unpacklo_epi32(w, w), wHi = _mm256_unpackhi_epi32(w, w);
+        const __m256i src = _mm256_or_si256(px, alphaByte);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const __m256i lo16 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), wLo),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, wLo))),
+            8);
+        const __m256i hi16 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), wHi),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, wHi))),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo16, hi16));
+    }
+    return i;
+}
+#endif
+
 // A row of a picture along one texel row, faded or not, blended over the target (the common
 // case: cards and panels): integer stepping, and four pixels at a time where the processor has
 // vector instructions (the same arithmetic as over(), so a pixel does not depend on where its
@@ -256,6 +318,12 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
     // of four fully clear or fully opaque pixels skipped or copied.
     if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
         const uint32_t* run = in + (f >> 16);
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8) {
+            i = blendRun8<kTint, kBgra>(out, run, count, ta);
+            f += i * fdx;
+        }
+#endif
         const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
         const __m128i opaque = _mm_set1_epi32(0xFF);
         for (; i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -340,12 +408,14 @@ int toPixel(float v, int lo, int hi) {
 }
 }  // namespace
 
-void setVectorRows(bool on) {
-    gVectorRows = on;
+int setVectorWidth(int pixels) {
+    gVectorWidth = std::clamp(pixels <= 1 ? 1 : pixels < 8 ? 4 : 8, 1, maxVectorWidth());
+    gVectorRows = gVectorWidth > 1;
+    return gVectorWidth;
 }
 
-bool vectorRows() {
-    return gVectorRows;
+int vectorWidth() {
+    return gVectorWidth;
 }
 
 bool isBgra(const SDL_Surface* target) {

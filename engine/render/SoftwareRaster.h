@@ -13,10 +13,12 @@ struct PixelRect {
     int x0, y0, x1, y1;  // half-open: x0 <= x < x1
 };
 
-// Rows are drawn four pixels at a time with the processor's vector instructions where it has
-// them (on by default); off, every pixel goes through the plain path. Both give the same pixels.
-void setVectorRows(bool on);
-bool vectorRows();
+// Rows are drawn several pixels at a time with the processor's vector instructions where it has
+// them: 8 with AVX2, else 4 with SSE2 (the widest there is, by default); at 1 every pixel goes
+// through the plain path. All give the same pixels. Answers the width set (a width the
+// processor cannot do falls back to the next narrower one).
+int setVectorWidth(int pixels);
+int vectorWidth();
 
 // Whether the rasteriser can draw on a surface of this format (32-bit, red-first or blue-first).
 bool canDrawOn(const SDL_Surface* target);

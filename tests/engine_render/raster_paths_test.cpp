@@ -1,4 +1,4 @@
-// The rasteriser's fast paths against its plain ones: vector rows against pixel-by-pixel rows,
+// The rasteriser's fast paths against its plain ones: SSE2 and AVX2 rows against pixel-by-pixel rows,
 // pictures kept in the target's channel order against pictures swapped as they are drawn, and a
 // retained frame drawn over its cached still layer against the frame drawn whole.
 #include <memory>
@@ -24,23 +24,23 @@ struct Quad {
 // blended), at one texel a unit and at two.
 std::vector<RefPtr<Texture>> pictures() {
     std::vector<RefPtr<Texture>> pics;
-    pics.emplace_back(Texture::createWithSurface(rt::makeSurface(37, 23,
-                                                                 [](int x, int y) {
-                                                                     const int k = (x * 7 + y * 3) % 5;
-                                                                     return rt::Px{static_cast<uint8_t>(x * 6),
-                                                                                   static_cast<uint8_t>(200 - y * 5),
-                                                                                   static_cast<uint8_t>(x * y % 256),
-                                                                                   static_cast<uint8_t>(
-                                                                                       k == 0   ? 0
-                                                                                       : k == 1 ? 255
-                                                                                                : 40 * k)};
-                                                                 }),
-                                                 "mixed"));
     pics.emplace_back(Texture::createWithSurface(
-        rt::makeSurface(29, 31,
+        rt::makeSurface(37, 23,
                         [](int x, int y) {
-                            return rt::Px{static_cast<uint8_t>(250 - x * 3), static_cast<uint8_t>(y * 8), 77, 255};
+                            const int k = (x * 7 + y * 3) % 5;
+                            return rt::Px{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(200 - y * 5),
+                                          static_cast<uint8_t>(x * y % 256),
+                                          static_cast<uint8_t>(k == 0   ? 0
+                                                               : k == 1 ? 255
+                                                                        : 40 * k)};
                         }),
+        "mixed"));
+    pics.emplace_back(Texture::createWithSurface(
+        rt::makeSurface(
+            29, 31,
+            [](int x, int y) {
+                return rt::Px{static_cast<uint8_t>(250 - x * 3), static_cast<uint8_t>(y * 8), 77, 255};
+            }),
         "opaque"));
     auto* doubled = Texture::createWithSurface(
         rt::makeSurface(40, 40,
@@ -123,7 +123,7 @@ struct SurfaceTarget {
 class RasterPaths : public ::testing::Test {
 protected:
     void TearDown() override {
-        raster::setVectorRows(true);
+        raster::setVectorWidth(8);
         Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
         AutoreleasePool::instance().drain();
         TextureCache::getInstance()->shutdown();
@@ -132,29 +132,37 @@ protected:
 
 }  // namespace
 
-// Every combination of picture order and target order, with vector rows and without, draws the
-// same pixels as red-first pictures on a red-first target drawn pixel by pixel.
+// Every combination of picture order and target order, with rows of 1, 4 and 8 pixels at a time
+// (as far as the processor has them), draws the same pixels as red-first pictures on a
+// red-first target drawn pixel by pixel.
 TEST_F(RasterPaths, VectorRowsAndEveryChannelOrderGiveTheSamePixels) {
-    std::mt19937 rng(11);
-    raster::setVectorRows(false);
-    auto reference = pictures();
-    const std::vector<Quad> quads = randomQuads(rng, 60, reference);
-    SurfaceTarget plain(SDL_PIXELFORMAT_ABGR8888);
-    draw(*plain.r, quads, reference);
-    const std::vector<uint8_t> want = pixels(*plain.r);
+    // At one pixel a design unit (pictures at their own size: the straight runs of texels), and
+    // drawn a little larger.
+    for (const int outW : {200, 240}) {
+        SCOPED_TRACE("output width " + std::to_string(outW));
+        const int outH = outW * 5 / 8;
+        std::mt19937 rng(11);
+        raster::setVectorWidth(1);
+        Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
+        auto reference = pictures();
+        const std::vector<Quad> quads = randomQuads(rng, 60, reference);
+        SurfaceTarget plain(SDL_PIXELFORMAT_ABGR8888, outW, outH);
+        draw(*plain.r, quads, reference);
+        const std::vector<uint8_t> want = pixels(*plain.r);
 
-    for (const Uint32 pictureOrder : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA32}) {
-        ASSERT_TRUE(Texture::setPixelFormat(pictureOrder));
-        auto pics = pictures();
-        ASSERT_EQ(pics[0]->getSurface()->format->format, pictureOrder);
-        for (const Uint32 targetOrder : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
-            for (const bool vector : {false, true}) {
-                SCOPED_TRACE(std::string(SDL_GetPixelFormatName(pictureOrder)) + " on " +
-                             SDL_GetPixelFormatName(targetOrder) + (vector ? ", vector rows" : ", plain rows"));
-                raster::setVectorRows(vector);
-                SurfaceTarget t(targetOrder);
-                draw(*t.r, quads, pics);
-                EXPECT_EQ(differing(pixels(*t.r), want), 0u);
+        for (const Uint32 pictureOrder : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA32}) {
+            ASSERT_TRUE(Texture::setPixelFormat(pictureOrder));
+            auto pics = pictures();
+            ASSERT_EQ(pics[0]->getSurface()->format->format, pictureOrder);
+            for (const Uint32 targetOrder : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+                for (const int width : {1, 4, 8}) {
+                    const int used = raster::setVectorWidth(width);
+                    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(pictureOrder)) + " on " +
+                                 SDL_GetPixelFormatName(targetOrder) + ", rows of " + std::to_string(used));
+                    SurfaceTarget t(targetOrder, outW, outH);
+                    draw(*t.r, quads, pics);
+                    EXPECT_EQ(differing(pixels(*t.r), want), 0u);
+                }
             }
         }
     }
