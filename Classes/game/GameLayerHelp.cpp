@@ -44,7 +44,8 @@ bool boardOver(GameLayer* hole) {
 }  // namespace
 
 void GameLayer::bindHelpButtons() {
-    watchEveryFrame(this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
+    watchEveryFrame(
+        this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
     // Once the deal has ended, the faces still hidden are loaded: no picture is decoded as a
     // card turns over during a move.
     watchEveryFrame(

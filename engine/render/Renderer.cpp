@@ -510,13 +510,15 @@ void Renderer::updateBase() {
     while (prefix < n && frame_[prefix].sameAs(last_[prefix])) ++prefix;
     const size_t before = lastPrefix_;
     lastPrefix_ = prefix;
-    if (base_ && (base_->w != outW_ || base_->h != outH_ || base_->format->format != surface_->format->format))
+    if (base_ &&
+        (base_->w != outW_ || base_->h != outH_ || base_->format->format != surface_->format->format))
         releaseCaches();
     if (wholeDirty_ || (baseValid_ && prefix < baseLen_)) baseValid_ = false;  // something in it changed
     // Made again when the still part has grown to twice what the layer holds (cards that came
     // to rest on the table): at most a few times in an animation.
     const bool grown = baseValid_ && prefix >= 2 * baseLen_;
-    if ((baseValid_ && !grown) || dirty_.empty() || prefix == 0 || prefix != before || prefix == frame_.size())
+    if ((baseValid_ && !grown) || dirty_.empty() || prefix == 0 || prefix != before ||
+        prefix == frame_.size())
         return;
     if (!base_) {
         base_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, surface_->format->format);
@@ -525,8 +527,8 @@ void Renderer::updateBase() {
     SDL_FillRect(base_, nullptr, SDL_MapRGBA(base_->format, clear_.r, clear_.g, clear_.b, clear_.a));
     for (size_t k = 0; k < prefix; ++k) {
         const Recorded& q = frame_[k];
-        raster::drawQuad(base_, raster::PixelRect{q.clip[0], q.clip[1], q.clip[2], q.clip[3]}, q.pixels, q.src,
-                         q.px, q.tint, q.blend, q.opaque);
+        raster::drawQuad(base_, raster::PixelRect{q.clip[0], q.clip[1], q.clip[2], q.clip[3]}, q.pixels,
+                         q.src, q.px, q.tint, q.blend, q.opaque);
     }
     baseLen_ = prefix;
     baseValid_ = true;
@@ -539,10 +541,10 @@ void Renderer::redrawDirty() {
         if (baseValid_) {
             // The still layer's pixels, then only the quads above it.
             for (int y = d.y; y < d.y + d.h; ++y)
-                std::memcpy(static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch +
-                                static_cast<ptrdiff_t>(d.x) * 4,
-                            static_cast<const uint8_t*>(base_->pixels) + static_cast<ptrdiff_t>(y) * base_->pitch +
-                                static_cast<ptrdiff_t>(d.x) * 4,
+                std::memcpy(static_cast<uint8_t*>(surface_->pixels) +
+                                static_cast<ptrdiff_t>(y) * surface_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
+                            static_cast<const uint8_t*>(base_->pixels) +
+                                static_cast<ptrdiff_t>(y) * base_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
                             static_cast<size_t>(d.w) * 4);
         } else {
             SDL_FillRect(surface_, &d, clear);

@@ -11,8 +11,8 @@
 #include "base/MainThreadQueue.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
-#include "render/Texture.h"
 #include "render/SoftwareRaster.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
 #include "scene/Scene.h"
@@ -150,7 +150,8 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
     Uint32 order = 0;
     if (SDL_Surface* target = view->renderer_->surface()) {
         order = target->format->format;
-    } else if (SDL_RendererInfo info{}; SDL_GetRendererInfo(sdl, &info) == 0 && info.num_texture_formats > 0) {
+    } else if (SDL_RendererInfo info{};
+               SDL_GetRendererInfo(sdl, &info) == 0 && info.num_texture_formats > 0) {
         order = info.texture_formats[0];
     }
     if (order == SDL_PIXELFORMAT_ARGB8888 || order == SDL_PIXELFORMAT_RGB888)

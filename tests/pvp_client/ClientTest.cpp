@@ -149,7 +149,8 @@ TEST(PvpClient, TheScheduledUpdateRunsOnlyWhileThereIsWork) {
     client->_OnHttpResponse(404, 1, -1, nullptr);
     client->_OnHttpResponse(402, 1, -1, nullptr);
     director->mainLoop(0.03f);
-    EXPECT_EQ(delegate.events, (std::vector<std::string>{"ConnectionLost", "SubmitScore -1", "BoardList -1"}));
+    EXPECT_EQ(delegate.events,
+              (std::vector<std::string>{"ConnectionLost", "SubmitScore -1", "BoardList -1"}));
     EXPECT_FALSE(client->isUpdating());
     client->release();
     eng::AutoreleasePool::instance().drain();

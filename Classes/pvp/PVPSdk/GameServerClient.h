@@ -4,11 +4,11 @@
 // delegate on the main thread (Update, every 0.03 s on the engine scheduler while there is work).
 #include <google/protobuf/message.h>
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <string>
 
