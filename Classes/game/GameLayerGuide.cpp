@@ -20,8 +20,8 @@ constexpr const char* kGuideTag = "guide";
 constexpr float kBlinkSteps = 20.f;
 eng::Action* blinkForever() {
     return eng::StepRate::create(
-        eng::RepeatForever::create(eng::Sequence::create({eng::FadeOut::create(GameLayer::kTipBlinkHalf),
-                                                          eng::FadeIn::create(GameLayer::kTipBlinkHalf)})),
+        eng::RepeatForever::create(eng::Sequence::create(
+            {eng::FadeOut::create(GameLayer::kTipBlinkHalf), eng::FadeIn::create(GameLayer::kTipBlinkHalf)})),
         kBlinkSteps);
 }
 

@@ -20,6 +20,7 @@
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/StatisticsManager.h"
 #include "particle/ParticleSystem.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
@@ -132,6 +133,7 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
         blink->setTag(kShineActionTag);
         shine->runAction(blink);
     }
+    StatisticsManager::share()->noteShotMeter(isUndo, shootTotal, shootStage);
 }
 
 void GameLayer::stopShine() {

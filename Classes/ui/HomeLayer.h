@@ -36,6 +36,7 @@ public:
     void btnDailyCallBack();
     void btnShopCallBack();
     void btnProfileCallBack();
+    void btnStatisticsCallBack();
     void btnSettingCallBack();
 
     void msgRemoveBoardCallBack(eng::Ref* sender);
