@@ -57,7 +57,9 @@ struct Source {
 
 // A texel coordinate in 16.16 fixed point (upright rows step their column in it).
 inline int64_t toFixed(float v) {
-    return static_cast<int64_t>(std::llround(static_cast<double>(v) * 65536.0));
+    // Rounded half away from zero, as llround does, without its library call (rows call it).
+    const double x = std::clamp(static_cast<double>(v) * 65536.0, -4.0e18, 4.0e18);
+    return static_cast<int64_t>(x >= 0 ? x + 0.5 : x - 0.5);
 }
 
 // The texel row an upright row of pixels reads.
