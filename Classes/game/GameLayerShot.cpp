@@ -269,7 +269,7 @@ void GameLayer::playGiftEffect() {
     const int amount = GameManager::share()->getGoldReward(static_cast<int>(lrand48() % 5));
     auto* profile = ProfileManager::share();
     SaveTransaction save("gift reward");
-    profile->setGold(profile->getGoldNum() + amount);
+    profile->addGold(amount);
     profile->setAddGoldNum(amount);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                                    static_cast<float>(amount), "Reward", "Gift");

@@ -55,7 +55,6 @@ public:
     eng::Node* content() const { return content_; }
     eng::Node* root() const { return rootNode_; }
     bool getCanTouch() const { return canTouch_; }
-    bool isReady() const { return ready_; }
     const std::string& selectedTab() const { return selectedTab_; }
 
 private:

@@ -424,7 +424,7 @@ void ScoreLayer::refreshChallengeDate() {
             reward = daily->getDailyLevelGoldWithWinNum(w);
             auto* profile = ProfileManager::share();
             if (profile->getGoldNum() + reward > 0) {
-                profile->setGold(profile->getGoldNum() + reward);
+                profile->addGold(reward);
                 gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source,
                                                                "Gold", static_cast<float>(reward), "Reward",
                                                                "DailyLevelEndGold");

@@ -15,6 +15,7 @@
 #include "AutoLoginInfo.h"
 #include "Config.h"
 #include "HttpProtocol.h"
+#include "MessageId.h"
 #include "PVPManager.h"
 #include "ProtoEventArgs.h"
 #include "SocketClientAgent.h"
@@ -34,6 +35,8 @@ struct HttpProtoEventArgs {
     int errorCode = -1;
     std::unique_ptr<google::protobuf::Message> message;
 };
+
+struct FrameHandlers;
 
 class GameServerClient : public eng::Ref {
 public:
@@ -122,8 +125,8 @@ public:
 
 private:
     void init();
-    int sendTcp(int typeId, const google::protobuf::Message* message, int responseTypeId, float timeout,
-                std::unique_ptr<google::protobuf::Message> keep = nullptr);
+    int sendTcp(MessageId type, const google::protobuf::Message* message, MessageId responseType,
+                float timeout, std::unique_ptr<google::protobuf::Message> keep = nullptr);
     void postHttp(AbstractHttpProtocol* request, int kind, bool withToken, int connectTimeout,
                   int readTimeout);
     void _LoginOrRegister(  // NOLINT(bugprone-reserved-identifier)
@@ -135,6 +138,8 @@ private:
     bool needsUpdate();
     // Makes sure Update runs soon (any thread).
     void wake();
+    // Hands a received frame to the handler of its id's family (GameServerClientHandlers.cpp).
+    friend struct FrameHandlers;
     void dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* checker);
     void handleHttp(HttpProtoEventArgs& ev);
     void onLoginAnswer(int err, google::protobuf::Message* message);
