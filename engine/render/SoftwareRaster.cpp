@@ -481,6 +481,26 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
     const Color4B colour = tintBgra ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
     auto* base = static_cast<uint8_t*>(target->pixels);
 
+    // An upright quad's rows all span the same pixels and read the same columns: worked out once,
+    // with the same arithmetic as for any row (u does not depend on y, v not on x).
+    if (uy == 0.f && vx == 0.f) {
+        const float ua = -(ux * o.x);
+        float lo = minX - 1.f, hi = maxX + 1.f;
+        if (!unitInterval(ua, ux, lo, hi)) return;
+        const int xs = toPixel(std::ceil(lo - 0.5f), -kFar, kFar);
+        const int x0 = std::clamp(xs, clip.x0, clip.x1);
+        const int x1 = toPixel(std::ceil(hi - 0.5f), clip.x0, clip.x1);
+        if (x0 >= x1) return;
+        const float tx = sx0 + (ua + ux * (static_cast<float>(xs) + 0.5f)) * sw;
+        uint8_t* at = base + static_cast<ptrdiff_t>(x0) * 4;
+        for (int y = y0; y < y1; ++y) {
+            const float va = vy * (static_cast<float>(y) + 0.5f - o.y);
+            if (!(va >= 0.f && va < 1.f)) continue;
+            row(at + static_cast<ptrdiff_t>(y) * target->pitch, x0 - xs, x1 - x0, s, tx, sy1 - va * sh,
+                ux * sw, 0.f, colour);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f - o.y;
         // u and v along this row as functions of the pixel centre's x.
