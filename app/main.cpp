@@ -177,6 +177,7 @@ public:
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         std::fprintf(file_, "%.6f %.6f\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9);
+        std::fflush(file_);  // the benchmark reads it while the game runs
     }
 
 private:

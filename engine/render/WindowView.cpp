@@ -13,6 +13,7 @@
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
 #include "render/SoftwareRaster.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
 #include "scene/Scene.h"
@@ -153,6 +154,19 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
         SDL_GetRendererOutputSize(sdl, &ow, &oh);
         view->renderer_ = std::make_unique<Renderer>(sdl, ow, oh);
     }
+    // Pictures loaded from now on are kept in the order of the window's picture (or of the
+    // renderer's preferred texture format): converted once as they load, never as they are drawn.
+    Uint32 order = 0;
+    if (SDL_Surface* target = view->renderer_->surface()) {
+        order = target->format->format;
+    } else if (SDL_RendererInfo info{};
+               SDL_GetRendererInfo(sdl, &info) == 0 && info.num_texture_formats > 0) {
+        order = info.texture_formats[0];
+    }
+    if (order == SDL_PIXELFORMAT_ARGB8888 || order == SDL_PIXELFORMAT_RGB888)
+        Texture::setPixelFormat(SDL_PIXELFORMAT_BGRA32);
+    else if (order == SDL_PIXELFORMAT_ABGR8888 || order == SDL_PIXELFORMAT_XBGR8888)
+        Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
     wakeEventType();
     MainThreadQueue::instance().setWakeUp(&wakeUp);
     return view;
