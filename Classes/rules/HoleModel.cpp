@@ -1,0 +1,629 @@
+#include "rules/HoleModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "base/Log.h"
+
+namespace rules {
+
+namespace {
+constexpr const char* kTag = "rules";
+
+uint64_t bit(int i) {
+    return uint64_t{1} << i;
+}
+
+bool isGoldenClub(const Card& c) {
+    return c.type == CardType::ClubCard && !isIron(c.face.number);
+}
+
+bool contains(const std::vector<int>& list, int h) {
+    return std::find(list.begin(), list.end(), h) != list.end();
+}
+
+void removeFrom(std::vector<int>& list, int h) {
+    list.erase(std::remove(list.begin(), list.end(), h), list.end());
+}
+}  // namespace
+
+bool canCollect(const GameCard& open, const GameCard& card) {
+    auto golden = [](const GameCard& c) { return c.getMyCardType() == CardType::ClubCard && !isIron(c.number); };
+    if (golden(open) || golden(card)) return true;
+    if (open.number == 0 || card.number == 0) return false;
+    if ((open.number == 1 && card.number == 13) || (open.number == 13 && card.number == 1)) return true;
+    return std::abs(open.number - card.number) == 1;
+}
+
+namespace {
+bool fits(const Card& open, const Card& card) {
+    if (isGoldenClub(open) || isGoldenClub(card)) return true;
+    const int a = open.face.number, b = card.face.number;
+    if (a == 0 || b == 0) return false;
+    if ((a == 1 && b == 13) || (a == 13 && b == 1)) return true;
+    return std::abs(a - b) == 1;
+}
+
+Card stateOf(const GameCard& g) {
+    Card c;
+    c.face = BaseCard(g.number, g.color);
+    c.type = g.getMyCardType();
+    c.area = g.getMyCardArea();
+    c.faceUp = g.getMyFaceUp();
+    c.touchable = g.getMyTouchable();
+    c.sunLight = g.getMyIsSunLight();
+    return c;
+}
+}  // namespace
+
+int shootPlaysNeeded(int stage) {
+    static constexpr int plays[3] = {6, 7, 9};
+    return stage >= 1 && stage <= 3 ? plays[stage - 1] : 0;
+}
+
+HoleModel::HoleModel(const Deal& deal, const ClubBag& bag, Random random, Options options)
+    : bag_(bag), random_(std::move(random)), options_(options) {
+    tableSize_ = static_cast<int>(std::min<size_t>(deal.table.size(), kMaxTableCards));
+    if (deal.table.size() > kMaxTableCards)
+        ENG_LOGW(kTag, "a hole of %zu tableau cards plays only the first %d", deal.table.size(), kMaxTableCards);
+    auto add = [this](const GameCard& g) {
+        cards_.push_back(stateOf(g));
+        layout_.push_back(g);
+        return static_cast<int>(cards_.size()) - 1;
+    };
+    for (int i = 0; i < tableSize_; ++i) add(deal.table[static_cast<size_t>(i)]);
+    coverMask_.assign(static_cast<size_t>(tableSize_), 0);
+    glareMask_.assign(static_cast<size_t>(tableSize_), 0);
+    for (int i = 0; i < tableSize_; ++i) {
+        const GameCard& g = layout_[static_cast<size_t>(i)];
+        const std::vector<int32_t> covers = g.getMyCovers();
+        if (!(covers.size() == 1 && covers[0] == -1))
+            for (int32_t id : covers)
+                if (const int k = tableHandle(id); k >= 0) coverMask_[static_cast<size_t>(i)] |= bit(k);
+        for (int32_t id : g.getMyGlares())
+            if (const int k = tableHandle(id); k >= 0) glareMask_[static_cast<size_t>(i)] |= bit(k);
+        onTable_ |= bit(i);
+    }
+    if (deal.open.number != -1) open_ = add(deal.open);
+    for (const GameCard& g : deal.heap) heap_.push_back(add(g));
+    for (const GameCard& g : deal.rewards) rewards_.push_back(add(g));
+    refresh();
+}
+
+GameCard HoleModel::gameCard(int h) const {
+    GameCard g = layout(h);
+    const Card& c = card(h);
+    g.number = c.face.number;
+    g.color = c.face.color;
+    g.setMyCardType(c.type);
+    g.setMyCardArea(c.area);
+    g.setMyFaceUp(c.faceUp);
+    g.setMyTouchable(c.touchable);
+    g.setMyIsSunLight(c.sunLight);
+    return g;
+}
+
+std::vector<int> HoleModel::table() const {
+    std::vector<int> out;
+    for (int i = 0; i < tableSize_; ++i)
+        if (onTable(i)) out.push_back(i);
+    return out;
+}
+
+int HoleModel::tableHandle(int32_t id) const {
+    for (int i = 0; i < tableSize_; ++i)
+        if (layout_[static_cast<size_t>(i)].getMyId() == id) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The card state refresh
+
+int HoleModel::coveredNum(int h) const {
+    return static_cast<int>(__builtin_popcountll(coverMask_[static_cast<size_t>(h)] & onTable_));
+}
+
+bool HoleModel::allWedgesCollected() const {
+    for (int i = 0; i < tableSize_; ++i) {
+        const Card& c = cards_[static_cast<size_t>(i)];
+        if (onTable(i) && c.type == CardType::EarthKeyCard && c.faceUp) return false;
+    }
+    return true;
+}
+
+void HoleModel::lockSun(int sun) {
+    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    for (int i = 0; i < tableSize_; ++i) {
+        if (!((glared >> i) & 1u)) continue;
+        Card& c = at(i);
+        if (c.sunLight) continue;
+        c.type = CardType::SunLockCard;
+        c.sunLight = true;
+        c.touchable = false;
+    }
+}
+
+void HoleModel::refresh() {
+    for (int i = 0; i < tableSize_; ++i) {
+        if (!onTable(i)) continue;
+        Card& s = at(i);
+        const int covered = coveredNum(i);
+        auto openTouchable = [&s] {
+            s.faceUp = true;
+            s.touchable = true;
+        };
+        switch (s.type) {
+            case CardType::NormalCard:
+                if (covered > 0) break;
+                if (options_.clubCards && !hasMadeClubCard && !bag_.has(s.face.number) && !s.faceUp && random_ &&
+                    random_() % 100 <= 9) {
+                    hasMadeClubCard = true;
+                    s.type = CardType::ClubCard;
+                }
+                openTouchable();
+                break;
+            case CardType::WaterCard:
+            case CardType::EarthKeyCard:
+            case CardType::GrassCard:
+                if (covered == 0) openTouchable();
+                break;
+            case CardType::WaterLockCard:
+                if (covered == 0) {
+                    s.type = CardType::NormalCard;
+                    openTouchable();
+                }
+                break;
+            case CardType::EarthLockCard:
+                if (!allWedgesCollected()) break;
+                s.type = CardType::NormalCard;
+                if (covered == 0) openTouchable();
+                break;
+            case CardType::SunCard:
+                if (covered == 0) {
+                    s.faceUp = true;
+                    lockSun(i);
+                    s.touchable = true;
+                }
+                break;
+            case CardType::SunLockCard:
+                if (covered == 0 || ((covered == 1 || s.faceUp) && !s.sunLight)) openTouchable();
+                break;
+            case CardType::ClubCard:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+void HoleModel::recordNew(int h) {
+    if (!options_.recordUndo) return;
+    undo_.emplace_back();
+    undo_.back().emplace_back(h, card(h));
+}
+
+void HoleModel::recordLast(int h) {
+    if (!options_.recordUndo || h < 0) return;
+    if (undo_.empty()) undo_.emplace_back();
+    undo_.back().emplace_back(h, card(h));
+}
+
+// The cards the coming refresh will change, recorded before it runs.
+void HoleModel::recordTurningUp() {
+    if (!options_.recordUndo) return;
+    const bool allKeys = allWedgesCollected();
+    for (int i = 0; i < tableSize_; ++i) {
+        if (!onTable(i)) continue;
+        const Card& s = card(i);
+        const int covered = coveredNum(i);
+        bool record = false;
+        switch (s.type) {
+            case CardType::NormalCard:
+                record = covered == 0 && !s.touchable;
+                break;
+            case CardType::WaterLockCard:
+                record = covered == 0;
+                break;
+            case CardType::EarthLockCard:
+                record = allKeys;
+                break;
+            case CardType::WaterCard:
+            case CardType::EarthKeyCard:
+            case CardType::GrassCard:
+            case CardType::SunCard:
+                record = covered == 0 && !s.faceUp;
+                break;
+            case CardType::SunLockCard:
+                record = covered == 1 && !s.faceUp && !s.sunLight;
+                break;
+            case CardType::ClubCard:
+                break;
+        }
+        if (record) recordLast(i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Great Shot
+
+void HoleModel::shootBar(bool isUndo) {
+    if (!isUndo) {
+        if (shootTotal == 7 || shootTotal == 8 || shootTotal == 10) shootTotal = shootCount;
+    } else if (shootCount == -1 && shootStage >= 2 && shootTotal == shootPlaysNeeded(shootStage - 1) - 1) {
+        // The undone play had completed bar shootStage - 1.
+        shootCount = shootTotal;
+        --shootStage;
+        rewardNum = std::max(0, rewardNum - 1);
+    } else {
+        // An undo reaching past the last heap draw: the draw had already started the run afresh.
+        shootCount = std::max(0, shootCount);
+        shootTotal = std::max(0, shootTotal);
+    }
+    if (shootStage >= 1 && shootStage <= 3 && shootCount >= shootPlaysNeeded(shootStage)) {
+        shootCount = 0;
+        ++shootStage;
+        ++rewardNum;
+    }
+}
+
+void HoleModel::takeBackPlay() {
+    // Counters never go below 0: a play made before the last draw (which reset the run) is not
+    // taken from them.
+    if (shootTotal <= 0) return;
+    --shootCount;
+    --shootTotal;
+    shootBar(true);
+    shootCount = std::max(shootCount, 0);
+    shootTotal = std::max(shootTotal, 0);
+}
+
+void HoleModel::deliverRewards(Change* change) {
+    if (rewardNum < 1) return;
+    const int earned = rewardNum;
+    for (int i = 0; i < earned && !rewards_.empty(); ++i) {
+        const int r = rewards_.front();
+        rewards_.erase(rewards_.begin());
+        if (shootStage > 3 && i == earned - 1) {
+            at(r).shown = false;
+            if (change) change->gift = true;
+            continue;
+        }
+        at(r).area = CardArea::HeapArea;
+        heap_.push_back(r);
+        if (change) ++change->rewardsToHeap;
+    }
+    rewardNum = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+void HoleModel::setOpen(int h) {
+    if (open_ >= 0 && open_ != h) {
+        at(open_).area = CardArea::CollectArea;
+        collect_.push_back(open_);
+    }
+    at(h).area = CardArea::CompareArea;
+    open_ = h;
+}
+
+void HoleModel::drawTop(bool partOfStep) {
+    if (heap_.empty()) return;
+    const int top = heap_.back();
+    if (partOfStep) {
+        recordLast(top);
+    } else {
+        recordNew(top);
+        recordLast(open_);
+    }
+    heap_.pop_back();
+    setOpen(top);
+    at(top).faceUp = true;
+}
+
+void HoleModel::removeGlare(int sun) {
+    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    for (int i = 0; i < tableSize_; ++i) {
+        if (i == sun || !((glared >> i) & 1u)) continue;
+        Card& c = at(i);
+        c.sunLight = false;
+        if (c.faceUp) c.touchable = true;
+        c.type = CardType::NormalCard;
+    }
+}
+
+bool HoleModel::canTap(int h) const {
+    if (!onTable(h)) return false;
+    const Card& c = card(h);
+    if (!c.touchable) return false;
+    if (c.type == CardType::ClubCard || c.type == CardType::EarthKeyCard) return true;
+    return open_ >= 0 && fits(card(open_), c);
+}
+
+bool HoleModel::tap(int h, Change* change) {
+    if (!canTap(h)) return false;
+    begin(change);
+    Card& c = at(h);
+    const CardType type = c.type;
+    if (type == CardType::ClubCard) {
+        // The club card flies to the bag: off the table, the club into the bag.
+        lastAction = 3;
+        ++shootCount;
+        ++shootTotal;
+        onTable_ &= ~bit(h);
+        recordNew(h);
+        recordTurningUp();
+        shootBar(false);
+        refresh();
+        c.shown = false;
+        const int rank = c.face.number;
+        if (isIron(rank)) {
+            bag_.iron[static_cast<size_t>(rank)] = true;
+        } else {
+            ++bag_.golden;
+        }
+    } else if (type == CardType::EarthKeyCard) {
+        // A wedge is taken whatever the open card is; the open card stays.
+        lastAction = 0;
+        ++shootCount;
+        ++shootTotal;
+        onTable_ &= ~bit(h);
+        recordNew(h);
+        recordTurningUp();
+        shootBar(false);
+        refresh();
+        c.touchable = false;
+        c.shown = false;
+    } else if (type == CardType::GrassCard) {
+        // The open card is spent clearing the rough; the rough stays on the table, a normal card.
+        lastAction = 0;
+        ++shootCount;
+        ++shootTotal;
+        shootBar(false);
+        const int spent = open_;
+        recordNew(h);
+        recordLast(spent);
+        c.type = CardType::NormalCard;
+        c.touchable = true;
+        if (spent >= 0) at(spent).shown = false;
+        auto back = std::find_if(collect_.rbegin(), collect_.rend(),
+                                 [this, spent](int k) { return k != spent && card(k).shown; });
+        if (back != collect_.rend()) {
+            const int former = *back;
+            recordLast(former);
+            setOpen(former);
+            collect_.erase(std::find(collect_.begin(), collect_.end(), former));
+        } else {
+            drawTop(true);
+        }
+    } else {
+        lastAction = 0;
+        ++shootCount;
+        ++shootTotal;
+        onTable_ &= ~bit(h);
+        recordNew(h);
+        recordTurningUp();
+        recordLast(open_);
+        if (type == CardType::SunCard) removeGlare(h);
+        setOpen(h);
+        at(h).touchable = false;
+        shootBar(false);
+        refresh();
+    }
+    finish(change);
+    return true;
+}
+
+bool HoleModel::draw(Change* change) {
+    if (heap_.empty()) return false;
+    begin(change);
+    shootCount = shootTotal = 0;
+    drawTop(false);
+    deliverRewards(change);
+    shootBar(false);
+    lastAction = 1;
+    finish(change);
+    return true;
+}
+
+bool HoleModel::canPlayClub(int rank) const {
+    if (open_ < 0) return false;
+    return rank == 0 ? bag_.golden > 0 : isIron(rank) && bag_.iron[static_cast<size_t>(rank)];
+}
+
+bool HoleModel::playClub(int rank, bool consume, Change* change) {
+    if (!canPlayClub(rank)) return false;
+    begin(change);
+    Card club;
+    club.face = BaseCard(rank, CardColor::Hearts);
+    club.type = CardType::ClubCard;
+    club.area = CardArea::ClubBagArea;
+    club.faceUp = true;
+    GameCard g(rank, CardColor::Hearts);
+    g.setMyCardType(CardType::ClubCard);
+    g.setMyCardArea(CardArea::ClubBagArea);
+    g.setMyFaceUp(true);
+    cards_.push_back(club);
+    layout_.push_back(g);
+    const int h = static_cast<int>(cards_.size()) - 1;
+    if (change) before_.push_back(club);
+    recordNew(h);
+    recordLast(open_);
+    setOpen(h);
+    if (rank == 0) {
+        --bag_.golden;
+    } else if (consume) {
+        bag_.iron[static_cast<size_t>(rank)] = false;
+    }
+    finish(change);
+    return true;
+}
+
+int HoleModel::addCardsAvailable() const {
+    int n = 0;
+    for (size_t i = 0; i + 1 < collect_.size(); ++i)
+        if (card(collect_[i]).type != CardType::ClubCard) ++n;
+    return std::min(n, kAddCardCount);
+}
+
+int HoleModel::addCards(Change* change) {
+    std::vector<int> eligible;
+    for (size_t i = 0; i + 1 < collect_.size(); ++i)
+        if (card(collect_[i]).type != CardType::ClubCard) eligible.push_back(collect_[i]);
+    const int count = std::min(kAddCardCount, static_cast<int>(eligible.size()));
+    if (count == 0) return 0;
+    begin(change);
+    ++addCardTimes;
+    std::vector<int> picked;
+    for (int k = 0; k < count; ++k) {
+        const size_t i = static_cast<size_t>(random_ ? random_() : 0) % eligible.size();
+        picked.push_back(eligible[i]);
+        eligible.erase(eligible.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (int h : picked) {
+        removeFrom(collect_, h);
+        Card& c = at(h);
+        c.area = CardArea::HeapArea;
+        c.type = CardType::NormalCard;
+        c.faceUp = false;
+        heap_.push_back(h);
+    }
+    finish(change);
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+void HoleModel::detach(int h) {
+    removeFrom(heap_, h);
+    removeFrom(collect_, h);
+    if (open_ == h) open_ = -1;
+}
+
+void HoleModel::backOnTable(int h) {
+    if (h < tableSize_) onTable_ |= bit(h);
+}
+
+void HoleModel::liftGlare(int sun, const std::vector<std::pair<int, Card>>& records) {
+    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    for (int i = 0; i < tableSize_; ++i) {
+        if (i == sun || !((glared >> i) & 1u)) continue;
+        const bool recorded =
+            std::any_of(records.begin(), records.end(), [i](const std::pair<int, Card>& r) { return r.first == i; });
+        Card& c = at(i);
+        if (!recorded && c.sunLight) {
+            c.sunLight = false;
+            if (c.faceUp) c.touchable = true;
+        }
+    }
+}
+
+bool HoleModel::undo(Change* change) {
+    if (undo_.empty()) return false;
+    begin(change);
+    const std::vector<std::pair<int, Card>> records = std::move(undo_.back());
+    undo_.pop_back();
+    for (const auto& [h, saved] : records) {
+        Card& s = at(h);
+        const CardArea currentArea = s.area;
+        const CardType currentType = s.type;
+        switch (saved.area) {
+            case CardArea::GameArea: {
+                const bool wasOffTable = !onTable(h);
+                detach(h);
+                s = saved;
+                s.shown = true;
+                if (currentArea != CardArea::GameArea) {
+                    if (saved.type == CardType::SunCard) lockSun(h);
+                } else if (currentType == CardType::SunCard) {
+                    liftGlare(h, records);
+                }
+                if (!wasOffTable) break;
+                backOnTable(h);
+                takeBackPlay();
+                // A club card taken from the table goes out of the bag again.
+                if (saved.type == CardType::ClubCard) {
+                    if (isIron(saved.face.number)) {
+                        bag_.iron[static_cast<size_t>(saved.face.number)] = false;
+                    } else {
+                        bag_.golden = std::max(0, bag_.golden - 1);
+                    }
+                }
+                break;
+            }
+            case CardArea::HeapArea:
+                detach(h);
+                s = saved;
+                s.shown = true;
+                heap_.push_back(h);
+                break;
+            case CardArea::CompareArea:
+                detach(h);
+                s = saved;
+                s.shown = true;
+                open_ = h;
+                break;
+            case CardArea::ClubBagArea: {
+                // A club played from the bag goes back into it.
+                detach(h);
+                s.shown = false;
+                s.area = CardArea::ClubBagArea;
+                const int rank = s.face.number;
+                if (isIron(rank)) {
+                    bag_.iron[static_cast<size_t>(rank)] = true;
+                } else {
+                    ++bag_.golden;
+                }
+                break;
+            }
+            case CardArea::CollectArea:
+                s = saved;
+                s.shown = true;
+                if (!contains(collect_, h)) {
+                    detach(h);
+                    collect_.push_back(h);
+                }
+                break;
+            case CardArea::RewardArea:
+                break;
+        }
+    }
+    refresh();
+    hasFreeUndo = false;
+    finish(change);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void HoleModel::begin(Change* change) {
+    if (!change) return;
+    change->clear();
+    before_ = cards_;
+    onTableBefore_ = onTable_;
+}
+
+void HoleModel::finish(Change* change) {
+    if (!change) return;
+    for (size_t i = 0; i < cards_.size() && i < before_.size(); ++i) {
+        const Card& was = before_[i];
+        const Card& now = cards_[i];
+        const int h = static_cast<int>(i);
+        if (was.area != now.area) change->moved.push_back({h, was.area, now.area});
+        if (h < tableSize_) {
+            const bool before = (onTableBefore_ >> h) & 1u, after = onTable(h);
+            if (before && !after) change->leftTable.push_back(h);
+            if (!before && after) change->backOnTable.push_back(h);
+        }
+        if (was.faceUp != now.faceUp) change->turned.push_back({h, now.faceUp});
+        if (was.type != now.type) change->retyped.push_back({h, was.type, now.type});
+        if (was.sunLight && !now.sunLight) change->unlocked.push_back(h);
+    }
+    change->cleared = cleared();
+}
+
+}  // namespace rules
