@@ -67,28 +67,59 @@ HoleModel::HoleModel(const Deal& deal, const ClubBag& bag, Random random, Option
     tableSize_ = static_cast<int>(std::min<size_t>(deal.table.size(), kMaxTableCards));
     if (deal.table.size() > kMaxTableCards)
         ENG_LOGW(kTag, "a hole of %zu tableau cards plays only the first %d", deal.table.size(), kMaxTableCards);
-    auto add = [this](const GameCard& g) {
+    auto fixed = std::make_shared<Fixed>();
+    auto add = [this, &fixed](const GameCard& g) {
         cards_.push_back(stateOf(g));
-        layout_.push_back(g);
+        fixed->layout.push_back(g);
         return static_cast<int>(cards_.size()) - 1;
     };
     for (int i = 0; i < tableSize_; ++i) add(deal.table[static_cast<size_t>(i)]);
-    coverMask_.assign(static_cast<size_t>(tableSize_), 0);
-    glareMask_.assign(static_cast<size_t>(tableSize_), 0);
+    auto handleOf = [this, &fixed](int32_t id) {
+        for (int i = 0; i < tableSize_; ++i)
+            if (fixed->layout[static_cast<size_t>(i)].getMyId() == id) return i;
+        return -1;
+    };
+    fixed->coverMask.assign(static_cast<size_t>(tableSize_), 0);
+    fixed->glareMask.assign(static_cast<size_t>(tableSize_), 0);
     for (int i = 0; i < tableSize_; ++i) {
-        const GameCard& g = layout_[static_cast<size_t>(i)];
+        const GameCard& g = fixed->layout[static_cast<size_t>(i)];
         const std::vector<int32_t> covers = g.getMyCovers();
         if (!(covers.size() == 1 && covers[0] == -1))
             for (int32_t id : covers)
-                if (const int k = tableHandle(id); k >= 0) coverMask_[static_cast<size_t>(i)] |= bit(k);
+                if (const int k = handleOf(id); k >= 0) fixed->coverMask[static_cast<size_t>(i)] |= bit(k);
         for (int32_t id : g.getMyGlares())
-            if (const int k = tableHandle(id); k >= 0) glareMask_[static_cast<size_t>(i)] |= bit(k);
+            if (const int k = handleOf(id); k >= 0) fixed->glareMask[static_cast<size_t>(i)] |= bit(k);
         onTable_ |= bit(i);
     }
     if (deal.open.number != -1) open_ = add(deal.open);
     for (const GameCard& g : deal.heap) heap_.push_back(add(g));
     for (const GameCard& g : deal.rewards) rewards_.push_back(add(g));
+    fixed_ = std::move(fixed);
     refresh();
+}
+
+GameCard HoleModel::layout(int h) const {
+    if (static_cast<size_t>(h) < fixed().layout.size()) return fixed().layout[static_cast<size_t>(h)];
+    // A club played from the bag.
+    GameCard g(card(h).face.number, CardColor::Hearts);
+    g.setMyCardType(CardType::ClubCard);
+    g.setMyCardArea(CardArea::ClubBagArea);
+    g.setMyFaceUp(true);
+    return g;
+}
+
+uint64_t HoleModel::faceUpMask() const {
+    uint64_t m = 0;
+    for (int i = 0; i < tableSize_; ++i)
+        if (cards_[static_cast<size_t>(i)].faceUp) m |= bit(i);
+    return m;
+}
+
+uint64_t HoleModel::touchableMask() const {
+    uint64_t m = 0;
+    for (int i = 0; i < tableSize_; ++i)
+        if (cards_[static_cast<size_t>(i)].touchable) m |= bit(i);
+    return m;
 }
 
 GameCard HoleModel::gameCard(int h) const {
@@ -113,7 +144,7 @@ std::vector<int> HoleModel::table() const {
 
 int HoleModel::tableHandle(int32_t id) const {
     for (int i = 0; i < tableSize_; ++i)
-        if (layout_[static_cast<size_t>(i)].getMyId() == id) return i;
+        if (fixed().layout[static_cast<size_t>(i)].getMyId() == id) return i;
     return -1;
 }
 
@@ -121,7 +152,7 @@ int HoleModel::tableHandle(int32_t id) const {
 // The card state refresh
 
 int HoleModel::coveredNum(int h) const {
-    return static_cast<int>(__builtin_popcountll(coverMask_[static_cast<size_t>(h)] & onTable_));
+    return static_cast<int>(__builtin_popcountll(fixed().coverMask[static_cast<size_t>(h)] & onTable_));
 }
 
 bool HoleModel::allWedgesCollected() const {
@@ -133,7 +164,7 @@ bool HoleModel::allWedgesCollected() const {
 }
 
 void HoleModel::lockSun(int sun) {
-    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    const uint64_t glared = fixed().glareMask[static_cast<size_t>(sun)] & onTable_;
     for (int i = 0; i < tableSize_; ++i) {
         if (!((glared >> i) & 1u)) continue;
         Card& c = at(i);
@@ -280,7 +311,7 @@ void HoleModel::takeBackPlay() {
 }
 
 void HoleModel::deliverRewards(Change* change) {
-    if (rewardNum < 1) return;
+    if (rewardNum < 1 || !options_.rewards) return;
     const int earned = rewardNum;
     for (int i = 0; i < earned && !rewards_.empty(); ++i) {
         const int r = rewards_.front();
@@ -324,7 +355,7 @@ void HoleModel::drawTop(bool partOfStep) {
 }
 
 void HoleModel::removeGlare(int sun) {
-    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    const uint64_t glared = fixed().glareMask[static_cast<size_t>(sun)] & onTable_;
     for (int i = 0; i < tableSize_; ++i) {
         if (i == sun || !((glared >> i) & 1u)) continue;
         Card& c = at(i);
@@ -441,12 +472,7 @@ bool HoleModel::playClub(int rank, bool consume, Change* change) {
     club.type = CardType::ClubCard;
     club.area = CardArea::ClubBagArea;
     club.faceUp = true;
-    GameCard g(rank, CardColor::Hearts);
-    g.setMyCardType(CardType::ClubCard);
-    g.setMyCardArea(CardArea::ClubBagArea);
-    g.setMyFaceUp(true);
     cards_.push_back(club);
-    layout_.push_back(g);
     const int h = static_cast<int>(cards_.size()) - 1;
     if (change) before_.push_back(club);
     recordNew(h);
@@ -508,7 +534,7 @@ void HoleModel::backOnTable(int h) {
 }
 
 void HoleModel::liftGlare(int sun, const std::vector<std::pair<int, Card>>& records) {
-    const uint64_t glared = glareMask_[static_cast<size_t>(sun)] & onTable_;
+    const uint64_t glared = fixed().glareMask[static_cast<size_t>(sun)] & onTable_;
     for (int i = 0; i < tableSize_; ++i) {
         if (i == sun || !((glared >> i) & 1u)) continue;
         const bool recorded =

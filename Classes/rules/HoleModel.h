@@ -14,6 +14,7 @@
 // hole, and only when the bag does not show a club of its rank), drawn from the Random.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "rules/GameCard.h"
@@ -85,6 +86,8 @@ struct Options {
     bool clubCards = true;
     // Whether moves record undo steps.
     bool recordUndo = true;
+    // Whether earned Great Shot reward cards join the heap at the next draw.
+    bool rewards = true;
 };
 
 class HoleModel {
@@ -96,10 +99,13 @@ public:
     const std::vector<Card>& cards() const { return cards_; }
     const Card& card(int handle) const { return cards_[static_cast<size_t>(handle)]; }
     // The layout fields of a card (tableau: id, place, covers, glares; others: id).
-    const GameCard& layout(int handle) const { return layout_[static_cast<size_t>(handle)]; }
+    GameCard layout(int handle) const;
     // The card as a GameCard with its state now.
     GameCard gameCard(int handle) const;
     int tableSize() const { return tableSize_; }
+    // Bit i: tableau card i lies face up / may be touched.
+    uint64_t faceUpMask() const;
+    uint64_t touchableMask() const;
     // Tableau cards still on the table, layout order.
     std::vector<int> table() const;
     bool onTable(int handle) const { return handle < tableSize_ && ((onTable_ >> handle) & 1u); }
@@ -171,9 +177,16 @@ private:
     void begin(Change* change);
     void finish(Change* change);
 
+    // What never changes in play: the dealt cards' layout fields and the tableau's cover and
+    // glare sets (bit k: tableau card k), shared by copies of the model.
+    struct Fixed {
+        std::vector<GameCard> layout;
+        std::vector<uint64_t> coverMask, glareMask;
+    };
+    const Fixed& fixed() const { return *fixed_; }
+
     std::vector<Card> cards_;
-    std::vector<GameCard> layout_;
-    std::vector<uint64_t> coverMask_, glareMask_;  // tableau cards, by handle
+    std::shared_ptr<const Fixed> fixed_;
     int tableSize_ = 0;
     uint64_t onTable_ = 0;
     std::vector<int> heap_, collect_, rewards_;
