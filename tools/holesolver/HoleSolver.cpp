@@ -159,7 +159,18 @@ public:
     }
 
 private:
-    void visit(const Model& p) {
+    // Models are copied into scratch slots kept per depth, so a copy reuses the slot's storage.
+    struct Move {
+        size_t slot;
+        int score;
+        int index;
+    };
+    struct Level {
+        std::vector<Model> models;
+        std::vector<Move> moves;
+    };
+
+    void visit(const Model& p, size_t depth = 0) {
         if (best_ == 0 || stopped_) return;
         if (!seen_.insert(hashPosition(p, rough_)).second) return;
         if (++nodes_ > budget_) {
@@ -170,34 +181,30 @@ private:
             best_ = p.remaining();
             line_ = path_;
         }
+        if (levels_.size() <= depth) levels_.resize(depth + 1);
         // Plays first, those that turn up more cards first; the draw last.
-        struct Move {
-            Model next;
-            int score;
-            int index;
-        };
-        std::vector<Move> moves;
+        std::vector<Move> moves = std::move(levels_[depth].moves);
+        moves.clear();
         const int before = std::popcount(upOnTable(p));
-        for (int i = 0; i < p.tableSize(); ++i) {
-            if (!p.canTap(i)) continue;
-            Model q = p;
-            if (!q.tap(i)) continue;
-            const int score = std::popcount(upOnTable(q)) - before;
-            moves.push_back({std::move(q), score, i});
+        size_t used = 0;
+        for (int i = 0; i <= p.tableSize(); ++i) {
+            const bool drawMove = i == p.tableSize();
+            if (drawMove ? !p.canDraw() : !p.canTap(i)) continue;
+            std::vector<Model>& slots = levels_[depth].models;
+            if (slots.size() <= used) slots.push_back(p);
+            else slots[used] = p;
+            Model& q = slots[used];
+            if (!(drawMove ? q.draw() : q.tap(i))) continue;
+            moves.push_back({used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, drawMove ? -1 : i});
+            ++used;
         }
         std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
         for (const Move& m : moves) {
             path_.push_back(m.index);
-            visit(m.next);
+            visit(levels_[depth].models[m.slot], depth + 1);
             path_.pop_back();
         }
-        if (p.canDraw()) {
-            Model q = p;
-            q.draw();
-            path_.push_back(-1);
-            visit(q);
-            path_.pop_back();
-        }
+        levels_[depth].moves = std::move(moves);
     }
 
     const Model& start_;
@@ -208,6 +215,7 @@ private:
     int best_ = 0;
     std::unordered_set<uint64_t> seen_;
     std::vector<int> path_, line_;  // table indices, -1 for a draw
+    std::vector<Level> levels_;
 };
 
 // The house player: sees the face-up cards and plays the move that opens the longest run among
