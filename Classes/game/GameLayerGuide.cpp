@@ -469,8 +469,4 @@ void GameLayer::guideAfterUndo() {
     releaseHeapWhenStuck();
 }
 
-void GameLayer::dealForCheck(int level) {
-    levelId = level;
-    resetState();
-    initCardData();
-}
+

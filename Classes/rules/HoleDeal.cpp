@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "base/Log.h"
 #include "common/DataTableCSV.h"
@@ -164,25 +165,46 @@ HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32
     return hole;
 }
 
+Dealer::Dealer(const HoleLayout& hole, bool guided, Random random, Frame frame)
+    : hole_(hole), guided_(guided), random_(std::move(random)), frame_(frame) {}
+
+void Dealer::dealAll() {
+    makeDeck();
+    layTable();
+    drawOpen();
+    dealRanks();
+    lockWater();
+    lockSun();
+    dealHeap();
+    drawRewards();
+}
+
 Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame frame) {
-    Deal d;
-    const int32_t levelId = hole.levelId;
-    std::vector<GameCard> deck;
+    Dealer dealer(hole, guided, random, frame);
+    dealer.dealAll();
+    return dealer.deal();
+}
+
+void Dealer::makeDeck() {
+    deck_.clear();
     for (int32_t code = 1; code <= kDeckSize; ++code) {
         GameCard card(code);
         card.setMyId(code);
-        deck.push_back(card);
+        deck_.push_back(card);
     }
+}
 
-    // The table as laid out; fixed ranks take the first card of their rank.
-    const float xOffset = (frame.width - 1024.f) / 2.f;
-    const float yOffset = (frame.height - 720.f) / 2.f;
-    std::vector<int32_t> fixedRanks;
-    for (const LayoutCard& row : hole.cards) {
+void Dealer::layTable() {
+    const int32_t levelId = hole_.levelId;
+    auto& deck = deck_;
+    auto& d = deal_;
+    const float xOffset = (frame_.width - 1024.f) / 2.f;
+    const float yOffset = (frame_.height - 720.f) / 2.f;
+    for (const LayoutCard& row : hole_.cards) {
         GameCard card;
         card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(row.x)));
         card.setMyPositionY(static_cast<float>(
-            static_cast<int>((frame.height - yOffset) - static_cast<float>(static_cast<int>(row.y)))));
+            static_cast<int>((frame_.height - yOffset) - static_cast<float>(static_cast<int>(row.y)))));
         card.setMyZOrder(static_cast<int>(static_cast<double>(row.depth) + 10.0));
         card.setMyId(row.id);
         card.setMyRotation(row.rotation);
@@ -201,44 +223,52 @@ Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame f
                          levelId, row.id, rank);
                 card.color = CardColor::NoColor;
             }
-            fixedRanks.push_back(rank);
+            fixedRanks_.push_back(rank);
         }
         d.table.push_back(card);
     }
+}
 
-    // The first open card.
+void Dealer::drawOpen() {
+    const int32_t levelId = hole_.levelId;
+    auto& deck = deck_;
+    auto& d = deal_;
     const int p = static_cast<int>(deck.size());
-    if (p >= 1) {
-        int i = static_cast<int>(random() % p);
-        const int want = hole.guideRank;
-        if (guided && want != 0) {
-            const bool present =
-                std::any_of(deck.begin(), deck.end(), [want](const GameCard& c) { return c.number == want; });
-            if (!present) {
-                d.guideRankMissing = true;
-                ENG_LOGW(kTag,
-                         "level %d: the guided open card should be of rank %d, but none is left; a card of rank "
-                         "%d opens",
-                         levelId, want, deck[static_cast<size_t>(i)].number);
-            } else {
-                int tries = 0;
-                while (deck[static_cast<size_t>(i)].number != want && ++tries < kMaxRedraws)
-                    i = static_cast<int>(random() % p);
-                if (deck[static_cast<size_t>(i)].number != want)
-                    i = static_cast<int>(
-                        std::find_if(deck.begin(), deck.end(), [want](const GameCard& c) { return c.number == want; }) -
-                        deck.begin());
-            }
-        }
-        d.open = deck[static_cast<size_t>(i)];
-        d.open.setMyCardArea(CardArea::CompareArea);
-        d.open.setMyFaceUp(true);
-        deck.erase(deck.begin() + i);
-    } else {
+    if (p < 1) {
         ENG_LOGW(kTag, "level %d leaves no card for the open card", levelId);
+        return;
     }
+    int i = static_cast<int>(random_() % p);
+    const int want = hole_.guideRank;
+    if (guided_ && want != 0) {
+        const bool present =
+            std::any_of(deck.begin(), deck.end(), [want](const GameCard& c) { return c.number == want; });
+        if (!present) {
+            d.guideRankMissing = true;
+            ENG_LOGW(kTag,
+                     "level %d: the guided open card should be of rank %d, but none is left; a card of rank "
+                     "%d opens",
+                     levelId, want, deck[static_cast<size_t>(i)].number);
+        } else {
+            int tries = 0;
+            while (deck[static_cast<size_t>(i)].number != want && ++tries < kMaxRedraws)
+                i = static_cast<int>(random_() % p);
+            if (deck[static_cast<size_t>(i)].number != want)
+                i = static_cast<int>(
+                    std::find_if(deck.begin(), deck.end(), [want](const GameCard& c) { return c.number == want; }) -
+                    deck.begin());
+        }
+    }
+    d.open = deck[static_cast<size_t>(i)];
+    d.open.setMyCardArea(CardArea::CompareArea);
+    d.open.setMyFaceUp(true);
+    deck.erase(deck.begin() + i);
+}
 
-    // Tableau ranks: one draw per card but wedges, used only by cards without a fixed rank.
+void Dealer::dealRanks() {
+    const int32_t levelId = hole_.levelId;
+    auto& deck = deck_;
+    auto& d = deal_;
     for (auto& card : d.table) {
         card.setMyCardArea(CardArea::GameArea);
         if (card.getMyCardType() == CardType::EarthKeyCard) {
@@ -246,19 +276,19 @@ Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame f
             card.color = CardColor::Hearts;
             continue;
         }
-        const long r = random();
+        const long r = random_();
         if (card.number > 0) continue;
         if (deck.empty()) {
             ENG_LOGW(kTag, "level %d: the deck is used up; card %d gets no rank", levelId, card.getMyId());
             continue;
         }
         size_t pick = static_cast<size_t>(r) % deck.size();
-        if (!fixedRanks.empty()) {
+        if (!fixedRanks_.empty()) {
             auto dealt = [&d](const GameCard& c) {
                 return std::any_of(d.table.begin(), d.table.end(), [&c](const GameCard& g) { return sameCard(g, c); });
             };
             int tries = 0;
-            while (dealt(deck[pick]) && ++tries < kMaxRedraws) pick = static_cast<size_t>(random()) % deck.size();
+            while (dealt(deck[pick]) && ++tries < kMaxRedraws) pick = static_cast<size_t>(random_()) % deck.size();
             if (dealt(deck[pick])) {
                 auto free = std::find_if(deck.begin(), deck.end(), [&dealt](const GameCard& c) { return !dealt(c); });
                 if (free != deck.end()) pick = static_cast<size_t>(free - deck.begin());
@@ -270,16 +300,20 @@ Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame f
         card.color = deck[pick].color;
         deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+}
 
-    // Water: a card covered exactly by all the water cards is locked until they are gone.
+void Dealer::lockWater() {
+    auto& d = deal_;
     std::vector<int32_t> water;
     for (const auto& c : d.table)
         if (c.getMyCardType() == CardType::WaterCard) water.push_back(c.getMyId());
-    if (!water.empty())
-        for (auto& card : d.table)
-            if (sameIds(card.getMyCovers(), water)) card.setMyCardType(CardType::WaterLockCard);
+    if (water.empty()) return;
+    for (auto& card : d.table)
+        if (sameIds(card.getMyCovers(), water)) card.setMyCardType(CardType::WaterLockCard);
+}
 
-    // Sun glare: the glared cards get the sun card as one more cover.
+void Dealer::lockSun() {
+    auto& d = deal_;
     for (size_t s = 0; s < d.table.size(); ++s) {
         if (d.table[s].getMyCardType() != CardType::SunCard) continue;
         const GameCard sun = d.table[s];
@@ -293,25 +327,30 @@ Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame f
             if (sun.getMyFaceUp()) card.setMyIsSunLight(true);
         }
     }
+}
 
-    // The heap: the rest of the deck in drawn order.
+void Dealer::dealHeap() {
+    auto& deck = deck_;
     while (!deck.empty()) {
-        const size_t i = static_cast<size_t>(random()) % deck.size();
+        const size_t i = static_cast<size_t>(random_()) % deck.size();
         GameCard card = deck[i];
         card.setMyCardArea(CardArea::HeapArea);
-        d.heap.push_back(card);
+        deal_.heap.push_back(card);
         deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
 
-    // Reward cards: codes not in the heap.
+void Dealer::drawRewards() {
+    const int32_t levelId = hole_.levelId;
+    auto& d = deal_;
     auto inHeap = [&d](int code) {
         const BaseCard c = BaseCard::convertIntToCard(code);
         return std::any_of(d.heap.begin(), d.heap.end(), [&c](const GameCard& h) { return sameCard(h, c); });
     };
     for (int id = 53; id <= 55; ++id) {
-        int code = static_cast<int>(random() % kDeckSize) + 1;
+        int code = static_cast<int>(random_() % kDeckSize) + 1;
         int tries = 0;
-        while (inHeap(code) && ++tries < kMaxRedraws) code = static_cast<int>(random() % kDeckSize) + 1;
+        while (inHeap(code) && ++tries < kMaxRedraws) code = static_cast<int>(random_() % kDeckSize) + 1;
         if (inHeap(code)) {
             // The heap holds every card: take the next code that is not in it, else keep the draw.
             const int drawn = code;
@@ -324,7 +363,6 @@ Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame f
         card.setMyCardArea(CardArea::RewardArea);
         d.rewards.push_back(card);
     }
-    return d;
 }
 
 }  // namespace rules

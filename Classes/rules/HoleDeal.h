@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rules/GameCard.h"
@@ -77,7 +78,41 @@ struct Deal {
     bool guideRankMissing = false;
 };
 
-// Deals the hole. `guided`: a guided run, which forces the guide rank on the open card.
+// Deals the hole step by step, each step drawing in its turn; dealHole runs every step in order.
+class Dealer {
+public:
+    // `guided`: a guided run, which forces the guide rank on the open card.
+    Dealer(const HoleLayout& hole, bool guided, Random random, Frame frame = {});
+    void makeDeck();      // the 52 cards in code order, ids 1-52
+    void layTable();      // the table as laid out; fixed ranks take the first card of their rank
+    void drawOpen();      // the first open card
+    void dealRanks();     // one draw per table card but wedges, used by cards without a fixed rank
+    void lockWater();     // a card covered exactly by all the water cards is water-locked
+    void lockSun();       // glared cards get the sun card as one more cover
+    void dealHeap();      // the rest of the deck in drawn order
+    void drawRewards();   // three reward codes not in the heap
+    void dealAll();
+
+    const Deal& deal() const { return deal_; }
+    const std::vector<GameCard>& deck() const { return deck_; }
+    const std::vector<int32_t>& fixedRanks() const { return fixedRanks_; }
+    // Picks up a deal in progress (a step may run again on cards changed since).
+    void resume(std::vector<GameCard> deck, Deal deal, std::vector<int32_t> fixedRanks) {
+        deck_ = std::move(deck);
+        deal_ = std::move(deal);
+        fixedRanks_ = std::move(fixedRanks);
+    }
+
+private:
+    const HoleLayout& hole_;
+    bool guided_;
+    Random random_;
+    Frame frame_;
+    Deal deal_;
+    std::vector<GameCard> deck_;
+    std::vector<int32_t> fixedRanks_;
+};
+
 Deal dealHole(const HoleLayout& hole, bool guided, const Random& random, Frame frame = {});
 
 }  // namespace rules
