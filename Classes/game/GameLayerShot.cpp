@@ -17,6 +17,7 @@
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
 #include "game/GameLayer.h"
+#include "rules/HoleModel.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -57,8 +58,7 @@ void setText(eng::Node* root, const std::string& name, const std::string& text) 
 }  // namespace
 
 int GameLayer::shootPlaysNeeded(int stage) {
-    static constexpr int plays[3] = {6, 7, 9};
-    return stage >= 1 && stage <= 3 ? plays[stage - 1] : 0;
+    return rules::shootPlaysNeeded(stage);
 }
 
 // ---------------------------------------------------------------------------------------------

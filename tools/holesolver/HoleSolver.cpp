@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 
 #include "common/DataTableCSV.h"
 #include "common/TableColumns.h"
@@ -137,7 +136,7 @@ uint64_t hashPosition(const Model& m, bool rough) {
     mix(static_cast<uint64_t>(static_cast<uint8_t>(open)) | static_cast<uint64_t>(m.heap().size()) << 8);
     if (rough) {
         int seen = 0;
-        for (auto it = m.collect().rbegin(); it != m.collect().rend() && seen < 3; ++it) {
+        for (auto it = m.collect().rbegin(); it != m.collect().rend() && seen < 1; ++it) {
             if (!m.card(*it).shown) continue;
             mix(static_cast<uint64_t>(m.card(*it).face.number) + 1);
             ++seen;
@@ -145,6 +144,37 @@ uint64_t hashPosition(const Model& m, bool rough) {
     }
     return h;
 }
+
+// Positions seen, by hash: open addressing in one flat table (0 marks a free slot).
+class SeenSet {
+public:
+    // True when the key was not there yet.
+    bool insert(uint64_t key) {
+        if (key == 0) key = 1;
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == key) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = key;
+                ++count_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static size_t mix(uint64_t k) { return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 7); }
+    void grow() {
+        std::vector<uint64_t> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1u << 12 : old.size() * 2, 0);
+        count_ = 0;
+        for (uint64_t k : old)
+            if (k != 0) insert(k);
+    }
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
 
 class Search {
 public:
@@ -172,7 +202,7 @@ private:
 
     void visit(const Model& p, size_t depth = 0) {
         if (best_ == 0 || stopped_) return;
-        if (!seen_.insert(hashPosition(p, rough_)).second) return;
+        if (!seen_.insert(hashPosition(p, rough_))) return;
         if (++nodes_ > budget_) {
             stopped_ = true;
             return;
@@ -213,7 +243,7 @@ private:
     long nodes_ = 0;
     bool stopped_ = false;
     int best_ = 0;
-    std::unordered_set<uint64_t> seen_;
+    SeenSet seen_;
     std::vector<int> path_, line_;  // table indices, -1 for a draw
     std::vector<Level> levels_;
 };
