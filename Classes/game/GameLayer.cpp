@@ -201,8 +201,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), rules::gameRandom(),
-                                           rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
+                                           rules::gameRandom(), rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {

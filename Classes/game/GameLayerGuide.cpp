@@ -468,5 +468,3 @@ void GameLayer::guideAfterUndo() {
     if (!tipNodes.empty() || (heap && heap->getChildByName(kTipName))) refreshGuideHighlights();
     releaseHeapWhenStuck();
 }
-
-

@@ -64,7 +64,8 @@ bool sameCard(const BaseCard& a, const BaseCard& b) {
 // Same length, and every element of a occurs in b.
 bool sameIds(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
     if (a.size() != b.size()) return false;
-    return std::all_of(a.begin(), a.end(), [&b](int32_t v) { return std::find(b.begin(), b.end(), v) != b.end(); });
+    return std::all_of(a.begin(), a.end(),
+                       [&b](int32_t v) { return std::find(b.begin(), b.end(), v) != b.end(); });
 }
 
 }  // namespace
@@ -214,12 +215,14 @@ void Dealer::layTable() {
         card.setMyGlares(row.glares);
         if (const int rank = row.fixedRank; rank != 0) {
             card.number = rank;
-            auto it = std::find_if(deck.begin(), deck.end(), [rank](const GameCard& c) { return c.number == rank; });
+            auto it = std::find_if(deck.begin(), deck.end(),
+                                   [rank](const GameCard& c) { return c.number == rank; });
             if (it != deck.end()) {
                 card.color = it->color;
                 deck.erase(it);
             } else {
-                ENG_LOGW(kTag, "level %d card %d: no card of rank %d is left in the deck; the card has no suit",
+                ENG_LOGW(kTag,
+                         "level %d card %d: no card of rank %d is left in the deck; the card has no suit",
                          levelId, row.id, rank);
                 card.color = CardColor::NoColor;
             }
@@ -254,9 +257,9 @@ void Dealer::drawOpen() {
             while (deck[static_cast<size_t>(i)].number != want && ++tries < kMaxRedraws)
                 i = static_cast<int>(random_() % p);
             if (deck[static_cast<size_t>(i)].number != want)
-                i = static_cast<int>(
-                    std::find_if(deck.begin(), deck.end(), [want](const GameCard& c) { return c.number == want; }) -
-                    deck.begin());
+                i = static_cast<int>(std::find_if(deck.begin(), deck.end(),
+                                                  [want](const GameCard& c) { return c.number == want; }) -
+                                     deck.begin());
         }
     }
     d.open = deck[static_cast<size_t>(i)];
@@ -285,12 +288,15 @@ void Dealer::dealRanks() {
         size_t pick = static_cast<size_t>(r) % deck.size();
         if (!fixedRanks_.empty()) {
             auto dealt = [&d](const GameCard& c) {
-                return std::any_of(d.table.begin(), d.table.end(), [&c](const GameCard& g) { return sameCard(g, c); });
+                return std::any_of(d.table.begin(), d.table.end(),
+                                   [&c](const GameCard& g) { return sameCard(g, c); });
             };
             int tries = 0;
-            while (dealt(deck[pick]) && ++tries < kMaxRedraws) pick = static_cast<size_t>(random_()) % deck.size();
+            while (dealt(deck[pick]) && ++tries < kMaxRedraws)
+                pick = static_cast<size_t>(random_()) % deck.size();
             if (dealt(deck[pick])) {
-                auto free = std::find_if(deck.begin(), deck.end(), [&dealt](const GameCard& c) { return !dealt(c); });
+                auto free =
+                    std::find_if(deck.begin(), deck.end(), [&dealt](const GameCard& c) { return !dealt(c); });
                 if (free != deck.end()) pick = static_cast<size_t>(free - deck.begin());
                 ENG_LOGW(kTag, "level %d: card %d could not be dealt a card not on the table yet", levelId,
                          card.getMyId());
@@ -354,9 +360,10 @@ void Dealer::drawRewards() {
         if (inHeap(code)) {
             // The heap holds every card: take the next code that is not in it, else keep the draw.
             const int drawn = code;
-            for (int step = 1; step < kDeckSize && inHeap(code); ++step) code = (drawn - 1 + step) % kDeckSize + 1;
-            ENG_LOGW(kTag, "level %d: no reward card outside the heap was drawn; card code %d is used", levelId,
-                     code);
+            for (int step = 1; step < kDeckSize && inHeap(code); ++step)
+                code = (drawn - 1 + step) % kDeckSize + 1;
+            ENG_LOGW(kTag, "level %d: no reward card outside the heap was drawn; card code %d is used",
+                     levelId, code);
         }
         GameCard card(code);
         card.setMyId(id);

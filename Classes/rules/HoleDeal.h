@@ -83,14 +83,14 @@ class Dealer {
 public:
     // `guided`: a guided run, which forces the guide rank on the open card.
     Dealer(const HoleLayout& hole, bool guided, Random random, Frame frame = {});
-    void makeDeck();      // the 52 cards in code order, ids 1-52
-    void layTable();      // the table as laid out; fixed ranks take the first card of their rank
-    void drawOpen();      // the first open card
-    void dealRanks();     // one draw per table card but wedges, used by cards without a fixed rank
-    void lockWater();     // a card covered exactly by all the water cards is water-locked
-    void lockSun();       // glared cards get the sun card as one more cover
-    void dealHeap();      // the rest of the deck in drawn order
-    void drawRewards();   // three reward codes not in the heap
+    void makeDeck();     // the 52 cards in code order, ids 1-52
+    void layTable();     // the table as laid out; fixed ranks take the first card of their rank
+    void drawOpen();     // the first open card
+    void dealRanks();    // one draw per table card but wedges, used by cards without a fixed rank
+    void lockWater();    // a card covered exactly by all the water cards is water-locked
+    void lockSun();      // glared cards get the sun card as one more cover
+    void dealHeap();     // the rest of the deck in drawn order
+    void drawRewards();  // three reward codes not in the heap
     void dealAll();
 
     const Deal& deal() const { return deal_; }

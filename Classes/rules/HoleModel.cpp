@@ -29,7 +29,9 @@ void removeFrom(std::vector<int>& list, int h) {
 }  // namespace
 
 bool canCollect(const GameCard& open, const GameCard& card) {
-    auto golden = [](const GameCard& c) { return c.getMyCardType() == CardType::ClubCard && !isIron(c.number); };
+    auto golden = [](const GameCard& c) {
+        return c.getMyCardType() == CardType::ClubCard && !isIron(c.number);
+    };
     if (golden(open) || golden(card)) return true;
     if (open.number == 0 || card.number == 0) return false;
     if ((open.number == 1 && card.number == 13) || (open.number == 13 && card.number == 1)) return true;
@@ -66,7 +68,8 @@ HoleModel::HoleModel(const Deal& deal, const ClubBag& bag, Random random, Option
     : bag_(bag), random_(std::move(random)), options_(options) {
     tableSize_ = static_cast<int>(std::min<size_t>(deal.table.size(), kMaxTableCards));
     if (deal.table.size() > kMaxTableCards)
-        ENG_LOGW(kTag, "a hole of %zu tableau cards plays only the first %d", deal.table.size(), kMaxTableCards);
+        ENG_LOGW(kTag, "a hole of %zu tableau cards plays only the first %d", deal.table.size(),
+                 kMaxTableCards);
     auto fixed = std::make_shared<Fixed>();
     auto add = [this, &fixed](const GameCard& g) {
         cards_.push_back(stateOf(g));
@@ -187,8 +190,8 @@ void HoleModel::refresh() {
         switch (s.type) {
             case CardType::NormalCard:
                 if (covered > 0) break;
-                if (options_.clubCards && !hasMadeClubCard && !bag_.has(s.face.number) && !s.faceUp && random_ &&
-                    random_() % 100 <= 9) {
+                if (options_.clubCards && !hasMadeClubCard && !bag_.has(s.face.number) && !s.faceUp &&
+                    random_ && random_() % 100 <= 9) {
                     hasMadeClubCard = true;
                     s.type = CardType::ClubCard;
                 }
@@ -537,8 +540,8 @@ void HoleModel::liftGlare(int sun, const std::vector<std::pair<int, Card>>& reco
     const uint64_t glared = fixed().glareMask[static_cast<size_t>(sun)] & onTable_;
     for (int i = 0; i < tableSize_; ++i) {
         if (i == sun || !((glared >> i) & 1u)) continue;
-        const bool recorded =
-            std::any_of(records.begin(), records.end(), [i](const std::pair<int, Card>& r) { return r.first == i; });
+        const bool recorded = std::any_of(records.begin(), records.end(),
+                                          [i](const std::pair<int, Card>& r) { return r.first == i; });
         Card& c = at(i);
         if (!recorded && c.sunLight) {
             c.sunLight = false;

@@ -74,10 +74,10 @@ struct Change {
     std::vector<int> leftTable;    // tableau cards taken off the table
     std::vector<int> backOnTable;  // tableau cards an undo put back
     std::vector<int> unlocked;     // sun glare lifted from these cards
-    int rewardsToHeap = 0;      // Great Shot reward cards that joined the heap
-    bool gift = false;          // the golden reward was handed out (the gold gift)
-    int barsCompleted = 0;      // Great Shot bars filled by this move
-    bool cleared = false;       // the table is empty now
+    int rewardsToHeap = 0;         // Great Shot reward cards that joined the heap
+    bool gift = false;             // the golden reward was handed out (the gold gift)
+    int barsCompleted = 0;         // Great Shot bars filled by this move
+    bool cleared = false;          // the table is empty now
     void clear() { *this = Change(); }
 };
 
@@ -111,11 +111,11 @@ public:
     bool onTable(int handle) const { return handle < tableSize_ && ((onTable_ >> handle) & 1u); }
     uint64_t onTableMask() const { return onTable_; }
     int remaining() const { return static_cast<int>(__builtin_popcountll(onTable_)); }
-    int tableHandle(int32_t id) const;  // -1 when no tableau card has that id
-    const std::vector<int>& heap() const { return heap_; }              // top last
-    int open() const { return open_; }                                  // -1 when there is none
-    const std::vector<int>& collect() const { return collect_; }        // most recent last
-    const std::vector<int>& rewards() const { return rewards_; }        // waiting, next first
+    int tableHandle(int32_t id) const;                            // -1 when no tableau card has that id
+    const std::vector<int>& heap() const { return heap_; }        // top last
+    int open() const { return open_; }                            // -1 when there is none
+    const std::vector<int>& collect() const { return collect_; }  // most recent last
+    const std::vector<int>& rewards() const { return rewards_; }  // waiting, next first
     const ClubBag& bag() const { return bag_; }
     void setBag(const ClubBag& bag) { bag_ = bag; }
 

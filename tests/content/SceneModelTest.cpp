@@ -94,7 +94,9 @@ protected:
         }
     }
 
-    static std::string code(const BaseCard& c) { return std::to_string(c.number) + "/" + std::to_string(static_cast<int>(c.color)); }
+    static std::string code(const BaseCard& c) {
+        return std::to_string(c.number) + "/" + std::to_string(static_cast<int>(c.color));
+    }
 
     // What the scene shows and what the model holds, as one text each, so a difference reads plainly.
     static std::string sceneState(const GameLayer* h) {
@@ -103,16 +105,18 @@ protected:
         for (const CardSprite* c : h->gameCardSprites)
             s << " " << c->getMyId() << ":" << code(*c) << ":t" << static_cast<int>(c->getMyCardType()) << ":"
               << c->getMyFaceUp() << c->getMyTouchable() << c->getMyIsSunLight();
-        s << "\nopen " << (h->compareCardSprite ? code(*h->compareCardSprite) + ":t" +
-                                                       std::to_string(static_cast<int>(h->compareCardSprite->getMyCardType()))
-                                                 : "none");
+        s << "\nopen "
+          << (h->compareCardSprite
+                  ? code(*h->compareCardSprite) + ":t" +
+                        std::to_string(static_cast<int>(h->compareCardSprite->getMyCardType()))
+                  : "none");
         s << "\nheap";
         for (const CardSprite* c : h->heapCardSprites) s << " " << code(*c) << ":" << c->getMyFaceUp();
         s << "\ncollect";
         for (const CardSprite* c : h->collectCardSprites) s << " " << code(*c);
         s << "\nshot " << h->shootCount << " " << h->shootStage << " " << h->shootTotal << " " << h->rewardNum
-          << " last " << h->lastAction << " +5 " << h->addCardTimes << " free undo " << h->hasFreeUndo << " steps "
-          << h->undoManager.stepCount();
+          << " last " << h->lastAction << " +5 " << h->addCardTimes << " free undo " << h->hasFreeUndo
+          << " steps " << h->undoManager.stepCount();
         s << "\nbag";
         for (int n = 2; n <= 9; ++n) s << (h->clubBagNode->hasThisClub(n) ? " " + std::to_string(n) : "");
         s << " golden " << ProfileManager::share()->getGoldIronNum();
@@ -123,20 +127,23 @@ protected:
         s << "table";
         for (int h : m.table()) {
             const rules::Card& c = m.card(h);
-            s << " " << m.layout(h).getMyId() << ":" << code(c.face) << ":t" << static_cast<int>(c.type) << ":"
-              << c.faceUp << c.touchable << c.sunLight;
+            s << " " << m.layout(h).getMyId() << ":" << code(c.face) << ":t" << static_cast<int>(c.type)
+              << ":" << c.faceUp << c.touchable << c.sunLight;
         }
         s << "\nopen "
-          << (m.open() >= 0 ? code(m.card(m.open()).face) + ":t" + std::to_string(static_cast<int>(m.card(m.open()).type))
+          << (m.open() >= 0 ? code(m.card(m.open()).face) + ":t" +
+                                  std::to_string(static_cast<int>(m.card(m.open()).type))
                             : "none");
         s << "\nheap";
         for (int h : m.heap()) s << " " << code(m.card(h).face) << ":" << m.card(h).faceUp;
         s << "\ncollect";
         for (int h : m.collect()) s << " " << code(m.card(h).face);
-        s << "\nshot " << m.shootCount << " " << m.shootStage << " " << m.shootTotal << " " << m.rewardNum << " last "
-          << m.lastAction << " +5 " << m.addCardTimes << " free undo " << m.hasFreeUndo << " steps " << m.undoSteps();
+        s << "\nshot " << m.shootCount << " " << m.shootStage << " " << m.shootTotal << " " << m.rewardNum
+          << " last " << m.lastAction << " +5 " << m.addCardTimes << " free undo " << m.hasFreeUndo
+          << " steps " << m.undoSteps();
         s << "\nbag";
-        for (int n = 2; n <= 9; ++n) s << (m.bag().iron[static_cast<size_t>(n)] ? " " + std::to_string(n) : "");
+        for (int n = 2; n <= 9; ++n)
+            s << (m.bag().iron[static_cast<size_t>(n)] ? " " + std::to_string(n) : "");
         s << " golden " << m.bag().golden;
         return s.str();
     }
@@ -191,8 +198,10 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
                 // The moves open now, each kind with its weight.
                 std::vector<int> taps, refused;
                 for (int h : model.table()) {
-                    if (model.canTap(h)) taps.push_back(h);
-                    else if (model.card(h).touchable) refused.push_back(h);
+                    if (model.canTap(h))
+                        taps.push_back(h);
+                    else if (model.card(h).touchable)
+                        refused.push_back(h);
                 }
                 std::vector<int> clubs;
                 for (int rank = 0; rank <= 9; ++rank)
@@ -234,13 +243,16 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
                         // A rough that fits is cleared first, half the time: roughs in a row are
                         // where the open card's history matters.
                         for (int r : from)
-                            if (kind == 0 && model.card(r).type == CardType::GrassCard && pick() % 2 == 0) h = r;
-                        what = (kind == 0 ? "tap " : "refused tap ") + std::to_string(model.layout(h).getMyId());
+                            if (kind == 0 && model.card(r).type == CardType::GrassCard && pick() % 2 == 0)
+                                h = r;
+                        what =
+                            (kind == 0 ? "tap " : "refused tap ") + std::to_string(model.layout(h).getMyId());
                         if (kind == 0) ++tappedTypes[static_cast<size_t>(model.card(h).type)];
                         CardSprite* sprite = spriteOf(h);
                         ASSERT_NE(sprite, nullptr) << what;
                         EXPECT_EQ(model.tap(h), kind == 0) << what;
-                        eng::NotificationCenter::getInstance()->postNotification("msgClickGameCardSprite", sprite);
+                        eng::NotificationCenter::getInstance()->postNotification("msgClickGameCardSprite",
+                                                                                 sprite);
                         break;
                     }
                     case 2: {
@@ -254,8 +266,8 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
                         const int rank = clubs[pick() % clubs.size()];
                         what = "club " + std::to_string(rank);
                         ASSERT_TRUE(model.playClub(rank));
-                        auto* button = dynamic_cast<eng::Button*>(
-                            hole->widget(rank == 0 ? "Button_club_golden" : "Button_club_" + std::to_string(rank)));
+                        auto* button = dynamic_cast<eng::Button*>(hole->widget(
+                            rank == 0 ? "Button_club_golden" : "Button_club_" + std::to_string(rank)));
                         ASSERT_NE(button, nullptr) << what;
                         hole->msgUseClubOfBagCallBack(button);
                         break;
@@ -301,7 +313,8 @@ TEST_F(SceneModel, ASolverLineClearsTheHoleInTheScene) {
     auto noRewardBeforeADraw = [](const std::vector<int32_t>& line) {
         const auto lastDraw = std::find(line.rbegin(), line.rend(), kDrawMove);
         int run = 0;
-        for (auto it = line.begin(); it != line.end() && lastDraw != line.rend() && it < lastDraw.base(); ++it) {
+        for (auto it = line.begin(); it != line.end() && lastDraw != line.rend() && it < lastDraw.base();
+             ++it) {
             run = *it == kDrawMove ? 0 : run + 1;
             if (run >= 6) return false;
         }
@@ -340,7 +353,8 @@ TEST_F(SceneModel, ASolverLineClearsTheHoleInTheScene) {
                 ASSERT_NE(it, h->gameCardSprites.end()) << "card " << move << " is not on the table";
                 const int before = h->remainingCards();
                 const bool rough = (*it)->getMyCardType() == CardType::GrassCard;
-                const eng::Vec2 c = (*it)->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
+                const eng::Vec2 c =
+                    (*it)->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
                 eng::ScriptDriver::tapAt(c.x, c.y);
                 // A rough stays on the table; anything else leaves it.
                 if (!rough) {

@@ -80,8 +80,12 @@ struct Snapshot {
     }
 };
 Snapshot snap(const HoleModel& m) {
-    Snapshot s{{m.cards().begin(), m.cards().begin() + m.tableSize()}, m.heap(), m.collect(), m.open(),
-               m.onTableMask(), m.bag()};
+    Snapshot s{{m.cards().begin(), m.cards().begin() + m.tableSize()},
+               m.heap(),
+               m.collect(),
+               m.open(),
+               m.onTableMask(),
+               m.bag()};
     return s;
 }
 
@@ -99,10 +103,10 @@ TEST_F(HoleModelTest, CollectRuleTakesNeighboursAndJoinsAceToKing) {
         GameCard open, played;
         bool fits;
     } cases[] = {
-        {card(5), card(6), true},   {card(5), card(4), true},      {card(5), card(5), false},
-        {card(5), card(7), false},  {card(1), card(13), true},     {card(13), card(1), true},
-        {card(1), card(12), false}, {golden, card(9), true},       {card(9), golden, true},
-        {iron7, card(8), true},     {iron7, card(9), false},       {card(0), card(1), false},
+        {card(5), card(6), true},   {card(5), card(4), true},  {card(5), card(5), false},
+        {card(5), card(7), false},  {card(1), card(13), true}, {card(13), card(1), true},
+        {card(1), card(12), false}, {golden, card(9), true},   {card(9), golden, true},
+        {iron7, card(8), true},     {iron7, card(9), false},   {card(0), card(1), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(canCollect(c.open, c.played), c.fits) << c.open.number << " / " << c.played.number;
@@ -129,7 +133,8 @@ TEST_F(HoleModelTest, APlayTurnsUpWhatItUncoversAndMovesTheOpenCardToTheCollectP
 TEST_F(HoleModelTest, HazardsLockAndOpenAsTheirCardsLeave) {
     // Water: the card under both water cards opens (as a normal card) when the second one leaves.
     {
-        HoleModel m = model(deal({{1, false, {2, 3}, 9}, {2, true, {}, 6, CardType::WaterCard},
+        HoleModel m = model(deal({{1, false, {2, 3}, 9},
+                                  {2, true, {}, 6, CardType::WaterCard},
                                   {3, true, {}, 7, CardType::WaterCard}},
                                  5));
         EXPECT_EQ(m.card(0).type, CardType::WaterLockCard);
@@ -144,8 +149,8 @@ TEST_F(HoleModelTest, HazardsLockAndOpenAsTheirCardsLeave) {
     }
     // Sand trap: locked while a face-up wedge lies on the table; the wedge goes whatever the open card.
     {
-        HoleModel m = model(deal({{1, true, {}, 9, CardType::EarthLockCard}, {2, true, {}, 0, CardType::EarthKeyCard}},
-                                 2));
+        HoleModel m = model(
+            deal({{1, true, {}, 9, CardType::EarthLockCard}, {2, true, {}, 0, CardType::EarthKeyCard}}, 2));
         EXPECT_EQ(m.card(0).type, CardType::EarthLockCard);
         EXPECT_FALSE(m.tap(0));
         ASSERT_TRUE(m.tap(1));
@@ -281,8 +286,8 @@ TEST_F(HoleModelTest, UndoPutsBackEveryKindOfMove) {
         const char* name;
         std::vector<int> before;  // table handles tapped first; -1 a draw
         int move;                 // table handle, -1 draw, -2 the 7 iron
-    } steps[] = {{"water", {}, 1},      {"sun", {}, 2},  {"wedge", {}, 4},     {"rough", {1}, 6},
-                 {"draw", {}, -1},      {"iron", {}, -2}, {"after a draw", {-1}, 4}};
+    } steps[] = {{"water", {}, 1}, {"sun", {}, 2},   {"wedge", {}, 4},         {"rough", {1}, 6},
+                 {"draw", {}, -1}, {"iron", {}, -2}, {"after a draw", {-1}, 4}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         HoleModel m = model(d);

@@ -38,8 +38,8 @@ struct HoleRun {
 HoleRun playHole(int level, HoleBot& bot, int maxFrames);
 
 struct ModelRun {
-    int moves = 0;       // taps, draws and undos taken
-    int cardsLeft = 0;   // on the table when the hole ended
+    int moves = 0;      // taps, draws and undos taken
+    int cardsLeft = 0;  // on the table when the hole ended
 };
 
 // Deals the hole from its layout with `random` and plays it on the model alone, as the scene bot

@@ -164,7 +164,9 @@ public:
     }
 
 private:
-    static size_t mix(uint64_t k) { return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 7); }
+    static size_t mix(uint64_t k) {
+        return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 7);
+    }
     void grow() {
         std::vector<uint64_t> old = std::move(slots_);
         slots_.assign(old.empty() ? 1u << 12 : old.size() * 2, 0);
@@ -221,14 +223,18 @@ private:
             const bool drawMove = i == p.tableSize();
             if (drawMove ? !p.canDraw() : !p.canTap(i)) continue;
             std::vector<Model>& slots = levels_[depth].models;
-            if (slots.size() <= used) slots.push_back(p);
-            else slots[used] = p;
+            if (slots.size() <= used)
+                slots.push_back(p);
+            else
+                slots[used] = p;
             Model& q = slots[used];
             if (!(drawMove ? q.draw() : q.tap(i))) continue;
-            moves.push_back({used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, drawMove ? -1 : i});
+            moves.push_back(
+                {used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, drawMove ? -1 : i});
             ++used;
         }
-        std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
+        std::stable_sort(moves.begin(), moves.end(),
+                         [](const Move& a, const Move& b) { return a.score > b.score; });
         for (const Move& m : moves) {
             path_.push_back(m.index);
             visit(levels_[depth].models[m.slot], depth + 1);
