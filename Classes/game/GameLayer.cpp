@@ -20,6 +20,7 @@
 #include "manager/ThemeManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
+#include "rules/CardStateRefresh.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
 #include "ui/ImageView.h"
@@ -452,60 +453,39 @@ void GameLayer::lockSunCard(CardSprite* sun) {
 }
 
 void GameLayer::refreshGameCardSpriteCardState() {
-    // Copy: a refresh never removes a card, but the list must not shift under the loop.
-    const std::vector<CardSprite*> onTable = gameCardSprites;
-    auto openTouchable = [](CardSprite* s) {
-        s->open();
-        s->setMyTouchable(true);
-    };
-    for (CardSprite* s : onTable) {
-        const int coveredNum = theCardSpriteCoveredNum(s);
-        const bool covered = coveredNum > 0;
-        const bool faceUp = s->getMyFaceUp();
-        switch (s->getMyCardType()) {
-            case CardType::NormalCard: {
-                if (covered) break;
-                const bool hasClub = clubBagNode && clubBagNode->hasThisClub(s->number);
-                if (!hasMadeClubCard && !hasClub && !faceUp && lrand48() % 100 <= 9) {
-                    hasMadeClubCard = true;
-                    s->setMyCardType(CardType::ClubCard);
-                }
-                openTouchable(s);
-                break;
-            }
-            case CardType::WaterCard:
-            case CardType::EarthKeyCard:
-            case CardType::GrassCard:
-                if (!covered) openTouchable(s);
-                break;
-            case CardType::WaterLockCard:
-                if (!covered) {
-                    s->setMyCardType(CardType::NormalCard);
-                    s->refresh();  // its lock picture goes even when it is face up already
-                    openTouchable(s);
-                }
-                break;
-            case CardType::EarthLockCard:
-                if (!isAllEarthKeyCardCollect()) break;
-                s->setMyCardType(CardType::NormalCard);
-                // Unlocked: the padlock goes now, whether the card opens now or later.
-                s->refresh();
-                if (!covered) openTouchable(s);
-                break;
-            case CardType::SunCard:
-                if (!covered) {
-                    s->open();
-                    lockSunCard(s);
-                    s->setMyTouchable(true);
-                }
-                break;
-            case CardType::SunLockCard:
-                if (!covered || ((coveredNum == 1 || faceUp) && !s->getMyIsSunLight())) openTouchable(s);
-                break;
-            case CardType::ClubCard:
-                break;
+    // The sprites on the table as the refresh's table (a copy: a refresh never removes a card, but
+    // the list must not shift under the loop).
+    struct Table {
+        GameLayer& hole;
+        const std::vector<CardSprite*> cards;
+        int size() const { return static_cast<int>(cards.size()); }
+        bool onTable(int) const { return true; }
+        int coveredNum(int i) const { return hole.theCardSpriteCoveredNum(at(i)); }
+        CardType type(int i) const { return at(i)->getMyCardType(); }
+        bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
+        bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
+        int rank(int i) const { return at(i)->number; }
+        bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
+        bool mayMakeClubCard(int r) const {
+            return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
         }
-    }
+        long draw() { return lrand48(); }
+        void madeClubCard() { hole.hasMadeClubCard = true; }
+        void setType(int i, CardType type, bool redraw) {
+            at(i)->setMyCardType(type);
+            // An unlocked card loses its lock picture now, whether it opens now or later.
+            if (redraw) at(i)->refresh();
+        }
+        void open(int i) {
+            at(i)->open();
+            at(i)->setMyTouchable(true);
+        }
+        void turnUp(int i) { at(i)->open(); }
+        void setTouchable(int i) { at(i)->setMyTouchable(true); }
+        void lockSun(int sun) { hole.lockSunCard(at(sun)); }
+        CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
+    } table{*this, gameCardSprites};
+    rules::refreshCardState(table);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "rules/CardStateRefresh.h"
 
 namespace rules {
 
@@ -179,54 +180,31 @@ void HoleModel::lockSun(int sun) {
 }
 
 void HoleModel::refresh() {
-    for (int i = 0; i < tableSize_; ++i) {
-        if (!onTable(i)) continue;
-        Card& s = at(i);
-        const int covered = coveredNum(i);
-        auto openTouchable = [&s] {
-            s.faceUp = true;
-            s.touchable = true;
-        };
-        switch (s.type) {
-            case CardType::NormalCard:
-                if (covered > 0) break;
-                if (options_.clubCards && !hasMadeClubCard && !bag_.has(s.face.number) && !s.faceUp &&
-                    random_ && random_() % 100 <= 9) {
-                    hasMadeClubCard = true;
-                    s.type = CardType::ClubCard;
-                }
-                openTouchable();
-                break;
-            case CardType::WaterCard:
-            case CardType::EarthKeyCard:
-            case CardType::GrassCard:
-                if (covered == 0) openTouchable();
-                break;
-            case CardType::WaterLockCard:
-                if (covered == 0) {
-                    s.type = CardType::NormalCard;
-                    openTouchable();
-                }
-                break;
-            case CardType::EarthLockCard:
-                if (!allWedgesCollected()) break;
-                s.type = CardType::NormalCard;
-                if (covered == 0) openTouchable();
-                break;
-            case CardType::SunCard:
-                if (covered == 0) {
-                    s.faceUp = true;
-                    lockSun(i);
-                    s.touchable = true;
-                }
-                break;
-            case CardType::SunLockCard:
-                if (covered == 0 || ((covered == 1 || s.faceUp) && !s.sunLight)) openTouchable();
-                break;
-            case CardType::ClubCard:
-                break;
+    struct Table {
+        HoleModel& m;
+        int size() const { return m.tableSize_; }
+        bool onTable(int i) const { return m.onTable(i); }
+        int coveredNum(int i) const { return m.coveredNum(i); }
+        CardType type(int i) const { return m.card(i).type; }
+        bool faceUp(int i) const { return m.card(i).faceUp; }
+        bool sunLight(int i) const { return m.card(i).sunLight; }
+        int rank(int i) const { return m.card(i).face.number; }
+        bool allWedgesCollected() const { return m.allWedgesCollected(); }
+        bool mayMakeClubCard(int r) const {
+            return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
         }
-    }
+        long draw() { return m.random_(); }
+        void madeClubCard() { m.hasMadeClubCard = true; }
+        void setType(int i, CardType type, bool) { m.at(i).type = type; }
+        void open(int i) {
+            m.at(i).faceUp = true;
+            m.at(i).touchable = true;
+        }
+        void turnUp(int i) { m.at(i).faceUp = true; }
+        void setTouchable(int i) { m.at(i).touchable = true; }
+        void lockSun(int sun) { m.lockSun(sun); }
+    } table{*this};
+    refreshCardState(table);
 }
 
 // ---------------------------------------------------------------------------------------------
