@@ -452,40 +452,50 @@ void GameLayer::lockSunCard(CardSprite* sun) {
     }
 }
 
+// The sprites on the table as the card state refresh's table (a copy of the list: a refresh never
+// removes a card, but the list must not shift under the loop).
+struct GameLayer::SpriteTable {
+    GameLayer& hole;
+    const std::vector<CardSprite*> cards;
+    int size() const { return static_cast<int>(cards.size()); }
+    bool onTable(int) const { return true; }
+    int coveredNum(int i) const { return hole.theCardSpriteCoveredNum(at(i)); }
+    CardType type(int i) const { return at(i)->getMyCardType(); }
+    bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
+    bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
+    bool touchable(int i) const { return at(i)->getMyTouchable(); }
+    int rank(int i) const { return at(i)->number; }
+    bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
+    bool mayMakeClubCard(int r) const {
+        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
+    }
+    long draw() { return lrand48(); }
+    void madeClubCard() { hole.hasMadeClubCard = true; }
+    void setType(int i, CardType type, bool redraw) {
+        at(i)->setMyCardType(type);
+        // An unlocked card loses its lock picture now, whether it opens now or later.
+        if (redraw) at(i)->refresh();
+    }
+    void open(int i) {
+        at(i)->open();
+        at(i)->setMyTouchable(true);
+    }
+    void turnUp(int i) { at(i)->open(); }
+    void setTouchable(int i) { at(i)->setMyTouchable(true); }
+    void lockSun(int sun) { hole.lockSunCard(at(sun)); }
+    CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
+};
+
 void GameLayer::refreshGameCardSpriteCardState() {
-    // The sprites on the table as the refresh's table (a copy: a refresh never removes a card, but
-    // the list must not shift under the loop).
-    struct Table {
-        GameLayer& hole;
-        const std::vector<CardSprite*> cards;
-        int size() const { return static_cast<int>(cards.size()); }
-        bool onTable(int) const { return true; }
-        int coveredNum(int i) const { return hole.theCardSpriteCoveredNum(at(i)); }
-        CardType type(int i) const { return at(i)->getMyCardType(); }
-        bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
-        bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
-        int rank(int i) const { return at(i)->number; }
-        bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-        bool mayMakeClubCard(int r) const {
-            return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
-        }
-        long draw() { return lrand48(); }
-        void madeClubCard() { hole.hasMadeClubCard = true; }
-        void setType(int i, CardType type, bool redraw) {
-            at(i)->setMyCardType(type);
-            // An unlocked card loses its lock picture now, whether it opens now or later.
-            if (redraw) at(i)->refresh();
-        }
-        void open(int i) {
-            at(i)->open();
-            at(i)->setMyTouchable(true);
-        }
-        void turnUp(int i) { at(i)->open(); }
-        void setTouchable(int i) { at(i)->setMyTouchable(true); }
-        void lockSun(int sun) { hole.lockSunCard(at(sun)); }
-        CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
-    } table{*this, gameCardSprites};
+    SpriteTable table{*this, gameCardSprites};
     rules::refreshCardState(table);
+}
+
+// (Undo, GameLayerUndo.cpp) what a play records before the refresh: the cards it will change.
+void GameLayer::tryToAddUndoDataWhenClickGameCardSuc() {
+    const SpriteTable table{*this, gameCardSprites};
+    rules::recordCardsTurningUp(table,
+                                [this, &table](int i) { undoManager.addLastOnceCardUndoData(table.at(i)); });
 }
 
 // ---------------------------------------------------------------------------------------------

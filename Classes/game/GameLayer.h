@@ -375,6 +375,7 @@ public:
     UndoManager undoManager;
 
 private:
+    struct SpriteTable;  // the card state refresh's view of the sprites on the table
     void resetState();
     // One step of the deal (rules::Dealer, one step per init* method), its result in the dealt-card
     // fields.

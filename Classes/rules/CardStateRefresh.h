@@ -69,4 +69,41 @@ void refreshCardState(Table& t) {
     }
 }
 
+// The cards the next refresh will change, as an undo step records them before it runs (Table as
+// above, with bool touchable(int) const): `record(i)` for each, in layout order.
+template <class Table, class Record>
+void recordCardsTurningUp(const Table& t, Record record) {
+    const bool allKeys = t.allWedgesCollected();
+    for (int i = 0; i < t.size(); ++i) {
+        if (!t.onTable(i)) continue;
+        const int coveredNum = t.coveredNum(i);
+        const bool covered = coveredNum > 0;
+        const bool faceUp = t.faceUp(i);
+        bool changes = false;
+        switch (t.type(i)) {
+            case CardType::NormalCard:
+                changes = !covered && !t.touchable(i);
+                break;
+            case CardType::WaterLockCard:
+                changes = !covered;
+                break;
+            case CardType::EarthLockCard:
+                changes = allKeys;
+                break;
+            case CardType::WaterCard:
+            case CardType::EarthKeyCard:
+            case CardType::GrassCard:
+            case CardType::SunCard:
+                changes = !covered && !faceUp;
+                break;
+            case CardType::SunLockCard:
+                changes = covered && coveredNum == 1 && !faceUp && !t.sunLight(i);
+                break;
+            case CardType::ClubCard:
+                break;
+        }
+        if (changes) record(i);
+    }
+}
+
 }  // namespace rules

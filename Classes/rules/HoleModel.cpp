@@ -179,31 +179,34 @@ void HoleModel::lockSun(int sun) {
     }
 }
 
+struct HoleModel::Table {
+    HoleModel& m;
+    int size() const { return m.tableSize_; }
+    bool onTable(int i) const { return m.onTable(i); }
+    int coveredNum(int i) const { return m.coveredNum(i); }
+    CardType type(int i) const { return m.card(i).type; }
+    bool faceUp(int i) const { return m.card(i).faceUp; }
+    bool sunLight(int i) const { return m.card(i).sunLight; }
+    bool touchable(int i) const { return m.card(i).touchable; }
+    int rank(int i) const { return m.card(i).face.number; }
+    bool allWedgesCollected() const { return m.allWedgesCollected(); }
+    bool mayMakeClubCard(int r) const {
+        return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
+    }
+    long draw() { return m.random_(); }
+    void madeClubCard() { m.hasMadeClubCard = true; }
+    void setType(int i, CardType type, bool) { m.at(i).type = type; }
+    void open(int i) {
+        m.at(i).faceUp = true;
+        m.at(i).touchable = true;
+    }
+    void turnUp(int i) { m.at(i).faceUp = true; }
+    void setTouchable(int i) { m.at(i).touchable = true; }
+    void lockSun(int sun) { m.lockSun(sun); }
+};
+
 void HoleModel::refresh() {
-    struct Table {
-        HoleModel& m;
-        int size() const { return m.tableSize_; }
-        bool onTable(int i) const { return m.onTable(i); }
-        int coveredNum(int i) const { return m.coveredNum(i); }
-        CardType type(int i) const { return m.card(i).type; }
-        bool faceUp(int i) const { return m.card(i).faceUp; }
-        bool sunLight(int i) const { return m.card(i).sunLight; }
-        int rank(int i) const { return m.card(i).face.number; }
-        bool allWedgesCollected() const { return m.allWedgesCollected(); }
-        bool mayMakeClubCard(int r) const {
-            return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
-        }
-        long draw() { return m.random_(); }
-        void madeClubCard() { m.hasMadeClubCard = true; }
-        void setType(int i, CardType type, bool) { m.at(i).type = type; }
-        void open(int i) {
-            m.at(i).faceUp = true;
-            m.at(i).touchable = true;
-        }
-        void turnUp(int i) { m.at(i).faceUp = true; }
-        void setTouchable(int i) { m.at(i).touchable = true; }
-        void lockSun(int sun) { m.lockSun(sun); }
-    } table{*this};
+    Table table{*this};
     refreshCardState(table);
 }
 
@@ -225,36 +228,8 @@ void HoleModel::recordLast(int h) {
 // The cards the coming refresh will change, recorded before it runs.
 void HoleModel::recordTurningUp() {
     if (!options_.recordUndo) return;
-    const bool allKeys = allWedgesCollected();
-    for (int i = 0; i < tableSize_; ++i) {
-        if (!onTable(i)) continue;
-        const Card& s = card(i);
-        const int covered = coveredNum(i);
-        bool record = false;
-        switch (s.type) {
-            case CardType::NormalCard:
-                record = covered == 0 && !s.touchable;
-                break;
-            case CardType::WaterLockCard:
-                record = covered == 0;
-                break;
-            case CardType::EarthLockCard:
-                record = allKeys;
-                break;
-            case CardType::WaterCard:
-            case CardType::EarthKeyCard:
-            case CardType::GrassCard:
-            case CardType::SunCard:
-                record = covered == 0 && !s.faceUp;
-                break;
-            case CardType::SunLockCard:
-                record = covered == 1 && !s.faceUp && !s.sunLight;
-                break;
-            case CardType::ClubCard:
-                break;
-        }
-        if (record) recordLast(i);
-    }
+    Table table{*this};
+    recordCardsTurningUp(table, [this](int i) { recordLast(i); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,6 +158,7 @@ public:
     void refresh();
 
 private:
+    struct Table;  // the card state refresh's view of the model
     Card& at(int h) { return cards_[static_cast<size_t>(h)]; }
     int coveredNum(int h) const;
     bool allWedgesCollected() const;
