@@ -235,24 +235,37 @@ void HoleModel::recordTurningUp() {
 // ---------------------------------------------------------------------------------------------
 // Great Shot
 
-void HoleModel::shootBar(bool isUndo) {
+ShotStep stepGreatShot(int& count, int& stage, int& total, int& rewards, bool isUndo) {
+    ShotStep step;
     if (!isUndo) {
-        if (shootTotal == 7 || shootTotal == 8 || shootTotal == 10) shootTotal = shootCount;
-    } else if (shootCount == -1 && shootStage >= 2 && shootTotal == shootPlaysNeeded(shootStage - 1) - 1) {
-        // The undone play had completed bar shootStage - 1.
-        shootCount = shootTotal;
-        --shootStage;
-        rewardNum = std::max(0, rewardNum - 1);
+        if (total == 7 || total == 8 || total == 10) total = count;
+    } else if (count == -1 && stage >= 2 && total == shootPlaysNeeded(stage - 1) - 1) {
+        // The undone play had completed bar stage - 1.
+        count = total;
+        --stage;
+        step.reverted = true;
+        step.rewardsBeforeRevert = rewards;
+        rewards = std::max(0, rewards - 1);
     } else {
         // An undo reaching past the last heap draw: the draw had already started the run afresh.
-        shootCount = std::max(0, shootCount);
-        shootTotal = std::max(0, shootTotal);
+        count = std::max(0, count);
+        total = std::max(0, total);
     }
-    if (shootStage >= 1 && shootStage <= 3 && shootCount >= shootPlaysNeeded(shootStage)) {
-        shootCount = 0;
-        ++shootStage;
-        ++rewardNum;
+    if (stage >= 1 && stage <= 3) {
+        step.barStage = stage;
+        step.barCount = count;
+        if (count >= shootPlaysNeeded(stage)) {
+            step.completed = stage;
+            count = 0;
+            ++stage;
+            ++rewards;
+        }
     }
+    return step;
+}
+
+void HoleModel::shootBar(bool isUndo) {
+    stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
 }
 
 void HoleModel::takeBackPlay() {

@@ -36,6 +36,20 @@ bool canCollect(const GameCard& open, const GameCard& card);
 // Plays needed to fill Great Shot bar `stage` (1 to 3): 6, 7, 9; 0 for any other stage.
 int shootPlaysNeeded(int stage);
 
+// The Great Shot counters after a play (count and total just raised by one) or an undo (just
+// lowered by one; isUndo): count is the run in the bar being filled (stage 1 to 3; 4 = all full),
+// total the run since the last completion or draw. Right after a bar completes count is 0 while
+// total still holds the completed bar's count, which is how an undo recognises that it takes the
+// completion back. Returns what the meter shows and what changed.
+struct ShotStep {
+    int barStage = 0;  // the bar to show (0: none), filled to barCount
+    int barCount = 0;
+    int completed = 0;      // the bar this step filled (0: none)
+    bool reverted = false;  // the step took a completed bar back (stage is that bar again)
+    int rewardsBeforeRevert = 0;
+};
+ShotStep stepGreatShot(int& count, int& stage, int& total, int& rewards, bool isUndo);
+
 // The dynamic part of one card.
 struct Card {
     BaseCard face;
