@@ -60,6 +60,20 @@ Card stateOf(const GameCard& g) {
 }
 }  // namespace
 
+std::vector<size_t> pickCardsToGiveBack(const std::vector<bool>& isBagClub, const Random& random) {
+    std::vector<size_t> eligible;
+    for (size_t i = 0; i + 1 < isBagClub.size(); ++i)
+        if (!isBagClub[i]) eligible.push_back(i);
+    const size_t count = std::min<size_t>(kAddCardCount, eligible.size());
+    std::vector<size_t> picked;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t at = static_cast<size_t>(random ? random() : 0) % eligible.size();
+        picked.push_back(eligible[at]);
+        eligible.erase(eligible.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return picked;
+}
+
 int shootPlaysNeeded(int stage) {
     static constexpr int plays[3] = {6, 7, 9};
     return stage >= 1 && stage <= 3 ? plays[stage - 1] : 0;
@@ -337,9 +351,7 @@ void HoleModel::removeGlare(int sun) {
 bool HoleModel::canTap(int h) const {
     if (!onTable(h)) return false;
     const Card& c = card(h);
-    if (!c.touchable) return false;
-    if (c.type == CardType::ClubCard || c.type == CardType::EarthKeyCard) return true;
-    return open_ >= 0 && fits(card(open_), c);
+    return c.touchable && tapKind(c.type, open_ >= 0 && fits(card(open_), c)) != TapKind::Refused;
 }
 
 bool HoleModel::tap(int h, Change* change) {
@@ -347,7 +359,8 @@ bool HoleModel::tap(int h, Change* change) {
     begin(change);
     Card& c = at(h);
     const CardType type = c.type;
-    if (type == CardType::ClubCard) {
+    const TapKind kind = tapKind(type, open_ >= 0 && fits(card(open_), c));
+    if (kind == TapKind::ClubCard) {
         // The club card flies to the bag: off the table, the club into the bag.
         lastAction = 3;
         ++shootCount;
@@ -364,7 +377,7 @@ bool HoleModel::tap(int h, Change* change) {
         } else {
             ++bag_.golden;
         }
-    } else if (type == CardType::EarthKeyCard) {
+    } else if (kind == TapKind::Wedge) {
         // A wedge is taken whatever the open card is; the open card stays.
         lastAction = 0;
         ++shootCount;
@@ -376,7 +389,7 @@ bool HoleModel::tap(int h, Change* change) {
         refresh();
         c.touchable = false;
         c.shown = false;
-    } else if (type == CardType::GrassCard) {
+    } else if (kind == TapKind::Rough) {
         // The open card is spent clearing the rough; the rough stays on the table, a normal card.
         lastAction = 0;
         ++shootCount;
@@ -464,20 +477,17 @@ int HoleModel::addCardsAvailable() const {
 }
 
 int HoleModel::addCards(Change* change) {
-    std::vector<int> eligible;
-    for (size_t i = 0; i + 1 < collect_.size(); ++i)
-        if (card(collect_[i]).type != CardType::ClubCard) eligible.push_back(collect_[i]);
-    const int count = std::min(kAddCardCount, static_cast<int>(eligible.size()));
-    if (count == 0) return 0;
+    std::vector<bool> isBagClub;
+    isBagClub.reserve(collect_.size());
+    for (int h : collect_) isBagClub.push_back(card(h).type == CardType::ClubCard);
+    const std::vector<size_t> picked = pickCardsToGiveBack(isBagClub, random_);
+    if (picked.empty()) return 0;
     begin(change);
     ++addCardTimes;
-    std::vector<int> picked;
-    for (int k = 0; k < count; ++k) {
-        const size_t i = static_cast<size_t>(random_ ? random_() : 0) % eligible.size();
-        picked.push_back(eligible[i]);
-        eligible.erase(eligible.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    for (int h : picked) {
+    std::vector<int> cards;
+    cards.reserve(picked.size());
+    for (size_t i : picked) cards.push_back(collect_[i]);
+    for (int h : cards) {
         removeFrom(collect_, h);
         Card& c = at(h);
         c.area = CardArea::HeapArea;
@@ -486,7 +496,7 @@ int HoleModel::addCards(Change* change) {
         heap_.push_back(h);
     }
     finish(change);
-    return count;
+    return static_cast<int>(cards.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,6 +50,22 @@ struct ShotStep {
 };
 ShotStep stepGreatShot(int& count, int& stage, int& total, int& rewards, bool isUndo);
 
+// What a tap on a touchable tableau card does: a club card goes to the bag and a wedge is taken
+// whatever the open card; a rough that fits spends the open card; any other card that fits becomes
+// the open card; anything else is refused.
+enum class TapKind { ClubCard, Wedge, Rough, Play, Refused };
+inline TapKind tapKind(CardType type, bool fitsOpenCard) {
+    if (type == CardType::ClubCard) return TapKind::ClubCard;
+    if (type == CardType::EarthKeyCard) return TapKind::Wedge;
+    if (!fitsOpenCard) return TapKind::Refused;
+    return type == CardType::GrassCard ? TapKind::Rough : TapKind::Play;
+}
+
+// "+5 Cards": which of the former open cards (most recent last; true: a club from the bag) go back
+// to the heap, in the order drawn: up to five, never the most recent one nor a bag club, each
+// chosen by one draw. Returns indices into the list.
+std::vector<size_t> pickCardsToGiveBack(const std::vector<bool>& isBagClub, const Random& random);
+
 // The dynamic part of one card.
 struct Card {
     BaseCard face;
