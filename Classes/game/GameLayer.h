@@ -388,5 +388,4 @@ private:
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
-    // The store product this hole last asked the platform to consume.
 };

@@ -25,6 +25,7 @@ enum class TipType : int {
     PurchaseFailed = 8,  // yes: buy the failed product again; grey no
     NotEnoughClub = 9,   // yes: "msgOpenShopClub"
     SyncFailed = 10,     // OK only
+    Notice = 100,        // OK only, its text given by the caller (createNotice); not a numbered kind
 };
 
 class TipBoard : public eng::Node {
@@ -34,6 +35,8 @@ public:
     // The board, or null when it cannot be built. A type outside 0 to 10 keeps the layout's
     // own text and buttons; its yes does nothing.
     static TipBoard* create(TipType type);
+    // An OK-only board saying `text`.
+    static TipBoard* createNotice(const std::string& text);
     std::string getTypeName() const override { return "TipBoard"; }
     TipType getTipType() const { return type_; }
 
