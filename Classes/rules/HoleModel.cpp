@@ -80,7 +80,7 @@ int shootPlaysNeeded(int stage) {
 }
 
 HoleModel::HoleModel(const Deal& deal, const ClubBag& bag, Random random, Options options)
-    : bag_(bag), random_(std::move(random)), options_(options) {
+    : bag_(bag), random_(std::make_shared<const Random>(std::move(random))), options_(options) {
     tableSize_ = static_cast<int>(std::min<size_t>(deal.table.size(), kMaxTableCards));
     if (deal.table.size() > kMaxTableCards)
         ENG_LOGW(kTag, "a hole of %zu tableau cards plays only the first %d", deal.table.size(),
@@ -112,7 +112,7 @@ HoleModel::HoleModel(const Deal& deal, const ClubBag& bag, Random random, Option
     if (deal.open.number != -1) open_ = add(deal.open);
     for (const GameCard& g : deal.heap) heap_.push_back(add(g));
     for (const GameCard& g : deal.rewards) rewards_.push_back(add(g));
-    fixed_ = std::move(fixed);
+    fixed_ = SharedPart<Fixed>(std::move(fixed));
     refresh();
 }
 
@@ -207,7 +207,7 @@ struct HoleModel::Table {
     bool mayMakeClubCard(int r) const {
         return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
     }
-    long draw() { return m.random_(); }
+    long draw() { return (*m.random_)(); }
     void madeClubCard() { m.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool) { m.at(i).type = type; }
     void open(int i) {
@@ -480,7 +480,8 @@ int HoleModel::addCards(Change* change) {
     std::vector<bool> isBagClub;
     isBagClub.reserve(collect_.size());
     for (int h : collect_) isBagClub.push_back(card(h).type == CardType::ClubCard);
-    const std::vector<size_t> picked = pickCardsToGiveBack(isBagClub, random_);
+    static const Random kNone;
+    const std::vector<size_t> picked = pickCardsToGiveBack(isBagClub, random_.p ? *random_ : kNone);
     if (picked.empty()) return 0;
     begin(change);
     ++addCardTimes;

@@ -217,13 +217,31 @@ private:
     const Fixed& fixed() const { return *fixed_; }
 
     std::vector<Card> cards_;
-    std::shared_ptr<const Fixed> fixed_;
+    // Shared by copies; assigning the same one again touches no count (the solver copies models
+    // of one deal by the million).
+    template <class T>
+    struct SharedPart {
+        std::shared_ptr<const T> p;
+        SharedPart() = default;
+        explicit SharedPart(std::shared_ptr<const T> q) : p(std::move(q)) {}
+        SharedPart(const SharedPart&) = default;
+        SharedPart(SharedPart&&) noexcept = default;
+        SharedPart& operator=(const SharedPart& o) {
+            if (p != o.p) p = o.p;
+            return *this;
+        }
+        SharedPart& operator=(SharedPart&&) noexcept = default;
+        ~SharedPart() = default;
+        const T& operator*() const { return *p; }
+        explicit operator bool() const { return p && static_cast<bool>(*p); }
+    };
+    SharedPart<Fixed> fixed_;
     int tableSize_ = 0;
     uint64_t onTable_ = 0;
     std::vector<int> heap_, collect_, rewards_;
     int open_ = -1;
     ClubBag bag_;
-    Random random_;
+    SharedPart<Random> random_;
     Options options_;
     std::vector<std::vector<std::pair<int, Card>>> undo_;
     // Before-state of the move under way, for its Change.

@@ -110,15 +110,16 @@ bool hasRough(const Model& m) {
 
 // A position: the table, the open card and the heap; with a rough on the table also the former
 // open cards a rough would bring back.
-uint64_t hashPosition(const Model& m, bool rough) {
+// `upOut`, `touchOut`: the face-up and the touchable cards on the table, found on the way.
+uint64_t hashPosition(const Model& m, bool rough, uint64_t& upOut, uint64_t& touchOut) {
     uint64_t h = 14695981039346656037ull;
+    // One word at a time: multiply and fold (a 64-bit key; a collision only prunes a position).
     auto mix = [&h](uint64_t v) {
-        for (int k = 0; k < 8; ++k) {
-            h = (h ^ (v & 0xffu)) * 1099511628211ull;
-            v >>= 8;
-        }
+        h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 32;
     };
-    uint64_t up = 0, touch = 0, lit = 0;
+    uint64_t up = 0, touch = 0, lit = 0, types = 0;
+    int packed = 0;
     const uint64_t on = m.onTableMask();
     for (int i = 0; i < m.tableSize(); ++i) {
         if (!((on >> i) & 1u)) continue;
@@ -126,8 +127,16 @@ uint64_t hashPosition(const Model& m, bool rough) {
         up |= c.faceUp ? bit(i) : 0;
         touch |= c.touchable ? bit(i) : 0;
         lit |= c.sunLight ? bit(i) : 0;
-        h = (h ^ static_cast<uint64_t>(c.type)) * 1099511628211ull;
+        types = types << 4 | static_cast<uint64_t>(c.type);
+        if (++packed == 16) {
+            mix(types);
+            types = 0;
+            packed = 0;
+        }
     }
+    mix(types);
+    upOut = up;
+    touchOut = touch;
     mix(on);
     mix(up);
     mix(touch);
@@ -135,11 +144,10 @@ uint64_t hashPosition(const Model& m, bool rough) {
     const int open = m.open() >= 0 ? m.card(m.open()).face.number : -1;
     mix(static_cast<uint64_t>(static_cast<uint8_t>(open)) | static_cast<uint64_t>(m.heap().size()) << 8);
     if (rough) {
-        int seen = 0;
-        for (auto it = m.collect().rbegin(); it != m.collect().rend() && seen < 1; ++it) {
+        for (auto it = m.collect().rbegin(); it != m.collect().rend(); ++it) {
             if (!m.card(*it).shown) continue;
             mix(static_cast<uint64_t>(m.card(*it).face.number) + 1);
-            ++seen;
+            break;
         }
     }
     return h;
@@ -204,7 +212,8 @@ private:
 
     void visit(const Model& p, size_t depth = 0) {
         if (best_ == 0 || stopped_) return;
-        if (!seen_.insert(hashPosition(p, rough_))) return;
+        uint64_t up = 0, touch = 0;
+        if (!seen_.insert(hashPosition(p, rough_, up, touch))) return;
         if (++nodes_ > budget_) {
             stopped_ = true;
             return;
@@ -217,21 +226,28 @@ private:
         // Plays first, those that turn up more cards first; the draw last.
         std::vector<Move> moves = std::move(levels_[depth].moves);
         moves.clear();
-        const int before = std::popcount(upOnTable(p));
+        const int before = std::popcount(up);
         size_t used = 0;
-        for (int i = 0; i <= p.tableSize(); ++i) {
-            const bool drawMove = i == p.tableSize();
-            if (drawMove ? !p.canDraw() : !p.canTap(i)) continue;
+        // Only a touchable card can be tapped: those in layout order, then the draw.
+        for (uint64_t left = touch;; left &= left - 1) {
+            const bool drawMove = left == 0;
+            const int i = drawMove ? -1 : std::countr_zero(left);
+            if (drawMove ? !p.canDraw() : !p.canTap(i)) {
+                if (drawMove) break;
+                continue;
+            }
             std::vector<Model>& slots = levels_[depth].models;
-            if (slots.size() <= used)
+            if (slots.size() <= used) {
                 slots.push_back(p);
-            else
+            } else {
                 slots[used] = p;
+            }
             Model& q = slots[used];
-            if (!(drawMove ? q.draw() : q.tap(i))) continue;
-            moves.push_back(
-                {used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, drawMove ? -1 : i});
-            ++used;
+            if (drawMove ? q.draw() : q.tap(i)) {
+                moves.push_back({used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, i});
+                ++used;
+            }
+            if (drawMove) break;
         }
         std::stable_sort(moves.begin(), moves.end(),
                          [](const Move& a, const Move& b) { return a.score > b.score; });
