@@ -227,7 +227,7 @@ private:
         SharedPart(const SharedPart&) = default;
         SharedPart(SharedPart&&) noexcept = default;
         SharedPart& operator=(const SharedPart& o) {
-            if (p != o.p) p = o.p;
+            if (this != &o && p != o.p) p = o.p;
             return *this;
         }
         SharedPart& operator=(SharedPart&&) noexcept = default;
