@@ -15,21 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "GameRig.h"
 #include "HoleSolver.h"
-#include "base/FileUtils.h"
 #include "base/Log.h"
-#include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
-#include "common/GameApp.h"
 #include "driver/ScriptDriver.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
-#include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
-#include "render/Texture.h"
 #include "rules/HoleModel.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -55,18 +51,7 @@ protected:
                ("scenemodel_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
-        auto* fu = eng::FileUtils::getInstance();
-        std::vector<std::string> roots;
-        for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
-            if (const char* v = std::getenv(env)) roots.push_back(v);
-        fu->setResourceRoots(roots);
-        fu->setSearchPaths(GameApp::launchSearchPaths());
-        fu->purgeCachedEntries();
-        eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
-        eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
+        openGameRig(dir_ / "store.sqlite");
         auto* ds = DataSourceCSV::getInstance();
         levels_ = ds->selectTable(GameLayer::kLevelTable);
         cards_ = ds->selectTable(GameLayer::kCardTable);
@@ -74,9 +59,7 @@ protected:
         ASSERT_NE(cards_, nullptr);
     }
     void TearDown() override {
-        eng::Director::getInstance()->purge();
-        eng::TextureCache::getInstance()->shutdown();
-        eng::UserDefault::getInstance()->close();
+        closeGameRig();
         std::filesystem::remove_all(dir_);
     }
 
