@@ -19,6 +19,7 @@
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
 #include "ui/Widget.h"
 
@@ -336,6 +337,25 @@ public:
     eng::Node* widget(const std::string& name) const;
     int getLevelId() const { return levelId; }
     int remainingCards() const { return static_cast<int>(gameCardSprites.size()); }
+
+    // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
+    // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
+    // the sprites' places in the root node.
+    rules::HoleSnapshot snapshot() const;
+    // The card sprites, for taps and for what only the scene has (pictures, actions, boxes).
+    const std::vector<CardSprite*>& tableSprites() const { return gameCardSprites; }
+    const std::vector<CardSprite*>& heapSprites() const { return heapCardSprites; }
+    const CardSprite* openSprite() const { return compareCardSprite; }
+    const std::vector<CardSprite*>& collectSprites() const { return collectCardSprites; }
+    const std::vector<CardSprite*>& rewardSprites() const { return rewardCardSprites; }
+    // The tableau card sprite with that layout id, or null.
+    CardSprite* tableSprite(int32_t id) const;
+    eng::Node* root() const { return rootNode; }
+    const ClubBagNode* clubBag() const { return clubBagNode; }
+    const UndoManager& undoSteps() const { return undoManager; }
+    bool freeUndo() const { return hasFreeUndo; }
+    // Taps are taken and no card, draw or swing is under way.
+    bool isSettled() const { return canTouch && !isCollecting && canDrawHeap; }
 
     // The hole state record.
     eng::Node* rootNode = nullptr;
