@@ -1,8 +1,11 @@
 #include "ui/CSLoader.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
 
 #include "base/FileUtils.h"
 #include "base/JsonNumbers.h"
@@ -159,6 +162,38 @@ std::unique_ptr<json> readLayout(const std::string& path, const char* what) {
     }
     return doc;
 }
+
+// The layouts read during one load (a createNode or createTimeline call and the loads nested in
+// it), by path: a layout that includes one file several times, or itself up to the nesting limit,
+// with or without its timeline, reads and parses that file once. Only files that load are kept;
+// a file that does not is tried (and logged) each time, as before. Per thread: nothing is shared.
+class LoadScope {
+public:
+    LoadScope() { ++state().depth; }
+    ~LoadScope() {
+        if (--state().depth == 0) state().docs.clear();
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+    static std::shared_ptr<const json> read(const std::string& path, const char* what) {
+        auto& docs = state().docs;
+        if (auto it = docs.find(path); it != docs.end()) return it->second;
+        std::shared_ptr<const json> doc = readLayout(path, what);
+        if (doc) docs.emplace(path, doc);
+        return doc;
+    }
+
+private:
+    struct State {
+        int depth = 0;
+        std::unordered_map<std::string, std::shared_ptr<const json>> docs;
+    };
+    static State& state() {
+        thread_local State s;
+        return s;
+    }
+};
 
 const json& rootEntry(const json& doc) {
     return doc.contains("root") ? doc["root"] : doc;
@@ -491,7 +526,8 @@ private:
 
 public:
     static Node* loadTree(const std::string& path, int depth) {
-        auto doc = readLayout(path, "placeholder used");
+        LoadScope scope;
+        auto doc = LoadScope::read(path, "placeholder used");
         if (!doc) return PlaceholderNode::create(path);
         TreeBuilder b(path, depth);
         return b.build(rootEntry(*doc));
@@ -589,7 +625,8 @@ Node* CSLoader::createNode(const std::string& path) {
 
 ActionTimeline* CSLoader::createTimeline(const std::string& path) {
     ActionTimeline* tl = ActionTimeline::create();
-    auto doc = readLayout(path, "empty timeline used");
+    LoadScope scope;
+    auto doc = LoadScope::read(path, "empty timeline used");
     if (!doc || !doc->contains("timeline")) return tl;
     Reader r{path};
     const json& t = (*doc)["timeline"];
