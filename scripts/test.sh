@@ -2,7 +2,8 @@
 # Sets everything up and checks what the project promises, stage by stage; every stage runs
 # (a later stage needs no earlier one to pass, but tidy reuses the debug configure) and the
 # script fails at the end when any stage failed:
-#   format   every C++ source as clang-format writes it; engine/ includes only engine/
+#   format   every C++ source as clang-format writes it; the layers keep their include rules
+#            (scripts/check-layers.sh, and its self-test on planted wrong includes)
 #   debug    the debug build (address and undefined-behaviour sanitizers) and every test
 #   tidy     clang-tidy's bugprone and performance checks over every source, no finding (it reads
 #            the debug build's compile database, and runs beside the release stage when both run)
@@ -88,7 +89,7 @@ fuzz() {
 }
 
 format() {
-    bash scripts/check-format.sh && bash scripts/check-layers.sh
+    bash scripts/check-format.sh && bash scripts/check-layers.sh && bash scripts/check-layers.sh --self-test
 }
 
 prune_build() {

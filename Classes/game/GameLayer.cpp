@@ -24,8 +24,8 @@
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
 #include "ui/ImageView.h"
+#include "ui/SceneFlow.h"
 #include "ui/Sprite.h"
-#include "ui/StoreResults.h"
 #include "ui/Text.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
-#include "platform/NetTime.h"
 
 namespace {
 const char* const kTag = "shop";
@@ -239,7 +238,6 @@ std::optional<ShopManager::Credit> ShopManager::onConsumeSuccess(const std::stri
                                         static_cast<float>(credit.amount), "IAP",
                                         itemId.empty() ? "IAPGoldClub" : itemId);
     }
-    saveGameProgress();
     save.commit();
     ENG_LOGI(kTag, "credited %s: %d %s", id.c_str(), credit.amount, credit.gold ? "gold" : "golden clubs");
     lastCredit_ = credit;

@@ -4,6 +4,10 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/HomeLayer.h"
+#include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/TipBoard.h"
 
 namespace {
 std::function<eng::Scene*()>& holeFactory() {
@@ -35,4 +39,24 @@ void showHoleScene() {
         return;
     }
     if (eng::Scene* scene = holeFactory()()) eng::Director::getInstance()->replaceScene(scene);
+}
+
+void showHoleResultScene() {
+    eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
+}
+
+eng::Node* createTipBoard(TipType type) {
+    return TipBoard::create(type);
+}
+
+eng::Node* createScoreBoard() {
+    return ScoreLayer::create(false);
+}
+
+eng::Node* createShopBoard(bool clubs) {
+    return ShopLayer::create(clubs);
+}
+
+eng::Node* createSettingBoard() {
+    return SettingLayer::create();
 }

@@ -11,7 +11,7 @@
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "scene/Director.h"
 

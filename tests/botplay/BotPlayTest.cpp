@@ -11,7 +11,7 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
