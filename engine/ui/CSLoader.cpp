@@ -28,6 +28,9 @@ namespace {
 
 constexpr const char* kTag = "csb";
 constexpr int kMaxNesting = 16;
+// Layouts one load may nest in all: a file that includes itself twice would otherwise load 2^16
+// copies of itself within the nesting limit.
+constexpr int kMaxNestedLoads = 256;
 
 // Stands in for a layout that could not be loaded: a magenta box, so the gap shows on screen.
 class PlaceholderNode : public Node {
@@ -171,10 +174,25 @@ class LoadScope {
 public:
     LoadScope() { ++state().depth; }
     ~LoadScope() {
-        if (--state().depth == 0) state().docs.clear();
+        if (--state().depth == 0) {
+            state().docs.clear();
+            state().nested = 0;
+        }
     }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
+
+    // Counts one nested layout of the load; false (logged once a load) past kMaxNestedLoads.
+    static bool takeNested(const std::string& in, const std::string& file) {
+        State& st = state();
+        if (++st.nested <= kMaxNestedLoads) return true;
+        if (st.nested == kMaxNestedLoads + 1)
+            ENG_LOGW(kTag,
+                     "%s: more than %d layouts nested in one load, at \"%s\" (a file that includes "
+                     "itself more than once?); placeholders used for the rest",
+                     in.c_str(), kMaxNestedLoads, file.c_str());
+        return false;
+    }
 
     static std::shared_ptr<const json> read(const std::string& path, const char* what) {
         auto& docs = state().docs;
@@ -187,6 +205,7 @@ public:
 private:
     struct State {
         int depth = 0;
+        int nested = 0;
         std::unordered_map<std::string, std::shared_ptr<const json>> docs;
     };
     static State& state() {
@@ -514,6 +533,7 @@ private:
                      r_.file.c_str(), kMaxNesting, file.c_str());
             return PlaceholderNode::create(file);
         }
+        if (!LoadScope::takeNested(r_.file, file)) return PlaceholderNode::create(file);
         Node* nested = loadTree(file, depth_ + 1);
         bool play = false;
         if (r_.boolean(e, "playTimeline", play) && play) {

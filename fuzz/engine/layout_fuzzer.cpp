@@ -8,6 +8,7 @@
 // manager's entry for them, pictures, texts, resolved paths, log lines) is released after it, so
 // that an input leaves no memory behind: an input that keeps memory makes libFuzzer run its leak
 // check after it, which costs a hundred inputs' time.
+#include <cstdlib>
 #include <fstream>
 
 #include "../FuzzSupport.h"
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
     eng::FileUtils::getInstance()->setResourceRoots({fuzz::scratch().string()});
     startServices();
+    // The fonts stay open between inputs: they close before the leak check at exit.
+    std::atexit([] { eng::TextureCache::getInstance()->shutdown(); });
     return 0;
 }
 
