@@ -99,8 +99,9 @@ check() {
     echo "layers: engine/ includes only engine/; the folders of Classes/ keep their ${#rules[@]} rules"
 }
 
-# A copy of the tree with one wrong include planted per rule: each must fail, naming the planted
-# file; the copy as it is must pass, with the rules model's folder absent and with it partial.
+# A copy of the tree with one wrong include planted per rule, all at once: the check must fail and
+# name every planted file; the copy as it is must pass, with the rules model's folder absent and
+# with it partial.
 self_test() {
     local work
     work="$(mktemp -d)"
@@ -109,9 +110,9 @@ self_test() {
     rm -rf "$work/Classes/rules"
     local -a plants=(
         "engine/base/Planted.cpp|game/GameLayer.h"
-        "Classes/rules/Planted.h|scene/Node.h"
-        "Classes/rules/Planted.h|common/CSBHelper.h"
-        "Classes/rules/Planted.cpp|game/GameCard.h"
+        "Classes/rules/Planted1.h|scene/Node.h"
+        "Classes/rules/Planted2.h|common/CSBHelper.h"
+        "Classes/rules/Planted3.cpp|game/GameCard.h"
         "Classes/game/Planted.cpp|ui/ShopLayer.h"
         "Classes/ui/Planted.cpp|game/CardSprite.h"
         "Classes/common/Planted.cpp|ui/TipBoard.h"
@@ -126,18 +127,23 @@ self_test() {
     for plant in "${plants[@]}"; do
         IFS='|' read -r path inc <<<"$plant"
         printf '#include "%s"\n' "$inc" >"$work/$path"
-        if out="$( (check "$work") 2>&1)"; then
-            echo "self-test: $path including \"$inc\" passes the check" >&2
-            failures=1
-        elif ! grep -q "^$path " <<<"$out"; then
-            echo "self-test: $path including \"$inc\" fails, but not by name:" >&2
-            echo "$out" >&2
+    done
+    if out="$( (check "$work") 2>&1)"; then
+        echo "self-test: the planted includes pass the check" >&2
+        failures=1
+    fi
+    for plant in "${plants[@]}"; do
+        IFS='|' read -r path inc <<<"$plant"
+        if ! grep -q "^$path " <<<"$out"; then
+            echo "self-test: $path including \"$inc\" is not reported" >&2
             failures=1
         fi
-        rm -f "$work/$path"
     done
-    [ "$failures" -eq 0 ] || return 1
-    echo "layers self-test: each of ${#plants[@]} planted includes fails the check"
+    if [ "$failures" -ne 0 ]; then
+        echo "$out" >&2
+        return 1
+    fi
+    echo "layers self-test: each of ${#plants[@]} planted wrong includes fails the check"
 }
 
 if [ "${1:-}" = "--self-test" ]; then
