@@ -1,6 +1,6 @@
 // The guide scripts on small holes: what a guide course lacks, a tip beyond the list, a guided
 // hole with nothing to play, and the heap tip of the second course.
-#include "../play/PlayFixture.h"
+#include "PlayFixture.h"
 #include "ui/Sprite.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The "tip" highlights: on every card that may be played now, or on the heap when none may.
-#include "../play/PlayFixture.h"
+#include "PlayFixture.h"
 
 namespace {
 

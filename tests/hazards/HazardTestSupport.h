@@ -3,7 +3,7 @@
 // director, taking a card off the table the way a play does, and touching a widget.
 #include <algorithm>
 
-#include "../hole/HoleFixture.h"
+#include "HoleFixture.h"
 #include "event/EventDispatcher.h"
 #include "game/ClubBagNode.h"
 #include "ui/Text.h"

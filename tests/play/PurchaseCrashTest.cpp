@@ -1,6 +1,6 @@
 // Purchases and rewards in a hole killed at every write of the store: after a restart the store
 // holds the gold and what it bought (or was given) together, or neither.
-#include "../profile/CrashSweep.h"
+#include "CrashSweep.h"
 #include "PlayFixture.h"
 #include "platform/STTimeManager.h"
 #include "ui/Button.h"

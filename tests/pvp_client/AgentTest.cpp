@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "../engine_services/TempDir.h"
 #include "PVPProtobuf.pb.h"
 #include "PvpRig.h"
 #include "SocketClientAgent.h"
+#include "TempDir.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 

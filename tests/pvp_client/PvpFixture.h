@@ -1,10 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../engine_services/TempDir.h"
 #include "GameServerProcess.h"
 #include "PVPPlatform.h"
 #include "PvpRig.h"
+#include "TempDir.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "../engine_services/TempDir.h"
 #include "GameServerProcess.h"
 #include "PvpRig.h"
+#include "TempDir.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/UserDefault.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../engine_services/TempDir.h"
 #include "GameServerProcess.h"
 #include "JvmHarness.h"
 #include "PvpRig.h"
+#include "TempDir.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/UserDefault.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "../engine_services/TempDir.h"
 #include "PVPClient.pb.h"
 #include "PVPHelpers.h"
 #include "PVPLogger.h"
@@ -13,6 +12,7 @@
 #include "PVPProtobuf_Token.pb.h"
 #include "PVPWire.h"
 #include "RCBytesPoolManager.h"
+#include "TempDir.h"
 #include "base/UserDefault.h"
 
 using namespace PVPSdk::PVP;

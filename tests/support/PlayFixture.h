@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "../hole/HoleFixture.h"
+#include "HoleFixture.h"
 #include "audio/Audio.h"
 #include "common/CSBHelper.h"
 #include "driver/ScriptDriver.h"
