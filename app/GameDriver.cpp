@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "GameOptions.h"
+#include "PVPManager.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "driver/ScriptDriver.h"
+#include "event/NotificationCenter.h"
 #include "game/CardSprite.h"
 #include "game/GameLayer.h"
 #include "launch/GameApp.h"
@@ -21,6 +23,7 @@
 #include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
+#include "platform/StandInAnswers.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/ScoreLayer.h"
@@ -132,19 +135,6 @@ nlohmann::json profileJson() {
 namespace {
 // The recorder of the Java stand-ins (`--platform jvm`).
 constexpr const char* kJavaRecorder = "golfstandin/Recorder";
-
-std::string javaAnswer(const std::string& what, const std::string& how) {
-    std::string key = what == "video-ready" ? "videoReady" : what;
-    if (key != "purchase" && key != "consume" && key != "video" && key != "videoReady")
-        return "platform-answer: unknown " + what;
-    const bool ok = key == "videoReady" ? (how == "yes" || how == "no")
-                                        : (how == "succeed" || how == "fail" || how == "none");
-    if (!ok)
-        return key == "videoReady" ? "video-ready is yes or no" : "platform-answer: succeed, fail or none";
-    platform::PlatformBridge::current().callVoid(kJavaRecorder, "answer",
-                                                 "(Ljava/lang/String;Ljava/lang/String;)V", {key, how});
-    return {};
-}
 }  // namespace
 
 void registerGameDriverExtensions(eng::ScriptDriver& driver) {
@@ -186,31 +176,16 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
                                scene->addChild(board, 100);
                                return {};
                            });
-    // platform-answer purchase|consume|video succeed|fail|none, platform-answer video-ready yes|no
+    // platform-answer WHAT VALUE: how the platform side, desktop or Java, answers WHAT from now on
+    // (the table in platform/StandInAnswers.cpp).
     driver.registerCommand("platform-answer",
-                           [](const std::vector<std::string>& a, const std::string&) -> std::string {
-                               auto* desktop = platform::DesktopPlatform::active();
-                               if (a.size() != 2) return "platform-answer needs WHAT VALUE";
-                               if (!desktop) return javaAnswer(a[0], a[1]);
-                               auto& answers = desktop->answers();
-                               if (a[0] == "video-ready") {
-                                   answers.videoReady = a[1] == "yes";
-                                   return a[1] == "yes" || a[1] == "no" ? "" : "video-ready is yes or no";
-                               }
-                               platform::Reply* reply = a[0] == "purchase"  ? &answers.purchase
-                                                        : a[0] == "consume" ? &answers.consume
-                                                        : a[0] == "video"   ? &answers.video
-                                                                            : nullptr;
-                               if (!reply) return "platform-answer: unknown " + a[0];
-                               if (a[1] == "succeed")
-                                   *reply = platform::Reply::Succeed;
-                               else if (a[1] == "fail")
-                                   *reply = platform::Reply::Fail;
-                               else if (a[1] == "none")
-                                   *reply = platform::Reply::None;
-                               else
-                                   return "platform-answer: succeed, fail or none";
-                               return {};
+                           [](const std::vector<std::string>& a, const std::string& rest) -> std::string {
+                               if (a.size() < 2) return "platform-answer needs WHAT VALUE";
+                               // The value is the rest of the line (a name may have spaces).
+                               std::string value = rest.substr(rest.find(a[0]) + a[0].size());
+                               value.erase(0, value.find_first_not_of(" \t"));
+                               value.erase(value.find_last_not_of(" \t\r") + 1);
+                               return platform::setStandInAnswer(a[0], value);
                            });
     // wait-hidden NAME: frames go on until no visible node is so named (a screen waiting for a
     // network reply); at most 10 s of real time and 600 frames.
@@ -254,8 +229,39 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
     driver.registerCommand("show-score", [](const std::vector<std::string>& args, const std::string&) {
         return showScore(args);
     });
-    // The online side: the time service's answer, the signed-in account and the save counters.
+    // wait-event NAME [SECONDS]: frames at the pace of the real clock until the event NAME is
+    // posted on the event bus (at most SECONDS, default 15, of real time), for answers that come
+    // from other threads and processes, such as the game server's.
+    driver.registerCommand(
+        "wait-event", [](const std::vector<std::string>& a, const std::string&) -> std::string {
+            double limit = 15;
+            if (a.empty() || a.size() > 2) return "wait-event needs an event name and at most one number";
+            if (a.size() == 2) {
+                char* end = nullptr;
+                limit = std::strtod(a[1].c_str(), &end);
+                if (*end || !(limit > 0) || limit > 120) return "wait-event needs seconds";
+            }
+            bool posted = false;
+            auto* bus = eng::NotificationCenter::getInstance();
+            bus->addObserver(
+                &posted, [&posted](eng::Ref*) { posted = true; }, a[0]);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+            while (!posted && std::chrono::steady_clock::now() < until) {
+                eng::ScriptDriver::advanceFrames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+            bus->removeObserver(&posted, a[0]);
+            return posted ? std::string() : a[0] + " was not posted";
+        });
+    // The game server as the game sees it: each "msgGuestConnectGameServerSuc" the SDK posts.
+    static int gameServerConnects = 0;
+    gameServerConnects = 0;
+    eng::NotificationCenter::getInstance()->addObserver(
+        &gameServerConnects, [](eng::Ref*) { ++gameServerConnects; }, "msgGuestConnectGameServerSuc");
+    // The online side: the time service's answer, the signed-in account, the save counters and the
+    // multiplayer SDK's sign-in.
     driver.registerDumpSection("online", [] {
+        const auto& player = PVPSdk::PVPManager::GetInstance()->player;
         auto* store = eng::UserDefault::getInstance();
         // The clock itself is left out (offline it is the device time, which no replay repeats).
         const long serverTime = NetTime::lastServerTime();
@@ -267,7 +273,11 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
             {"loginFail", IS_FACEBOOK_LOGIN_FAIL},
             {"synced", !FaceBookID.empty() && store->getBoolForKey("isLoginFacebook" + FaceBookID)},
             {"localSaveNum", store->getStringForKey("localSaveNum", "0")},
-            {"serverSaveNum", store->getStringForKey("serverSaveNum", "0")}};
+            {"serverSaveNum", store->getStringForKey("serverSaveNum", "0")},
+            {"gameServer",
+             {{"signedIn", player && player->signedIn},
+              {"loginType", player ? player->loginType : 0},
+              {"connects", gameServerConnects}}}};
     });
     driver.registerDumpSection("hole", holeJson);
     driver.registerDumpSection("profile", profileJson);

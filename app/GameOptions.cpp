@@ -25,6 +25,10 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             out = argv[++i];
             return true;
         };
+        if (!findGameOption(a)) {
+            error = "unknown option " + a;
+            return false;
+        }
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
@@ -84,8 +88,59 @@ bool parseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
+const GameOptionInfo* findGameOption(const std::string& arg) {
+    for (const auto& o : kGameOptions)
+        if (arg == o.name || (o.alias && arg == o.alias)) return &o;
+    return nullptr;
+}
+
 std::string gameUsage() {
-    return "usage: golf [--headless [--script FILE|-]] [--seed N] [--data-dir DIR] [--resources DIR]\n"
-           "            [--screenshot FILE [--after SECONDS] [--quit]] [--course N] [--level ID]\n"
-           "            [--window WIDTHxHEIGHT] [--fullscreen] [--version] [--platform desktop|jvm]\n";
+    std::string out = "usage: golf";
+    size_t column = out.size();
+    for (const auto& o : kGameOptions) {
+        std::string item = std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+        if (column + item.size() > 100) {
+            out += "\n           ";
+            column = 11;
+        }
+        out += item;
+        column += item.size();
+    }
+    return out + "\n";
+}
+
+std::string gameHelp() {
+    std::string out = gameUsage() + "\nA golf-themed solitaire card game.\n\nOptions:\n";
+    for (const auto& o : kGameOptions) {
+        std::string head = std::string("  ") + (o.alias ? std::string(o.alias) + ", " : "") + o.name;
+        if (o.value) head += std::string(" ") + o.value;
+        out += head;
+        out += head.size() < 28 ? std::string(28 - head.size(), ' ') : "\n" + std::string(28, ' ');
+        // The description, wrapped at 100 columns under its own column.
+        size_t column = 28;
+        std::string word;
+        const std::string help = std::string(o.help) + " ";
+        for (char c : help) {
+            if (c != ' ') {
+                word += c;
+                continue;
+            }
+            if (column > 28 && column + 1 + word.size() > 100) {
+                out += "\n" + std::string(28, ' ');
+                column = 28;
+            } else if (column > 28) {
+                out += ' ';
+                ++column;
+            }
+            out += word;
+            column += word.size();
+            word.clear();
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string gameVersionLine() {
+    return std::string("golf ") + GOLF_VERSION + "\n";
 }

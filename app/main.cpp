@@ -33,18 +33,25 @@
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
+#include "ui/SaveNotice.h"
 
 namespace {
 
 constexpr const char* kWindowTitle = "Golf Solitaire";
 
-// The resources of an installed game: <prefix>/share/golf next to <prefix>/bin/golf. Empty when
-// the game runs from its build folder (the build's own resource folders are used then).
+// The resources of an installed game: <prefix>/share/golf, the game itself being
+// <prefix>/libexec/golf/golf-game. Empty when the game runs from its build folder (the build's own
+// resource folders are used then).
 std::string installedResources() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const std::filesystem::path data = exe.parent_path().parent_path() / GOLF_INSTALLED_DATA;
+    std::filesystem::path prefix = exe.parent_path();
+    for (const auto& part : std::filesystem::path(GOLF_INSTALLED_GAME_DIR)) {
+        (void)part;
+        prefix = prefix.parent_path();
+    }
+    const std::filesystem::path data = prefix / GOLF_INSTALLED_DATA;
     return std::filesystem::exists(data / "settings.json", ec) ? data.string() : std::string();
 }
 
@@ -86,12 +93,14 @@ bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
                  eng::UserDefault::getInstance()->openError().c_str());
         return false;
     }
+    SaveNotice::install();
     eng::Audio::getInstance()->init(opt.headless);
     return true;
 }
 
 void tearDown() {
     eng::HttpClient::getInstance()->shutdown();
+    eng::Log::flushRepeats();
     eng::Director::getInstance()->purge();
     eng::Director::getInstance()->setGLView(nullptr);
     eng::TextureCache::getInstance()->shutdown();
@@ -246,12 +255,13 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n" << gameUsage();
         return 2;
     }
+    // The launcher answers these first; golf-game run by hand answers them the same way.
     if (opt.help) {
-        std::cout << gameUsage();
+        std::cout << gameHelp();
         return 0;
     }
     if (opt.version) {
-        std::cout << "golf " << GOLF_VERSION << "\n";
+        std::cout << gameVersionLine();
         return 0;
     }
     if (opt.headless) {

@@ -78,7 +78,8 @@ tidy() {
     { [ -f build/debug/compile_commands.json ] || cmake --preset debug >/dev/null; } && bash scripts/tidy.sh build/debug
 }
 release() {
-    cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs"
+    cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs" &&
+        ctest --preset release -L package
 }
 tsan() {
     cmake --preset tsan >/dev/null && cmake --build --preset tsan --target tsan_tests -j "$jobs" &&

@@ -31,7 +31,6 @@ public:
 
     CSVType getType() const { return type_; }
     bool isInt() const { return type_ == CSVType::Int; }
-    bool isFloat() const { return type_ == CSVType::Float; }
     bool isString() const { return type_ == CSVType::String; }
 
     // A cell read as another type than its own reads as 0, 0.0 or the empty text.

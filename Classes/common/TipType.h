@@ -13,4 +13,5 @@ enum class TipType : int {
     PurchaseFailed = 8,  // yes: buy the failed product again; grey no
     NotEnoughClub = 9,   // yes: "msgOpenShopClub"
     SyncFailed = 10,     // OK only
+    Notice = 100,        // OK only, its text given by the caller (createNotice); not a numbered kind
 };

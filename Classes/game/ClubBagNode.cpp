@@ -55,7 +55,7 @@ void ClubBagNode::tryToAddTheClub(int n) {
     if (isIron(n)) {
         profile->obtainIron(n);
     } else {
-        profile->setGoldIron(profile->getGoldIronNum() + 1);
+        profile->addGoldIron(1);
     }
     CSBHelper::setChildVisible(rootNode_, pictureName(n), true);
 }

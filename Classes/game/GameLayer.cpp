@@ -18,6 +18,7 @@
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/StatisticsManager.h"
 #include "manager/ThemeManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
@@ -251,6 +252,7 @@ bool GameLayer::init() {
     setPosition(WIN_CENTER());
     levelId = CHOOSE_LEVEL_ID;
     resetState();
+    StatisticsManager::share()->holeStarted();
     initCardData();
     initLayout();
     initClubBagNode();

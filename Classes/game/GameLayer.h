@@ -382,5 +382,4 @@ private:
     int levelId = 0;
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
-    // The store product this hole last asked the platform to consume.
 };

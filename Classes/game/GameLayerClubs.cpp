@@ -331,7 +331,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     SaveTransaction save("buy an iron");
     profile->obtainIron(n);
     showIronOwned(n);
-    profile->setGold(profile->getGoldNum() - kIronPrice);
+    profile->addGold(-int64_t{kIronPrice});
     setText(widget("gold_num"), profile->getGold());
     missingIronNum = std::max(0, missingIronNum - 1);
     refreshFillBag();
@@ -359,7 +359,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
         showIronOwned(n);
         if (clubBagNode) clubBagNode->tryToAddTheClub(n);
     }
-    profile->setGold(profile->getGoldNum() - price);
+    profile->addGold(-int64_t{price});
     setText(widget("gold_num"), profile->getGold());
     sink("Gold", static_cast<float>(price), "ClubAll");
     source("ClubAll");

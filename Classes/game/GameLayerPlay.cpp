@@ -395,7 +395,7 @@ void GameLayer::btnAddCardCallBack() {
     }
     {
         SaveTransaction save("buy +5 cards");
-        profile->setGold(profile->getGoldNum() - charged);
+        profile->addGold(-int64_t{charged});
         NetTime::requestSaveGameInfo(true);
         saveLocalGameInfo();
         save.commit();

@@ -20,6 +20,7 @@
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/StatisticsManager.h"
 #include "particle/ParticleSystem.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
@@ -132,6 +133,7 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
         blink->setTag(kShineActionTag);
         shine->runAction(blink);
     }
+    StatisticsManager::share()->noteShotMeter(isUndo, shootTotal, shootStage);
 }
 
 void GameLayer::stopShine() {
@@ -267,7 +269,7 @@ void GameLayer::playGiftEffect() {
     const int amount = GameManager::share()->getGoldReward(static_cast<int>(lrand48() % 5));
     auto* profile = ProfileManager::share();
     SaveTransaction save("gift reward");
-    profile->setGold(profile->getGoldNum() + amount);
+    profile->addGold(amount);
     profile->setAddGoldNum(amount);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                                    static_cast<float>(amount), "Reward", "Gift");

@@ -296,8 +296,8 @@ void GameLayer::msgBuyUndoCallBack(eng::Ref*) {
     }
     {
         SaveTransaction save("buy an undo");
-        profile->setGold(profile->getGoldNum() - kUndoPrice);
-        profile->setUndoNum(profile->getUndoNum() + 1);
+        profile->addGold(-int64_t{kUndoPrice});
+        profile->addUndoNum(1);
         NetTime::requestSaveGameInfo(true);
         saveLocalGameInfo();
         save.commit();

@@ -69,9 +69,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // 4. Search paths, replacing any earlier list.
     eng::FileUtils::getInstance()->setSearchPaths(launchSearchPaths());
     // 5. The random source of every deal and chance decision.
-    seedUsed_ = seed_ ? *seed_ : static_cast<long>(std::time(nullptr));
-    srand48(seedUsed_);
-    ENG_LOGI("app", "random seed %ld", seedUsed_);
+    const long seedUsed = seed_ ? *seed_ : static_cast<long>(std::time(nullptr));
+    srand48(seedUsed);
+    ENG_LOGI("app", "random seed %ld", seedUsed);
     // 6. Analytics.
     using gameanalytics::GameAnalytics;
     auto* settings = eng::Settings::getInstance();

@@ -24,9 +24,7 @@ public:
     static const std::vector<std::string>& launchSearchPaths();
     // Builds the first scene; replaced by later screens. Tests may override it.
     static void setFirstSceneFactory(std::function<eng::Scene*()> factory);
-    long seedUsed() const { return seedUsed_; }
 
 private:
     std::optional<long> seed_;
-    long seedUsed_ = 0;
 };

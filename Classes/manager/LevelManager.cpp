@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "event/NotificationCenter.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
+#include "manager/ValueBounds.h"
 
 int CHOOSE_LEVEL_ID = 0;
 
@@ -123,20 +125,38 @@ bool LevelManager::validCourse(int course, const char* what) {
     return false;
 }
 
+int LevelManager::courseLimit() {
+    const size_t rows = DataSourceCSV::getInstance()->selectTable(kChapterTable)->getRowCount();
+    return rows == 0 ? bounds::kMaxCourses : static_cast<int>(std::min<size_t>(rows, bounds::kMaxCourses));
+}
+
 int LevelManager::getCurPassLevel() {
-    curPassLevel_ = ProfileManager::readStoredInt(keyFor(kPassLevelKey), 0, "passed-course count");
+    const int stored = ProfileManager::readStoredInt(keyFor(kPassLevelKey), 0, "passed-course count");
+    curPassLevel_ = bounds::clamp(stored, 0, bounds::kMaxCourses);
+    if (curPassLevel_ != stored) {
+        static int reported = INT_MIN;  // once per stored value
+        if (reported != stored)
+            ENG_LOGW(kTag, "stored passed-course count %d is outside 0 to %d; reading it as %d", stored,
+                     bounds::kMaxCourses, curPassLevel_);
+        reported = stored;
+    }
     return curPassLevel_;
 }
 
 void LevelManager::setCurPassLevel(int n) {
+    if (n < 0 || n > bounds::kMaxCourses) {
+        ENG_LOGW(kTag, "passed-course count %d kept within 0 to %d", n, bounds::kMaxCourses);
+        n = bounds::clamp(n, 0, bounds::kMaxCourses);
+    }
     store()->setIntegerForKey(keyFor(kPassLevelKey), n);
     curPassLevel_ = n;
 }
 
 int LevelManager::getLevelStarNum(int course) {
     if (!validCourse(course, "getLevelStarNum")) return 0;
-    return ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"), 0,
-                                         "course stars");
+    const int stars = ProfileManager::readStoredInt(keyFor("strgLevel" + std::to_string(course) + "StarNum"),
+                                                    0, "course stars");
+    return bounds::clamp(stars, 0, bounds::kMaxStarsPerCourse);
 }
 
 void LevelManager::setLevelStarNum(int course, int stars) {

@@ -43,6 +43,10 @@ public:
     // n <= this + 1.
     int getCurPassLevel();
     void setCurPassLevel(int n);
+    // The most courses a cloud copy may claim passed: the course table's row count (at most
+    // bounds::kMaxCourses, and that ceiling when the table has no rows). A stored or given passed
+    // count is kept within 0 and bounds::kMaxCourses.
+    static int courseLimit();
     // Best stars (0 to 3) and trophy of course number `course` (1-based). Course numbers below 1
     // are refused with a log line (reads give 0 / false); stars are kept within 0..3.
     int getLevelStarNum(int course);

@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "manager/DataBase64.h"
+#include "manager/ValueBounds.h"
 #include "platform/GameAnalytics.h"
 
 namespace {
@@ -108,13 +109,31 @@ std::string ProfileManager::loadCurrency(const std::string& guestKey, int defaul
     return value;
 }
 
+namespace {
+// A value read at start, kept within [lo, hi] (one log line when it was not).
+int bounded(int value, int lo, int hi, const char* what) {
+    const int kept = bounds::clamp(value, lo, hi);
+    if (kept != value)
+        ENG_LOGW(kTag, "stored %s %d is outside %d to %d; reading it as %d", what, value, lo, hi, kept);
+    return kept;
+}
+std::string boundedText(const std::string& text, int lo, int hi, const char* what) {
+    return std::to_string(bounded(ProfileManager::currencyToInt(text), lo, hi, what));
+}
+}  // namespace
+
 void ProfileManager::init() {
-    stars_ = readStoredInt(keyFor(kStarsKey), 0, "total stars");
-    cups_ = readStoredInt(keyFor(kCupsKey), 0, "cups");
-    mainCourses_ = readStoredInt(keyFor(kMainCoursesKey), 1, "main courses");
-    undoNum_ = readStoredInt(keyFor(kUndoKey), 10, "undo count");
-    gold_ = loadCurrency(kGoldKey, 10000, "gold");
-    goldIron_ = loadCurrency(kGoldIronKey, 10, "golden clubs");
+    using namespace bounds;
+    stars_ = bounded(readStoredInt(keyFor(kStarsKey), 0, "total stars"), 0, kMaxCourses * kMaxStarsPerCourse,
+                     "total stars");
+    cups_ = bounded(readStoredInt(keyFor(kCupsKey), 0, "cups"), 0, kMaxCourses, "cups");
+    mainCourses_ = bounded(readStoredInt(keyFor(kMainCoursesKey), 1, "main courses"), 1, kMaxCourses + 1,
+                           "main courses");
+    undoNum_ = bounded(readStoredInt(keyFor(kUndoKey), 10, "undo count"), 0, kMaxUndos, "undo count");
+    // Gold below 0 stays as stored: the home screen repairs it.
+    gold_ = boundedText(loadCurrency(kGoldKey, 10000, "gold"), INT32_MIN, kMaxGold, "gold");
+    goldIron_ =
+        boundedText(loadCurrency(kGoldIronKey, 10, "golden clubs"), 0, kMaxGoldenClubs, "golden clubs");
     addGoldNum_ = 0;
     initIron();
 }
@@ -130,11 +149,29 @@ void ProfileManager::storeCurrency(const std::string& guestKey, int value, std::
     store()->flush();
 }
 
+namespace {
+int capped(int value, int lo, int hi, const char* what) {
+    const int kept = bounds::clamp(value, lo, hi);
+    if (kept != value) ENG_LOGW(kTag, "%s %d kept within %d to %d", what, value, lo, hi);
+    return kept;
+}
+}  // namespace
+
 void ProfileManager::setGold(int gold) {
-    storeCurrency(kGoldKey, gold, &gold_);
+    storeCurrency(kGoldKey, capped(gold, INT32_MIN, bounds::kMaxGold, "gold"), &gold_);
 }
 void ProfileManager::setGoldIron(int goldIron) {
-    storeCurrency(kGoldIronKey, goldIron, &goldIron_);
+    storeCurrency(kGoldIronKey, capped(goldIron, 0, bounds::kMaxGoldenClubs, "golden clubs"), &goldIron_);
+}
+
+void ProfileManager::addGold(int64_t delta) {
+    setGold(bounds::saturatingAdd(getGoldNum(), delta, bounds::kMaxGold));
+}
+void ProfileManager::addGoldIron(int64_t delta) {
+    setGoldIron(bounds::saturatingAdd(getGoldIronNum(), delta, bounds::kMaxGoldenClubs));
+}
+void ProfileManager::addUndoNum(int64_t delta) {
+    setUndoNum(bounds::saturatingAdd(undoNum_, delta, bounds::kMaxUndos));
 }
 
 void ProfileManager::setStars(int stars) {
@@ -153,6 +190,7 @@ void ProfileManager::setMainCourses(int mainCourses) {
 }
 
 void ProfileManager::setUndoNum(int undoNum) {
+    undoNum = capped(undoNum, 0, bounds::kMaxUndos, "undo count");
     undoNum_ = undoNum;
     store()->setIntegerForKey(keyFor(kUndoKey), undoNum);
 }
@@ -190,12 +228,7 @@ void ProfileManager::passLevelGetGoldWithStarNum(int stars) {
         return;
     }
     const int64_t reward = int64_t{stars} * kGoldPerStar;
-    int64_t total = int64_t{getGoldNum()} + reward;
-    if (total > INT_MAX) {
-        ENG_LOGW(kTag, "gold would pass %d; kept at the limit", INT_MAX);
-        total = INT_MAX;
-    }
-    setGold(static_cast<int>(total));
+    addGold(reward);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                                    static_cast<float>(reward), "Reward", "LevelEndGold");
 }

@@ -8,6 +8,7 @@
 // decimal text and stored as Base64 of that text.
 //
 // Main thread only.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -28,8 +29,15 @@ public:
     int getGoldNum() const { return currencyToInt(gold_); }
     int getGoldIronNum() const { return currencyToInt(goldIron_); }
     // Hold the value and store it (Base64 of its decimal text) under the key of the current set.
+    // A value above its bound (ValueBounds.h) is held and stored as the bound, with a log line;
+    // golden clubs below 0 as 0. (Gold below 0 is kept: the home screen repairs it.)
     void setGold(int gold);
     void setGoldIron(int goldIron);
+    // Gold, golden clubs and undos changed by `delta` (a credit or, after the caller checked the
+    // balance, a spend); the sum saturates within 0 and the value's bound, so it never overflows.
+    void addGold(int64_t delta);
+    void addGoldIron(int64_t delta);
+    void addUndoNum(int64_t delta);
 
     int getStars() const { return stars_; }
     int getCups() const { return cups_; }
@@ -46,7 +54,6 @@ public:
     // a log line.
     void obtainIron(int n);
     void removeIron(int n);
-    const std::map<int, bool>& getIrons() const { return irons_; }
 
     // The most recent gold credit, for the "+%d" animations; never stored.
     void setAddGoldNum(int n) { addGoldNum_ = n; }

@@ -227,13 +227,13 @@ std::optional<ShopManager::Credit> ShopManager::onConsumeSuccess(const std::stri
     SaveTransaction save("credit a purchase");
     using gameanalytics::GameAnalytics;
     if (credit.gold) {
-        profile->setGold(profile->getGoldNum() + credit.amount);
+        profile->addGold(credit.amount);
         profile->setAddGoldNum(credit.amount);
         GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                         static_cast<float>(credit.amount), "IAP",
                                         itemId.empty() ? "IAPGold" : itemId);
     } else {
-        profile->setGoldIron(profile->getGoldIronNum() + credit.amount);
+        profile->addGoldIron(credit.amount);
         GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Club",
                                         static_cast<float>(credit.amount), "IAP",
                                         itemId.empty() ? "IAPGoldClub" : itemId);

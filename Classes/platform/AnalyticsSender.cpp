@@ -49,6 +49,7 @@ void AnalyticsSender::flush() {
     request.headers.push_back("Content-Type: application/x-ndjson");
     request.connectTimeoutSeconds = 5;
     request.readTimeoutSeconds = 5;
+    request.maxBodyBytes = size_t{4} * 1024;  // the reply is not read: an acknowledgement at most
     request.tag = "Analytics";
     const size_t n = lines_.size();
     request.callback = [counts = counts_, n](const eng::HttpResponse& response) {

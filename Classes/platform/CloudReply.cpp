@@ -1,8 +1,11 @@
 #include "platform/CloudReply.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "manager/ValueBounds.h"
 
 namespace cloud {
 
@@ -70,7 +73,7 @@ std::optional<int> errorCode(const std::string& reply) {
     return toInt(text);
 }
 
-std::optional<GameInfo> readGameInfo(const std::string& reply, std::string& error) {
+std::optional<GameInfo> readGameInfo(const std::string& reply, int maxCourses, std::string& error) {
     if (valueStart(reply, "update_time") == std::string::npos) {
         error = "no update_time";
         return std::nullopt;
@@ -79,14 +82,20 @@ std::optional<GameInfo> readGameInfo(const std::string& reply, std::string& erro
     const struct {
         const char* name;
         int* to;
-    } numbers[] = {{"cur_level", &info.passedCourses},
-                   {"data1", &info.gold},
-                   {"data2", &info.goldenClubs},
-                   {"data3", &info.undos}};
+        int max;
+    } numbers[] = {{"cur_level", &info.passedCourses, std::max(0, maxCourses)},
+                   {"data1", &info.gold, bounds::kMaxGold},
+                   {"data2", &info.goldenClubs, bounds::kMaxGoldenClubs},
+                   {"data3", &info.undos, bounds::kMaxUndos}};
     for (const auto& n : numbers) {
         auto v = numberField(reply, n.name);
-        if (!v || *v < 0) {
+        if (!v) {
             error = std::string(n.name) + " is not a count followed by a comma";
+            return std::nullopt;
+        }
+        if (*v < 0 || *v > n.max) {
+            error =
+                std::string(n.name) + " " + std::to_string(*v) + " is outside 0 to " + std::to_string(n.max);
             return std::nullopt;
         }
         *n.to = *v;
@@ -97,13 +106,18 @@ std::optional<GameInfo> readGameInfo(const std::string& reply, std::string& erro
         error = "data6 is not a quoted text";
         return std::nullopt;
     }
+    if (irons->size() != 16) {
+        error = "data6 is " + std::to_string(irons->size()) + " characters, not the 16 of eight irons";
+        return std::nullopt;
+    }
     for (int club = 2; club <= 9; ++club) {
-        const size_t at = irons->find(static_cast<char>('0' + club));
-        if (at == std::string::npos || at + 1 >= irons->size()) {
-            error = "data6 lacks the iron " + std::to_string(club);
+        const size_t at = static_cast<size_t>(club - 2) * 2;
+        const char owned = (*irons)[at + 1];
+        if ((*irons)[at] != static_cast<char>('0' + club) || (owned != '0' && owned != '1')) {
+            error = "data6 lacks the iron " + std::to_string(club) + " followed by 0 or 1";
             return std::nullopt;
         }
-        info.irons[static_cast<size_t>(club - 2)] = (*irons)[at + 1] == '1';
+        info.irons[static_cast<size_t>(club - 2)] = owned == '1';
     }
 
     auto stars = textField(reply, "data11");
@@ -111,8 +125,14 @@ std::optional<GameInfo> readGameInfo(const std::string& reply, std::string& erro
         error = "data11 is not a quoted text of stars";
         return std::nullopt;
     }
+    const size_t expected = info.passedCourses == 0 ? 1 : static_cast<size_t>(info.passedCourses);
+    if (stars->size() != expected || (info.passedCourses == 0 && *stars != "0")) {
+        error = "data11 has " + std::to_string(stars->size()) + " characters for " +
+                std::to_string(info.passedCourses) + " passed courses";
+        return std::nullopt;
+    }
     for (char c : *stars) {
-        if (c < '0' || c > '3') {
+        if (c < '0' || c > '0' + bounds::kMaxStarsPerCourse) {
             error = "data11 holds a character that is not 0 to 3 stars";
             return std::nullopt;
         }

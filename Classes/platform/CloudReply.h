@@ -28,9 +28,11 @@ struct GameInfo {
     std::vector<int> stars;  // data11: the stars of course 1, 2, ...
 };
 
-// The progress of a query reply; nullopt with `error` naming the first field that is missing or
-// not what the service sends (a number outside the int range, a data6 text without one of the
-// digits 2 to 9, stars that are not digits 0 to 3, no "update_time").
-std::optional<GameInfo> readGameInfo(const std::string& reply, std::string& error);
+// The progress of a query reply; nullopt with `error` naming the first field that is missing,
+// not what the service sends or beyond what the game can hold (ValueBounds.h): cur_level from 0
+// to `maxCourses`; gold, golden clubs and undos from 0 to their bounds; data6 exactly the eight
+// pairs "21".."91" with 0 or 1 after each club number; data11 exactly one digit 0 to 3 per passed
+// course ("0" when none is passed); an "update_time".
+std::optional<GameInfo> readGameInfo(const std::string& reply, int maxCourses, std::string& error);
 
 }  // namespace cloud

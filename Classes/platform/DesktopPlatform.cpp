@@ -125,8 +125,13 @@ void DesktopPlatform::answer(const std::string& method, const std::vector<std::s
             id + "&&" + (it != answers_.prices.end() ? it->second : answers_.defaultPrice) + "&&USD";
         answerLater("queryDetailSuccess", [text] { queryDetailSuccess(text); });
     } else if (method == "facebookLogin") {
-        if (answers_.facebookLogin != Reply::None)
+        if (answers_.facebookLogin == Reply::Succeed) {
+            const std::string fbId = answers_.facebookId, name = answers_.facebookName;
+            answerLater("OnFacebookLoginSuccess",
+                        [fbId, name] { OnFacebookLoginSuccess(fbId, name, "{\"data\":{\"url\":\"\"}}"); });
+        } else if (answers_.facebookLogin == Reply::Fail) {
             answerLater("OnFacebookLoginFail", [] { OnFacebookLoginFail(); });
+        }
     } else if (method == "showExitGameBoard") {
         if (exitBoardHandler()) exitBoardHandler()();
     } else if (method == "showVedioAd") {

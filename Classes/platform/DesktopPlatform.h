@@ -9,7 +9,8 @@
 //   isVideoReady    -> the configured answer
 //   showVedioAd     -> watchAdSuccess() when a video is ready and pays
 //   getUMengOnlineConfig(key) -> the configured text, else the setting "online_config_<key>"
-//   facebookLogin   -> OnFacebookLoginFail() (the desktop has no Facebook), unless set to None
+//   facebookLogin   -> OnFacebookLoginFail() (the desktop has no Facebook), or as configured:
+//                      OnFacebookLoginSuccess(id, name, picture) of a stand-in account, or nothing
 //   showExitGameBoard -> the exit board handler (the game's quit confirmation), when one is set
 // Everything else (store page, mail, logs, exit board, attribution, event reports and level
 // tracking) is recorded and logged only.
@@ -49,7 +50,12 @@ struct DesktopAnswers {
     std::map<std::string, std::string> prices;        // price text by product id ("$1.99")
     std::string defaultPrice = "$0.99";               // for ids not in `prices`
     std::map<std::string, std::string> onlineConfig;  // configuration text by key
-    Reply facebookLogin = Reply::Fail;                // Succeed counts as Fail: no Facebook here
+    // The Facebook sign-in: a failure by default (the desktop has no Facebook); Succeed signs in
+    // the stand-in account below, None never answers.
+    Reply facebookLogin = Reply::Fail;
+    std::string facebookId = "20001";
+    std::string facebookName = "Desktop Player";
+    bool facebookSdkHears = true;  // the multiplayer SDK hears the Facebook result too
     DesktopAnswers();
 };
 

@@ -14,6 +14,7 @@
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/ValueBounds.h"
 #include "net/HttpClient.h"
 #include "platform/ClientCtrl.h"
 #include "platform/CloudReply.h"
@@ -178,6 +179,7 @@ void NetTime::start(Kind kind, const std::string& url, bool post, const std::str
     if (post) request.headers.push_back("Content-Type: application/json");
     request.connectTimeoutSeconds = 5;
     request.readTimeoutSeconds = 5;
+    request.maxBodyBytes = replyCap(kind);
     request.tag = "WebTime";
     request.callback = [id, kind](const eng::HttpResponse& response) {
         auto it = inFlight().find(id);
@@ -196,6 +198,22 @@ void NetTime::start(Kind kind, const std::string& url, bool post, const std::str
         eng::MainThreadQueue::instance().post(
             [self, kind] { self->handle(kind, false, 0, "", "request not sent"); });
     }
+}
+
+size_t NetTime::replyCap(Kind kind) {
+    switch (kind) {
+        case Kind::Time:
+            return 1024;  // a number of seconds
+        case Kind::Query:
+            // A dozen fields and one star digit per course.
+            return size_t{16} * 1024 + static_cast<size_t>(bounds::kMaxCourses);
+        case Kind::Save:
+        case Kind::Statistics:
+            return size_t{4} * 1024;  // an error code and its message
+        case Kind::Picture:
+            return 4u << 20;  // a profile picture
+    }
+    return size_t{4} * 1024;
 }
 
 void NetTime::handle(Kind kind, bool succeeded, long status, const std::string& body,
@@ -250,7 +268,7 @@ void NetTime::requestNetTime(eng::Ref* target, NetTimeHandler success, NetTimeHa
 void NetTime::handleTime(const std::string& body) {
     std::string text;
     for (char c : body) text += c;
-    ENG_LOGI(kTag, "%s", text.c_str());
+    ENG_LOGI(kTag, "%s", eng::Log::bodyText(text).c_str());
     size_t digits = 0;
     while (digits < text.size() && digits < 18 && text[digits] >= '0' && text[digits] <= '9') ++digits;
     if (digits == 0) {
@@ -356,7 +374,7 @@ void NetTime::handleSave(const std::string& body) {
     // The save's own answer decides; it is appended to what the node holds (after a query, the
     // query's reply comes first).
     responseText_ += body;
-    ENG_LOGI(kTag, "========>%s", body.c_str());
+    ENG_LOGI(kTag, "========>%s", eng::Log::bodyText(body).c_str());
     const auto code = cloud::errorCode(body);
     if (!code) {
         ENG_LOGW(kTag, "no response");
@@ -399,7 +417,7 @@ void NetTime::handleQuery(const std::string& body) {
     IS_FACEBOOK_HAS_DATA = false;
     for (char c : body) responseText_ += c;
     ENG_LOGI(kTag, "queryGameInfo success");
-    ENG_LOGI(kTag, "========>%s", responseText_.c_str());
+    ENG_LOGI(kTag, "========>%s", eng::Log::bodyText(responseText_).c_str());
     const auto code = cloud::errorCode(responseText_);
     if (!code) {
         ENG_LOGW(kTag, "query fail: the reply holds no error code");
@@ -428,7 +446,7 @@ void NetTime::handleQuery(const std::string& body) {
 void NetTime::updateGameInfo(const std::string& reply) {
     ENG_LOGI(kTag, "update_game_info");
     std::string error;
-    const auto info = cloud::readGameInfo(reply, error);
+    const auto info = cloud::readGameInfo(reply, LevelManager::courseLimit(), error);
     if (!info) {
         // Nothing is taken and no save may overwrite the cloud copy that could not be read.
         ENG_LOGW(kTag, "cloud reply rejected: %s; nothing stored", error.c_str());
@@ -505,6 +523,7 @@ bool NetTime::sendTheLevelInfo(const std::string& url) {
     request.method = eng::HttpRequest::Method::Get;
     request.connectTimeoutSeconds = 5;
     request.readTimeoutSeconds = 5;
+    request.maxBodyBytes = replyCap(Kind::Statistics);
     request.tag = "WebTime";
     request.callback = [](const eng::HttpResponse& response) {
         ENG_LOGI(kTag, "%s completed", response.tag.c_str());

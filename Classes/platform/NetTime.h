@@ -4,7 +4,8 @@
 // A NetTime is a short-lived request node: the requester creates one, adds it to its scene (z-order
 // 10000), starts one request with itself as the target and a success and a failure handler, and
 // removes the node in those handlers. Requests go through the engine's HTTP client (5 s to
-// connect, 5 s to read, tag "WebTime"); every reply is handled on the main thread. Handlers run
+// connect, 5 s to read, 10 s in all unless a setting says otherwise, a reply-size cap fitted to each
+// kind of request, tag "WebTime"); every reply is handled on the main thread. Handlers run
 // only when a target and that handler are set, and not once the node has left a scene it was in
 // (the requester is gone); the stored effects of a reply (clock, counters, merged progress) happen
 // either way.
@@ -61,8 +62,6 @@ public:
     virtual void setMinute(int v) { minute_ = v; }
     virtual long getTime() const { return time_; }
     virtual void setTime(long v) { time_ = v; }
-    virtual std::string getMString() const { return mString_; }
-    virtual void setMString(const std::string& v) { mString_ = v; }
 
     // GET <time_service_url>/time.php, or the whole URL of the online value "server_addr" of
     // "in_app_opts" when it contains "http". Success: the reply's leading digits are the seconds
@@ -113,6 +112,8 @@ public:
 private:
     enum class Kind { Time, Picture, Query, Save, Statistics };
 
+    // The longest reply each kind of request can legitimately get.
+    static size_t replyCap(Kind kind);
     void start(Kind kind, const std::string& url, bool post, const std::string& body);
     void handle(Kind kind, bool succeeded, long status, const std::string& body, const std::string& error);
     void handleTime(const std::string& body);
@@ -127,7 +128,6 @@ private:
 
     int day_ = 0, month_ = 0, year_ = 0, hour_ = 0, second_ = 0, minute_ = 0;
     long time_ = 0;
-    std::string mString_;
     NetTimeHandler success_ = nullptr;
     NetTimeHandler failure_ = nullptr;
     eng::Ref* target_ = nullptr;

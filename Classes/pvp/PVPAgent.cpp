@@ -28,11 +28,17 @@ bool desktop() {
 }
 
 void desktopFacebookAnswer() {
-    // The desktop has no Facebook (its platform side answers the start screen with a failure):
-    // the SDK hears the same, a frame later, as the phone's platform side would tell it.
+    // The SDK hears what the desktop platform side answers the start screen (a failure unless it
+    // is told otherwise), when the start screen hears it, as the phone's platform side tells both.
+    const auto& answers = platform::DesktopPlatform::active()->answers();
+    if (!answers.facebookSdkHears || answers.facebookLogin == platform::Reply::None) return;
+    const bool ok = answers.facebookLogin == platform::Reply::Succeed;
+    const std::string id = ok ? answers.facebookId : std::string();
     eng::Director::getInstance()->getScheduler()->schedule(
-        [](float) { OnFacebookLoginFinished(0, "", "", 0); }, &facebook_isLogined, 0.f, 0, 0.f, false,
-        "pvp_desktop_facebook_answer");
+        [ok, id](float) {
+            OnFacebookLoginFinished(ok ? 1 : 0, ok ? "desktop-facebook-token-" + id : "", id, 0);
+        },
+        &facebook_isLogined, 0.f, 0, answers.delay, false, "pvp_desktop_facebook_answer");
 }
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
+#include "ui/StatisticsLayer.h"
 #include "ui/StoreResults.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
@@ -164,6 +165,7 @@ void HomeLayer::bindButtons() {
     click("Button_shop", &HomeLayer::btnShopCallBack);
     click("Button_add_gold", &HomeLayer::btnShopCallBack);
     click("Button_profile", &HomeLayer::btnProfileCallBack);
+    click("Button_statistics", &HomeLayer::btnStatisticsCallBack);
     click("Button_setting", &HomeLayer::btnSettingCallBack);
 }
 
@@ -261,6 +263,10 @@ void HomeLayer::btnShopCallBack() {
 
 void HomeLayer::btnProfileCallBack() {
     setBoard(ProfileLayer::create());
+}
+
+void HomeLayer::btnStatisticsCallBack() {
+    setBoard(StatisticsLayer::create());
 }
 
 void HomeLayer::btnSettingCallBack() {

@@ -36,6 +36,7 @@ public:
     void btnDailyCallBack();
     void btnShopCallBack();
     void btnProfileCallBack();
+    void btnStatisticsCallBack();
     void btnSettingCallBack();
 
     void msgRemoveBoardCallBack(eng::Ref* sender);
@@ -54,7 +55,6 @@ public:
     eng::Node* content() const { return content_; }
     eng::Node* root() const { return rootNode_; }
     bool getCanTouch() const { return canTouch_; }
-    bool isReady() const { return ready_; }
     const std::string& selectedTab() const { return selectedTab_; }
 
 private:

@@ -10,6 +10,7 @@
 #include "event/EventDispatcher.h"
 #include "event/NotificationCenter.h"
 #include "manager/LevelManager.h"
+#include "manager/StatisticsManager.h"
 #include "manager/ThemeManager.h"
 #include "scene/Director.h"
 #include "ui/Button.h"
@@ -193,6 +194,9 @@ void MainLayer::fillItem(eng::Node* item, int course, bool forMove) {
     if (auto* bg = dynamic_cast<eng::ImageView*>(CSBHelper::seekNodeByName(item, "item_bg")))
         bg->loadTexture(ThemeManager::share()->getGameBgFileNameForCourse(course));
     CSBHelper::setChildVisible(item, "cur_level_img", course == passed_ + 1);
+    const std::optional<int> best = StatisticsManager::share()->bestCourseScore(course);
+    CSBHelper::setChildVisible(item, "best_panel", best.has_value());
+    if (best) CSBHelper::setText(item, "best_score", "Best " + StatisticsManager::scoreText(*best));
     item->setTag(course);
 }
 

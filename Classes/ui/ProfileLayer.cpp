@@ -11,6 +11,7 @@
 #include "platform/PlatformValues.h"
 #include "ui/CSLoader.h"
 #include "ui/Sprite.h"
+#include "ui/StatisticsLayer.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
@@ -54,11 +55,16 @@ bool ProfileLayer::init() {
     };
     click("Button_close", &ProfileLayer::btnCloseCallBack);
     click("Button_contact_us", &ProfileLayer::btnContactCallBack);
+    click("Button_view_statistics", &ProfileLayer::btnStatisticsCallBack);
     return true;
 }
 
 void ProfileLayer::btnCloseCallBack() {
     eng::NotificationCenter::getInstance()->postNotification("msgRemoveBoard");
+}
+
+void ProfileLayer::btnStatisticsCallBack() {
+    if (auto* board = StatisticsLayer::create(true)) addChild(board, kStatisticsZ);
 }
 
 void ProfileLayer::btnContactCallBack() {

@@ -10,12 +10,15 @@ public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/Profile.csb";
     static constexpr const char* kPictureFile = "faceBookHead.png";
     static constexpr float kPictureScale = 1.8f;
+    static constexpr int kStatisticsZ = 10;
 
     static ProfileLayer* create();
     bool init() override;
     std::string getTypeName() const override { return "ProfileLayer"; }
     void btnCloseCallBack();
     void btnContactCallBack();
+    // Opens the statistics board over this one.
+    void btnStatisticsCallBack();
     eng::Node* root() const { return rootNode_; }
 
 private:

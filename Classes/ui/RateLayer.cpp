@@ -163,7 +163,7 @@ void RateLayer::playGiftEffect() {
 
     auto* profile = ProfileManager::share();
     SaveTransaction save("rating gift");
-    profile->setGold(profile->getGoldNum() + kGiftGold);
+    profile->addGold(kGiftGold);
     profile->setAddGoldNum(kGiftGold);
     gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                                    static_cast<float>(kGiftGold), "Reward", "GetGoldByRate");

@@ -23,6 +23,7 @@
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/StatisticsManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
@@ -159,6 +160,7 @@ bool ScoreLayer::init(bool afterHole) {
         // A hole result (at the last hole, the course end) is stored whole or not at all.
         std::optional<SaveTransaction> save;
         if (afterHole_) save.emplace("hole result");
+        if (afterHole_) StatisticsManager::share()->recordHoleResult();
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }
@@ -422,7 +424,7 @@ void ScoreLayer::refreshChallengeDate() {
             reward = daily->getDailyLevelGoldWithWinNum(w);
             auto* profile = ProfileManager::share();
             if (profile->getGoldNum() + reward > 0) {
-                profile->setGold(profile->getGoldNum() + reward);
+                profile->addGold(reward);
                 gameanalytics::GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source,
                                                                "Gold", static_cast<float>(reward), "Reward",
                                                                "DailyLevelEndGold");

@@ -215,7 +215,7 @@ void ShopLayer::msgWatchAdCallBack(eng::Ref*) {
     SaveTransaction save("video reward");
     if (isVideoForGold) {
         const int amount = shop->getGoldNum(0);
-        profile->setGold(profile->getGoldNum() + amount);
+        profile->addGold(amount);
         client->subAdjustEvent(shop->getAdjustStr("gold.500"));
         GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Gold",
                                         static_cast<float>(amount), "Reward", "VideoAd");
@@ -224,7 +224,7 @@ void ShopLayer::msgWatchAdCallBack(eng::Ref*) {
         playGainAnimation(amount);
         eng::NotificationCenter::getInstance()->postNotification("msgUpdateHomeGold");
     } else {
-        profile->setGoldIron(profile->getGoldIronNum() + shop->getClubNum(0));
+        profile->addGoldIron(shop->getClubNum(0));
         client->subAdjustEvent(shop->getAdjustStr("club.1"));
         GameAnalytics::addResourceEvent(gameanalytics::EGAResourceFlowType::Source, "Club", 1.f, "Reward",
                                         "VideoAd");

@@ -83,7 +83,10 @@ bool StartLayer::init() {
         this, [this](eng::Ref*) { later(this, [this] { msgFaceBookLoginFailCallBack(); }); },
         "msgFaceBookLoginFail");
 
-    WaitBlocker::block(this);
+    // The time is waited for, but guest play and sign-in need not wait: they go on with the
+    // device's time (the request is bounded by its deadline either way).
+    WaitBlocker::block(this, false);
+    timeRequestOut_ = true;
     requestServerTime();
     return true;
 }
@@ -103,6 +106,7 @@ void StartLayer::netTimeSuccessCallBack(NetTime* node) {
     ENG_LOGI(kTag, "server time %ld", node->getTime());
     STTimeManager::share()->setCurrentTime(node->getTime());
     node->removeFromParent();
+    timeRequestOut_ = false;
     WaitBlocker::unblock(this);
 }
 
@@ -110,12 +114,28 @@ void StartLayer::netTimeFailCallBack(NetTime* node) {
     ENG_LOGW(kTag, "no server time: the device time is used");
     STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
     node->removeFromParent();
+    timeRequestOut_ = false;
+    WaitBlocker::unblock(this);
+}
+
+void StartLayer::leaveTimeRequest() {
+    if (!timeRequestOut_) return;
+    ENG_LOGI(kTag, "going on before the server time arrived: the device time is used");
+    timeRequestOut_ = false;
+    STTimeManager::share()->setCurrentTime(STTimeManager::getLocalTime());
+    for (eng::Node* child : getChildren()) {
+        if (auto* node = dynamic_cast<NetTime*>(child)) {
+            node->removeFromParent();  // its late reply calls nothing here
+            break;
+        }
+    }
     WaitBlocker::unblock(this);
 }
 
 void StartLayer::btnPlayCallBack() {
     if (!buttonsEnabled_) return;
     buttonsEnabled_ = false;
+    leaveTimeRequest();
     ProfileManager::share()->setIsLoginFaceBook(false);
     if (eng::UserDefault::getInstance()->getBoolForKey("isLoginFacebook", false)) {
         ENG_LOGI(kTag, "a returning Facebook player: signing in again");
@@ -128,6 +148,7 @@ void StartLayer::btnPlayCallBack() {
 void StartLayer::btnFacebookCallBack() {
     if (!buttonsEnabled_) return;
     buttonsEnabled_ = false;
+    leaveTimeRequest();
     ProfileManager::share()->setIsLoginFaceBook(false);
     StartSignIn::loginWithFacebook();
 }

@@ -42,9 +42,12 @@ public:
 
 private:
     void requestServerTime();
+    // Guest play or sign-in chosen while the time request is out: the device time, no more wait.
+    void leaveTimeRequest();
     NetTime* addRequestNode();
 
     eng::Node* rootNode_ = nullptr;
     bool buttonsEnabled_ = true;
     bool backReady_ = true;
+    bool timeRequestOut_ = false;
 };

@@ -25,12 +25,12 @@ void post(const char* name) {
 
 bool isKnown(TipType type) {
     int v = static_cast<int>(type);
-    return v >= 0 && v <= 10;
+    return (v >= 0 && v <= 10) || type == TipType::Notice;
 }
 
 bool isOkOnly(TipType type) {
     return type == TipType::NeedNetwork || type == TipType::VideoNotReady || type == TipType::FeatureLocked ||
-           type == TipType::SyncFailed;
+           type == TipType::SyncFailed || type == TipType::Notice;
 }
 }  // namespace
 
@@ -57,6 +57,7 @@ const char* TipBoard::textFor(TipType type) {
         case TipType::SyncFailed:
             return "Data synchronization failed. Please try again later.";
         case TipType::RestartHole:
+        case TipType::Notice:
             break;
     }
     return nullptr;
@@ -70,6 +71,14 @@ TipBoard* TipBoard::create(TipType type) {
     }
     delete board;
     return nullptr;
+}
+
+TipBoard* TipBoard::createNotice(const std::string& text) {
+    TipBoard* board = create(TipType::Notice);
+    if (board)
+        if (auto* label = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(board->rootNode_, "Text_1")))
+            label->setString(text);
+    return board;
 }
 
 bool TipBoard::initWithType(TipType type) {
@@ -157,6 +166,7 @@ void TipBoard::btnYesCallBack(eng::Ref*) {
         case TipType::VideoNotReady:
         case TipType::FeatureLocked:
         case TipType::SyncFailed:
+        case TipType::Notice:
         default:
             // No yes button on these boards (and none that means anything on an unknown one).
             return;

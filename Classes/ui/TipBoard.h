@@ -21,6 +21,8 @@ public:
     // The board, or null when it cannot be built. A type outside 0 to 10 keeps the layout's
     // own text and buttons; its yes does nothing.
     static TipBoard* create(TipType type);
+    // An OK-only board saying `text`.
+    static TipBoard* createNotice(const std::string& text);
     std::string getTypeName() const override { return "TipBoard"; }
     TipType getTipType() const { return type_; }
 

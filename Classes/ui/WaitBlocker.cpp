@@ -9,7 +9,7 @@
 
 namespace WaitBlocker {
 
-void block(eng::Node* screen) {
+void block(eng::Node* screen, bool takeTouches) {
     if (!screen || isBlocked(screen)) return;
     auto* button = eng::Button::create();
     button->setName("wait_blocker");
@@ -18,9 +18,9 @@ void block(eng::Node* screen) {
     button->setContentSize(eng::Size(win.width * 3, win.height * 3));
     button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     button->setPosition(WIN_CENTER());
-    button->setTouchEnabled(true);
-    button->setSwallowTouches(true);
-    STHelper::addDarkLayer(button);
+    button->setTouchEnabled(takeTouches);
+    button->setSwallowTouches(takeTouches);
+    if (takeTouches) STHelper::addDarkLayer(button);
     screen->addChild(button, kButtonZ, kButtonTag);
 
     eng::Node* hourglass = eng::CSLoader::createNode(kHourglassLayout);

@@ -13,8 +13,9 @@ constexpr int kHourglassTag = 3333;
 constexpr int kHourglassZ = 100;
 constexpr const char* kHourglassLayout = "Node_hourglass.csb";
 
-// Blocks `screen`; blocking a blocked screen does nothing more.
-void block(eng::Node* screen);
+// Blocks `screen`; blocking a blocked screen does nothing more. With `takeTouches` false the
+// hourglass turns but touches still reach the screen (a wait the player may leave).
+void block(eng::Node* screen, bool takeTouches = true);
 void unblock(eng::Node* screen);
 bool isBlocked(const eng::Node* screen);
 }  // namespace WaitBlocker

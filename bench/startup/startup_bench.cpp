@@ -1,10 +1,12 @@
-// Start-up time of the game binary to its first drawn frame, and its memory at idle.
+// Start-up time of the game binary to its first drawn frame, its memory at idle, and the
+// processor time of `golf --version`.
 //
 // The game runs headless with commands on standard input: it answers the first command only
 // after launching and drawing its first frame, so the time to that answer is the start-up time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,33 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     if (std::system(cleanup.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Processor time (user + system) of `golf --version`, which must not start the game: the time
+// reported is the child's own, from wait4, so a loaded machine changes it little.
+void BM_VersionCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execl(GOLF_BINARY, GOLF_BINARY, "--version", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("golf --version failed");
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.SetIterationTime(cpu);
+    }
+}
+BENCHMARK(BM_VersionCpu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 }  // namespace
 
 BENCHMARK_MAIN();

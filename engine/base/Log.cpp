@@ -13,6 +13,14 @@ namespace {
 struct LogState {
     std::mutex mutex;
     FILE* file = nullptr;
+    std::string path;
+    size_t fileBytes = 0;
+    // The last distinct lines ("[L tag] text") with how often each came again since it was written.
+    struct Seen {
+        std::string line;
+        size_t repeats = 0;
+    };
+    std::deque<Seen> seen;
     LogLevel level = LogLevel::Info;
     bool echo = true;
     std::deque<std::string> recent;
@@ -114,17 +122,91 @@ std::string Log::masked(const std::string& message) {
     return out;
 }
 
+namespace {
+std::string stampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm tmv{};
+    localtime_r(&now, &tmv);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmv);
+    return stamp;
+}
+
+void openFileLocked(LogState& s) {
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.fileBytes = 0;
+    if (!s.file) {
+        std::fprintf(stderr, "[W log] cannot open log file %s\n", s.path.c_str());
+        return;
+    }
+    const long at = std::ftell(s.file);
+    s.fileBytes = at > 0 ? static_cast<size_t>(at) : 0;
+}
+
+// One line out to every sink, the file rotated first when it is full.
+void emitLocked(LogState& s, const std::string& line) {
+    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.file) {
+        const std::string text = stampNow() + " " + line + "\n";
+        if (s.fileBytes > 0 && s.fileBytes + text.size() > Log::kMaxFileBytes) {
+            std::fclose(s.file);
+            s.file = nullptr;
+            std::rename(s.path.c_str(), (s.path + ".1").c_str());
+            openFileLocked(s);
+        }
+        if (s.file) {
+            std::fwrite(text.data(), 1, text.size(), s.file);
+            std::fflush(s.file);
+            s.fileBytes += text.size();
+        }
+    }
+    s.recent.push_back(line);
+    while (s.recent.size() > 1000) s.recent.pop_front();
+}
+
+constexpr size_t kSeenLines = 16;
+
+void emitRepeatsLocked(LogState& s, const LogState::Seen& seen) {
+    if (seen.repeats == 0) return;
+    const size_t close = seen.line.find("] ");
+    const size_t cut = close == std::string::npos ? 0 : close + 2;
+    emitLocked(s, seen.line.substr(0, cut) + "(repeated " + std::to_string(seen.repeats) + " more times) " +
+                      seen.line.substr(cut));
+}
+
+void flushRepeatsLocked(LogState& s) {
+    std::deque<LogState::Seen> seen;
+    seen.swap(s.seen);
+    for (const auto& entry : seen) emitRepeatsLocked(s, entry);
+}
+}  // namespace
+
 void Log::setFile(const std::string& path) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    flushRepeatsLocked(s);
     if (s.file) {
         std::fclose(s.file);
         s.file = nullptr;
     }
-    if (!path.empty()) {
-        s.file = std::fopen(path.c_str(), "a");
-        if (!s.file) std::fprintf(stderr, "[W log] cannot open log file %s\n", path.c_str());
+    s.path = path;
+    if (!path.empty()) openFileLocked(s);
+}
+
+void Log::flushRepeats() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    flushRepeatsLocked(s);
+}
+
+std::string Log::bodyText(const std::string& body) {
+    if (body.size() <= kMaxBodyBytes) return body;
+    std::string head;
+    for (size_t i = 0; i < kBodyHeadBytes; ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        head += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '.';
     }
+    return "(" + std::to_string(body.size()) + " bytes, beginning \"" + head + "\")";
 }
 
 void Log::setLevel(LogLevel level) {
@@ -140,20 +222,21 @@ void Log::setEchoToStderr(bool on) {
 void Log::write(LogLevel level, const char* tag, const std::string& message) {
     auto& s = state();
     if (level < s.level) return;
-    std::time_t now = std::time(nullptr);
-    std::tm tmv{};
-    localtime_r(&now, &tmv);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmv);
     std::string line = std::string("[") + levelName(level) + " " + (tag ? tag : "") + "] " + masked(message);
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
-    if (s.file) {
-        std::fprintf(s.file, "%s %s\n", stamp, line.c_str());
-        std::fflush(s.file);
+    for (auto& entry : s.seen) {
+        if (entry.line == line) {
+            ++entry.repeats;
+            return;
+        }
     }
-    s.recent.push_back(line);
-    while (s.recent.size() > 1000) s.recent.pop_front();
+    emitLocked(s, line);
+    s.seen.push_back({line, 0});
+    if (s.seen.size() > kSeenLines) {
+        const LogState::Seen oldest = s.seen.front();
+        s.seen.pop_front();
+        emitRepeatsLocked(s, oldest);
+    }
 }
 
 void Log::writef(LogLevel level, const char* tag, const char* fmt, ...) {
@@ -182,6 +265,7 @@ std::string Log::recent(size_t maxLines) {
 void Log::clearRecent() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    flushRepeatsLocked(s);
     s.recent.clear();
 }
 

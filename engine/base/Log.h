@@ -1,5 +1,11 @@
 #pragma once
 // Platform log: levels, to stderr and to a log file in the data folder.
+//
+// The log stays bounded: the file rotates when it passes kMaxFileBytes (the full file becomes
+// "<file>.1", replacing an older one, so two files are kept), a line that comes again while it is
+// among the last 16 distinct lines (the same tag and text) is written once, and its count
+// follows as "(repeated N more times) <text>" once it leaves them (or at flushRepeats()), and
+// reply bodies go through bodyText().
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -12,6 +18,13 @@ class Log {
 public:
     // Opens (appends to) the log file; an empty path logs to stderr only.
     static void setFile(const std::string& path);
+    static constexpr size_t kMaxFileBytes = size_t{5} << 20;
+    // A body as it may be logged: whole up to kMaxBodyBytes, else its size and first bytes.
+    static constexpr size_t kMaxBodyBytes = 512;
+    static constexpr size_t kBodyHeadBytes = 64;
+    static std::string bodyText(const std::string& body);
+    // Writes the count of a repeated line still held back (at exit).
+    static void flushRepeats();
     static void setLevel(LogLevel level);
     static LogLevel level();
     // Mirror to stderr (on by default; tests may switch it off to keep output short).

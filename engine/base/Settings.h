@@ -25,7 +25,9 @@
 //   support_mail              support address (contact button)
 //   online_config_<key>       desktop only: the online configuration text the stand-in platform
 //                             side holds for <key> ("online_config_in_app_opts"); "" for none
-//   analytics_collector_url   where analytics events go as JSON lines ("" : nowhere, the default)
+//   analytics_collector_url   where analytics events go as JSON lines ("" : nowhere, the default;
+//                             secret: its query may carry a key)
+//   http_request_deadline_seconds   the whole-request deadline of every HTTP request (10)
 //   platform                  "desktop" (the stand-in platform side) or "jvm" (the Java one over JNI)
 //   jvm_class_path            class path of the Java platform side ("" : the build's Java stand-ins)
 //   jvm_options               extra JVM options, separated by spaces ("-Dgolfstandin.pictureBase=...")

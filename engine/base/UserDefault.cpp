@@ -49,6 +49,7 @@ bool isBusy(int rc) {
 std::atomic<int> gCrashAt{0};
 std::atomic<int> gWrites{0};
 std::atomic<bool> gCounting{false};
+std::atomic<int> gFault{0};  // a WriteProblem the counting VFS stands in for
 sqlite3_vfs* gRealVfs = nullptr;
 constexpr const char* kCountingVfs = "golf-counting";
 
@@ -72,16 +73,29 @@ int cfClose(sqlite3_file* f) {
 int cfRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
     return realOf(f)->pMethods->xRead(realOf(f), buf, n, off);
 }
+int faultRc(int ioerr) {
+    switch (static_cast<WriteProblem>(gFault.load())) {
+        case WriteProblem::DiskFull:
+            return SQLITE_FULL;
+        case WriteProblem::IoError:
+            return ioerr;
+        default:
+            return SQLITE_OK;
+    }
+}
 int cfWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     countWrite();
+    if (const int rc = faultRc(SQLITE_IOERR_WRITE)) return rc;
     return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
 }
 int cfTruncate(sqlite3_file* f, sqlite3_int64 size) {
     countWrite();
+    if (const int rc = faultRc(SQLITE_IOERR_TRUNCATE)) return rc;
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
 int cfSync(sqlite3_file* f, int flags) {
     countWrite();
+    if (gFault.load() == static_cast<int>(WriteProblem::IoError)) return SQLITE_IOERR_FSYNC;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 int cfFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -129,6 +143,10 @@ int cvOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outF
     auto* cf = reinterpret_cast<CountingFile*>(f);
     cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
     cf->real->pMethods = nullptr;
+    if (gFault.load() == static_cast<int>(WriteProblem::ReadOnly) && (flags & SQLITE_OPEN_MAIN_DB)) {
+        // As the system opens a file the process may not write: read-only.
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = gRealVfs->xOpen(gRealVfs, name, cf->real, flags, outFlags);
     f->pMethods = cf->real->pMethods ? &kCountingIo : nullptr;
     return rc;
@@ -195,6 +213,20 @@ int busyHandler(void* arg, int tries) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     return 1;
+}
+
+WriteProblem problemOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return WriteProblem::DiskFull;
+        case SQLITE_READONLY:
+            return WriteProblem::ReadOnly;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            return WriteProblem::IoError;
+        default:
+            return WriteProblem::None;
+    }
 }
 
 std::string timestamp() {
@@ -268,6 +300,12 @@ UserDefault* UserDefault::getInstance() {
 bool UserDefault::open(const std::string& filePath) {
     std::lock_guard<std::mutex> lock(mutex_);
     return openLocked(filePath);
+}
+
+void UserDefault::simulateDiskFault(WriteProblem problem) {
+    registerCountingVfs();
+    gCounting = true;
+    gFault = static_cast<int>(problem);
 }
 
 void UserDefault::crashAtWrite(int n) {
@@ -381,8 +419,30 @@ bool UserDefault::tryOpen(const std::string& filePath, std::string* why) {
         closeLocked();
         return false;
     }
+    if (filePath != ":memory:" && !probeWriteLocked(why)) {
+        closeLocked();
+        return false;
+    }
     sqlite3_busy_timeout(db_, 2000);  // `wait` ends here; later writes wait a little on their own
     return true;
+}
+
+// A write inside a transaction that is rolled back: a store that cannot be written fails here,
+// before any play, instead of at the first save.
+bool UserDefault::probeWriteLocked(std::string* why) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *why = "write probe: the store file is read-only";
+        return false;
+    }
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "INSERT OR REPLACE INTO kv(key, value) VALUES('', 'write probe')", nullptr,
+                          nullptr, nullptr);
+    const std::string message = rc == SQLITE_OK ? "" : sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    *why = std::string(isBusy(rc) ? "busy:" : "") + "write probe: " + message;
+    return false;
 }
 
 bool UserDefault::loadAllLocked(std::string* why) {
@@ -431,6 +491,8 @@ void UserDefault::closeLocked() {
     path_.clear();
     inMemory_ = false;
     cache_.clear();
+    unsaved_.clear();
+    problem_ = WriteProblem::None;
 }
 
 bool UserDefault::isOpen() const {
@@ -461,12 +523,15 @@ bool UserDefault::writeLocked(const std::string& key, const std::string& value) 
     }
     if (!upsert_) return false;
     if (txDepth_ > 0) {
+        txValues_[key] = value;
         if (txFailed_) {
             ENG_LOGE(kTag, "key \"%s\" not stored: the change \"%s\" already failed", key.c_str(),
                      txWhat_.c_str());
             return false;
         }
         rememberLocked(key);
+    } else {
+        retryUnsavedLocked();
     }
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -476,7 +541,13 @@ bool UserDefault::writeLocked(const std::string& key, const std::string& value) 
     if (rc != SQLITE_DONE) {
         ENG_LOGE(kTag, "cannot store key \"%s\": %s; the previous value is kept", key.c_str(),
                  sqlite3_errstr(rc));
-        if (txDepth_ > 0) txFailed_ = true;
+        if (txDepth_ > 0) {
+            txFailed_ = true;
+            txFailRc_ = rc;
+        } else if (problemOf(rc) != WriteProblem::None) {
+            unsaved_[key] = value;  // written at the next change
+            noteWriteLocked(rc);
+        }
         return false;
     }
     cache_[key] = value;
@@ -484,7 +555,87 @@ bool UserDefault::writeLocked(const std::string& key, const std::string& value) 
         ENG_LOGW(kTag, "key \"%s\" kept in memory only: the store file is unavailable", key.c_str());
         return false;
     }
+    if (txDepth_ == 0) {
+        unsaved_.erase(key);
+        noteWriteLocked(SQLITE_OK);
+    }
     return true;
+}
+
+void UserDefault::noteWriteLocked(int rc) {
+    const WriteProblem now =
+        rc == SQLITE_OK ? (unsaved_.empty() ? WriteProblem::None : problem_) : problemOf(rc);
+    if (rc != SQLITE_OK && now == WriteProblem::None) return;
+    if (now == problem_) return;
+    problem_ = now;
+    noticePending_ = true;
+}
+
+// Writes the values kept aside after a failure, in one transaction; true when none is left.
+bool UserDefault::retryUnsavedLocked() {
+    if (unsaved_.empty() || txDepth_ > 0 || !db_) return unsaved_.empty();
+    std::string why;
+    if (!execLocked("BEGIN IMMEDIATE", &why)) return false;
+    int rc = SQLITE_OK;
+    for (const auto& [key, value] : unsaved_) {
+        sqlite3_stmt* st = value ? upsert_ : erase_;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_text(st, 2, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) break;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db_)) execLocked("ROLLBACK", &why);
+        noteWriteLocked(rc);
+        return false;
+    }
+    for (const auto& [key, value] : unsaved_) {
+        if (value)
+            cache_[key] = *value;
+        else
+            cache_.erase(key);
+    }
+    ENG_LOGI(kTag, "%zu values that could not be stored before are stored now", unsaved_.size());
+    unsaved_.clear();
+    noteWriteLocked(SQLITE_OK);
+    return true;
+}
+
+template <class F>
+bool UserDefault::withNotice(F&& f) {
+    bool result = false;
+    WriteHealthListener listener;
+    WriteProblem problem = WriteProblem::None;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        result = f();
+        if (noticePending_) {
+            noticePending_ = false;
+            listener = healthListener_;
+            problem = problem_;
+        }
+    }
+    if (listener) listener(problem);
+    return result;
+}
+
+void UserDefault::setWriteHealthListener(WriteHealthListener listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    healthListener_ = std::move(listener);
+}
+
+WriteProblem UserDefault::writeProblem() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problem_;
+}
+
+size_t UserDefault::unsavedCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unsaved_.size();
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -524,45 +675,42 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 bool UserDefault::setBoolForKey(const std::string& key, bool value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writeLocked(key, value ? "true" : "false");
+    return withNotice([&] { return writeLocked(key, value ? "true" : "false"); });
 }
 
 bool UserDefault::setIntegerForKey(const std::string& key, int value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writeLocked(key, std::to_string(value));
+    return withNotice([&] { return writeLocked(key, std::to_string(value)); });
 }
 
 bool UserDefault::setFloatForKey(const std::string& key, float value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writeLocked(key, formatDouble(value, 9));
+    return withNotice([&] { return writeLocked(key, formatDouble(value, 9)); });
 }
 
 bool UserDefault::setDoubleForKey(const std::string& key, double value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writeLocked(key, formatDouble(value, 17));
+    return withNotice([&] { return writeLocked(key, formatDouble(value, 17)); });
 }
 
 bool UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writeLocked(key, value);
+    return withNotice([&] { return writeLocked(key, value); });
 }
 
 bool UserDefault::deleteValueForKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return eraseLocked(key);
+    return withNotice([&] { return eraseLocked(key); });
 }
 
 bool UserDefault::eraseLocked(const std::string& key) {
     ensureOpenLocked();
     if (!erase_) return false;
     if (txDepth_ > 0) {
+        txValues_[key] = std::nullopt;
         if (txFailed_) {
             ENG_LOGE(kTag, "key \"%s\" not deleted: the change \"%s\" already failed", key.c_str(),
                      txWhat_.c_str());
             return false;
         }
         rememberLocked(key);
+    } else {
+        retryUnsavedLocked();
     }
     sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(erase_);
@@ -570,10 +718,20 @@ bool UserDefault::eraseLocked(const std::string& key) {
     sqlite3_clear_bindings(erase_);
     if (rc != SQLITE_DONE) {
         ENG_LOGE(kTag, "cannot delete key \"%s\": %s; the value is kept", key.c_str(), sqlite3_errstr(rc));
-        if (txDepth_ > 0) txFailed_ = true;
+        if (txDepth_ > 0) {
+            txFailed_ = true;
+            txFailRc_ = rc;
+        } else if (problemOf(rc) != WriteProblem::None) {
+            unsaved_[key] = std::nullopt;
+            noteWriteLocked(rc);
+        }
         return false;
     }
     cache_.erase(key);
+    if (txDepth_ == 0) {
+        unsaved_.erase(key);
+        noteWriteLocked(SQLITE_OK);
+    }
     return !inMemory_;
 }
 
@@ -617,7 +775,10 @@ void UserDefault::undoTransactionLocked() {
 }
 
 bool UserDefault::beginTransaction(const std::string& what) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    return withNotice([&] { return beginTransactionLocked(what); });
+}
+
+bool UserDefault::beginTransactionLocked(const std::string& what) {
     if (txDepth_ > 0) {
         ++txDepth_;
         return !txFailed_;
@@ -626,20 +787,23 @@ bool UserDefault::beginTransaction(const std::string& what) {
     txDepth_ = 1;
     txWhat_ = what;
     txFailed_ = false;
+    txFailRc_ = 0;
     txBefore_.clear();
+    txValues_.clear();
+    retryUnsavedLocked();
     std::string why = "the store is not open";
     if (!db_ || !execLocked("BEGIN IMMEDIATE", &why)) {
         ENG_LOGE(kTag, "the change \"%s\" cannot start (%s); none of it is stored", what.c_str(),
                  why.c_str());
         txFailed_ = true;
+        txFailRc_ = db_ ? sqlite3_extended_errcode(db_) : 0;
         return false;
     }
     return true;
 }
 
 bool UserDefault::commitTransaction() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return commitTransactionLocked();
+    return withNotice([&] { return commitTransactionLocked(); });
 }
 
 bool UserDefault::commitTransactionLocked() {
@@ -650,14 +814,25 @@ bool UserDefault::commitTransactionLocked() {
     if (--txDepth_ > 0) return !txFailed_;
     std::string why;
     bool ok = !txFailed_ && db_ && execLocked("COMMIT", &why);
+    if (!ok && !txFailed_ && db_) txFailRc_ = sqlite3_extended_errcode(db_);
     if (!ok) {
         if (db_ && !sqlite3_get_autocommit(db_)) execLocked("ROLLBACK", &why);
         undoTransactionLocked();
         ENG_LOGE(kTag, "the change \"%s\" is not stored%s%s; every value of it is as before", txWhat_.c_str(),
                  why.empty() ? "" : ": ", why.c_str());
+        if (problemOf(txFailRc_) != WriteProblem::None) {
+            // The disk failed it: the whole change is written at the next one.
+            for (const auto& [key, value] : txValues_) unsaved_[key] = value;
+            noteWriteLocked(txFailRc_);
+        }
+    } else {
+        for (const auto& entry : txValues_) unsaved_.erase(entry.first);
+        noteWriteLocked(SQLITE_OK);
     }
     txBefore_.clear();
+    txValues_.clear();
     txFailed_ = false;
+    txFailRc_ = 0;
     return ok && !inMemory_;
 }
 
@@ -665,6 +840,7 @@ void UserDefault::rollbackTransaction() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (txDepth_ == 0) return;
     txFailed_ = true;
+    if (problemOf(txFailRc_) == WriteProblem::None) txValues_.clear();  // given up, not failed
     commitTransactionLocked();
 }
 

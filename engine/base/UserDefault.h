@@ -19,7 +19,16 @@
 // crash leaves the file with all of them or none. Reads inside see the new values. When any write
 // of the transaction fails, the later ones are refused and the commit undoes them all, in memory
 // and on disk. Transactions nest; only the outermost one commits.
+//
+// open() refuses a store it cannot write: it probes a write inside a transaction that it rolls
+// back (nothing of the probe stays), and a read-only file fails like any other unusable store.
+// A write that fails for want of the disk (full, read-only, an I/O error) during the run keeps the
+// old value on disk and in reads, and is kept aside: the next change first writes the values kept
+// aside (a failed change as one transaction again), so nothing is lost once the disk works. The
+// write-health listener hears of the first failure (with its kind) and, once, of the first change
+// that succeeds with nothing left aside (WriteProblem::None).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +39,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace eng {
+
+enum class WriteProblem { None = 0, DiskFull = 1, ReadOnly = 2, IoError = 3 };
 
 class UserDefault {
 public:
@@ -98,6 +109,13 @@ public:
         bool ok_ = false;
     };
 
+    // Called on the thread of the write, after the store's lock is released.
+    using WriteHealthListener = std::function<void(WriteProblem)>;
+    void setWriteHealthListener(WriteHealthListener listener);
+    WriteProblem writeProblem() const;
+    // Values whose write failed and waits for the next change.
+    size_t unsavedCount() const;
+
     // Every stored key with its text.
     std::map<std::string, std::string> values();
 
@@ -108,6 +126,11 @@ public:
     static constexpr int kCrashExitCode = 86;
     static void crashAtWrite(int n);
     static int writesCounted();
+
+    // Test hook, standing in for a failing disk: stores opened after a call with ReadOnly open
+    // read-only (as a file the process may not write); DiskFull and IoError make every file write
+    // of stores opened after any call of this hook fail so; None ends the failures.
+    static void simulateDiskFault(WriteProblem problem);
 
     // Caps the store file at maxPages database pages (0 lifts the cap) for this connection. Used
     // to stand in for a full disk.
@@ -126,6 +149,13 @@ private:
     void undoTransactionLocked();
     bool commitTransactionLocked();
     bool execLocked(const char* sql, std::string* why);
+    bool probeWriteLocked(std::string* why);
+    bool beginTransactionLocked(const std::string& what);
+    // Records the outcome of a write for the health listener (rc of the failure, or SQLITE_OK).
+    void noteWriteLocked(int rc);
+    bool retryUnsavedLocked();
+    template <class F>
+    bool withNotice(F&& f);
     const std::string* findLocked(const std::string& key);
 
     mutable std::mutex mutex_;
@@ -143,6 +173,14 @@ private:
     std::string txWhat_;
     bool txFailed_ = false;
     std::unordered_map<std::string, std::optional<std::string>> txBefore_;
+    // What the open transaction meant to write (also the writes it refused after a failure).
+    std::map<std::string, std::optional<std::string>> txValues_;
+    int txFailRc_ = 0;
+    // Writes kept aside after a disk failure (nullopt: a deletion), written at the next change.
+    std::map<std::string, std::optional<std::string>> unsaved_;
+    WriteProblem problem_ = WriteProblem::None;
+    bool noticePending_ = false;
+    WriteHealthListener healthListener_;
 };
 
 }  // namespace eng

@@ -138,6 +138,18 @@ ScriptDriver::ScriptDriver() {
         out << text << "\n";
         return out ? std::string() : "cannot write " + a[0];
     });
+    // help: the driver's own list of its commands and dump sections (the game's included), so
+    // the documentation can be checked against it.
+    registerCommand("help", [this](const std::vector<std::string>& a, const std::string&) -> std::string {
+        if (!a.empty()) return "help takes no arguments";
+        std::ostream& out = dumpOut_ ? *dumpOut_ : std::cout;
+        out << "commands:";
+        for (const auto& [name, cmd] : commands_) out << ' ' << name;
+        out << "\ndump sections: scene";
+        for (const auto& [name, fn] : sections_) out << ' ' << name;
+        out << "\n";
+        return {};
+    });
     registerCommand("expect-visible",
                     [](const std::vector<std::string>&, const std::string& rest) -> std::string {
                         std::string name = trim(rest);

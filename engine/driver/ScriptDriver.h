@@ -10,6 +10,7 @@
 //   screenshot FILE.png     the running scene drawn by the software renderer
 //   dump FILE.json | dump - the node tree (and every registered section) as JSON
 //   expect-visible NAME | expect-hidden NAME | expect-text NAME TEXT
+//   help                    the names of every command and dump section, the game's included
 // Commands can be added by the game (registerCommand) and so can dump sections.
 #include <functional>
 #include <iosfwd>

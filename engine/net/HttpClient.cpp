@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
+#include "base/Settings.h"
 
 namespace eng {
 namespace {
@@ -15,6 +16,7 @@ constexpr const char* kTag = "http";
 
 struct Transfer {
     std::string body;
+    size_t maxBody = HttpClient::kMaxBodyBytes;
     bool tooLarge = false;
     const std::atomic<bool>* cancelled = nullptr;
     // No byte moving either way for this long ends the transfer (0: no limit). curl's own
@@ -28,7 +30,7 @@ struct Transfer {
 size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->body.size() + n > HttpClient::kMaxBodyBytes) {
+    if (t->body.size() + n > t->maxBody) {
         t->tooLarge = true;
         return 0;  // aborts the transfer
     }
@@ -51,6 +53,11 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
     return 0;
 }
 }  // namespace
+
+int HttpClient::defaultDeadlineSeconds() {
+    const int s = Settings::getInstance()->getInt("http_request_deadline_seconds", kDefaultDeadlineSeconds);
+    return s > 0 ? s : kDefaultDeadlineSeconds;
+}
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient* instance = new HttpClient();
@@ -134,6 +141,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     }
     Transfer transfer;
     transfer.cancelled = &cancelled_;
+    transfer.maxBody = std::min(request.maxBodyBytes, kMaxBodyBytes);
+    const int deadline = request.deadlineSeconds > 0 ? request.deadlineSeconds : defaultDeadlineSeconds();
     transfer.idleLimitSeconds = std::max(0, request.readTimeoutSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
@@ -152,6 +161,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(std::max(0, request.readTimeoutSeconds)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline) * 1000L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -169,12 +179,12 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     response.body = std::move(transfer.body);
     if (rc != CURLE_OK) {
         if (transfer.tooLarge) {
-            response.errorText = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+            response.errorText = "response larger than " + std::to_string(transfer.maxBody) + " bytes";
         } else if (transfer.stalled) {
             response.errorText = "timed out: no data for " + std::to_string(transfer.idleLimitSeconds) + " s";
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-            response.errorText =
-                std::string("timed out: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+            response.errorText = "timed out: not done within " + std::to_string(deadline) + " s (" +
+                                 (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)) + ")";
         } else {
             response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
         }

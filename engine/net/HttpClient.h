@@ -30,6 +30,11 @@ struct HttpRequest {
     int connectTimeoutSeconds = 10;    // 0 or less: the transport default
     // The request fails when no data arrives for this long once connected (0 or less: no limit).
     int readTimeoutSeconds = 30;
+    // The whole request (connect, send, receive) ends after this long, however the bytes trickle;
+    // 0 or less: the setting "http_request_deadline_seconds" (10 s when it is not set).
+    int deadlineSeconds = 0;
+    // A reply body longer than this fails the request (at most kMaxBodyBytes).
+    size_t maxBodyBytes = 32u << 20;
     std::function<void(const HttpResponse&)> callback;  // may be empty
 };
 
@@ -54,8 +59,11 @@ public:
     // for the main thread). The headless driver keeps its virtual clock from outrunning them.
     int outstanding() const { return outstanding_.load(); }
 
-    // Largest response body accepted; longer ones fail.
+    // Largest response body accepted by any request; longer ones fail.
     static constexpr size_t kMaxBodyBytes = 32u << 20;
+    // The deadline of a request that names none: the setting, else 10 s.
+    static constexpr int kDefaultDeadlineSeconds = 10;
+    static int defaultDeadlineSeconds();
 
 private:
     HttpClient() = default;

@@ -1,6 +1,8 @@
 #pragma once
-// Draws textured and solid quads in design units onto an SDL renderer: the window's accelerated
-// renderer, or a software renderer on a surface for headless screenshots and off-screen pictures.
+// Draws textured and solid quads in design units, in one of three ways: onto an SDL renderer (the
+// window's accelerated one); with the engine's own rasteriser into a surface it owns (headless
+// screenshots and off-screen pictures); or with the rasteriser into the window's picture, keeping
+// what it drew and drawing again only where a frame differs from the last (createRetained).
 // Design space is mapped onto the output with the letterbox of the director's resolution policy.
 #include <string>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 // An HTTP answer body of any bytes through every request kind's answer handling: the envelope's
-// error code and the response message parsed behind it.
+// error code and the response message parsed behind it, or the code of a body that is no envelope.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::make_unique<SocialGetAppInfo>(anyRequest, 7)};
     for (auto& r : requests) {
         r->SetResMsg(body.data(), body.size());
-        if (r->errorCode != (ok ? err : -1)) std::abort();
+        if (r->errorCode != (ok && isAnswerEnvelope(body) ? err : kErrorNotAnEnvelope)) std::abort();
         std::unique_ptr<google::protobuf::Message> m(r->GetResMsg());
         if (m && !m->IsInitialized()) std::abort();
         r->token.reset();

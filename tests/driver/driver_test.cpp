@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GameOptions.h"
 #include "GameProcess.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +168,145 @@ TEST_F(DriverTest, BadOptionsAreRefusedWithUsage) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: golf"), std::string::npos) << r.err;
     }
+}
+
+// --help and --version answer before anything starts: no data folder, no store, no log.
+TEST_F(DriverTest, InformationalOptionsAnswerWithoutStartingTheGame) {
+    const fs::path data = dir / "data";
+    GameRun v = runGame({"--data-dir", data.string(), "--version", "--headless"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, gameVersionLine());
+    GameRun h = runGame({"-h", "--data-dir", data.string()});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_EQ(h.out, gameHelp());
+    EXPECT_FALSE(fs::exists(data)) << "the store or the log was opened";
+}
+
+// The option table drives the parser: every listed option parses with its example value, and
+// nothing else is an option.
+TEST(GameOptionsTable, EveryListedOptionParsesAndNothingElse) {
+    for (const auto& o : kGameOptions) {
+        for (const char* spelling : {o.name, o.alias}) {
+            if (!spelling) continue;
+            std::vector<std::string> words = {"golf", spelling};
+            if (o.value) words.emplace_back(o.example);
+            if (std::string(o.name) == "--script") words.insert(words.begin() + 1, "--headless");
+            std::vector<char*> argv;
+            for (auto& w : words) argv.push_back(w.data());
+            GameOptions opt;
+            std::string error;
+            EXPECT_TRUE(parseGameOptions(static_cast<int>(argv.size()), argv.data(), opt, error))
+                << spelling << ": " << error;
+        }
+    }
+    for (std::string bad : {"--Help", "-v", "--seed=7", "headless"}) {
+        char* argv[] = {const_cast<char*>("golf"), bad.data()};
+        GameOptions opt;
+        std::string error;
+        EXPECT_FALSE(parseGameOptions(2, argv, opt, error)) << bad;
+        EXPECT_EQ(error, "unknown option " + bad);
+    }
+}
+
+namespace {
+// The rows of the first table after the line that starts with `heading` in the README: each row's
+// cells, in order.
+std::vector<std::vector<std::string>> readmeTable(const std::string& heading) {
+    std::ifstream in(std::string(GOLF_SOURCE_DIR) + "/README.md");
+    std::string line;
+    bool seen = false;
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) {
+        if (!seen) {
+            seen = line.rfind(heading, 0) == 0;
+            continue;
+        }
+        if (line.rfind("|", 0) != 0) {
+            if (!rows.empty()) break;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::string cell;
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+                cell += '|';
+                ++i;
+            } else if (line[i] == '|') {
+                cells.push_back(cell);
+                cell.clear();
+            } else {
+                cell += line[i];
+            }
+        }
+        if (cells.size() >= 2 && cells[0].find("---") == std::string::npos) rows.push_back(cells);
+    }
+    return rows;
+}
+// The texts between backticks.
+std::vector<std::string> spans(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t a = text.find('`'); a != std::string::npos; a = text.find('`', a + 1)) {
+        const size_t b = text.find('`', a + 1);
+        if (b == std::string::npos) break;
+        out.push_back(text.substr(a + 1, b - a - 1));
+        a = b;
+    }
+    return out;
+}
+std::set<std::string> wordsAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    std::set<std::string> out;
+    if (at == std::string::npos) return out;
+    std::istringstream words(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
+    for (std::string w; words >> w;) out.insert(w);
+    return out;
+}
+}  // namespace
+
+// The README's tables say what the driver and the options are: the driver's own `help` and the
+// option table must list the same names, and the dump row every section the driver dumps.
+TEST_F(DriverTest, ReadmeTablesListWhatTheDriverAndTheOptionsAre) {
+    std::vector<std::string> args = base();
+    args.insert(args.end(), {"--script", "-"});
+    GameRun r = runGame(args, "help\nplatform-answer ? ?\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::set<std::string> commands = wordsAfter(r.out, "commands:");
+    const std::set<std::string> sections = wordsAfter(r.out, "dump sections:");
+    ASSERT_TRUE(commands.count("wait") && commands.count("tap-card") && commands.count("help")) << r.out;
+
+    std::set<std::string> documented;
+    std::string dumpRow, platformRow;
+    for (const auto& row : readmeTable("A script is one command a line")) {
+        for (const auto& span : spans(row[0])) documented.insert(span.substr(0, span.find(' ')));
+        if (row[0].find("`dump ") != std::string::npos) dumpRow = row[1];
+        if (row[0].find("`platform-answer ") != std::string::npos) platformRow = row[1];
+    }
+    EXPECT_EQ(documented, commands) << "the README's driver table and `help` differ";
+    // platform-answer names every answer it knows when asked for an unknown one.
+    const size_t known = r.out.find("(answers: ");
+    ASSERT_NE(known, std::string::npos) << r.out;
+    std::istringstream answers(r.out.substr(known + 10, r.out.find(')', known) - known - 10));
+    for (std::string what; answers >> what;)
+        EXPECT_NE(platformRow.find("`" + what + "`"), std::string::npos)
+            << "the README's platform-answer row lacks " << what;
+    for (const auto& section : sections) {
+        if (section == "scene") continue;
+        EXPECT_NE(dumpRow.find("`" + section + "`"), std::string::npos)
+            << "the README's dump row lacks the section " << section;
+    }
+
+    std::set<std::string> listedOptions, options;
+    for (const auto& row : readmeTable("Options:"))
+        for (const auto& span : spans(row[0])) {
+            std::istringstream words(span);
+            for (std::string w; words >> w;) {
+                w.erase(std::remove_if(w.begin(), w.end(), [](char c) { return c == '[' || c == ']'; }),
+                        w.end());
+                if (w.rfind("--", 0) == 0) listedOptions.insert(w);
+            }
+        }
+    for (const auto& o : kGameOptions) options.insert(o.name);
+    EXPECT_EQ(listedOptions, options) << "the README's options table and the option table differ";
 }
 
 TEST_F(DriverTest, ScriptOpensMessageBoardsAndDumpsThePlatformCalls) {
@@ -372,4 +514,25 @@ TEST_F(DriverTest, AnUnusableDataFolderStopsTheStart) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("cannot start: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find((dir / "plain").string()), std::string::npos) << r.err;
+}
+
+// A bad card layout is named once by each reader that meets it, with a count, not once per card:
+// a hole of 55 cards once wrote 110 lines.
+TEST_F(DriverTest, ABadCardLayoutIsLoggedOnceWithACount) {
+    write("res/Csb/Pub/Card/BaseCard.csb", "{\"broken");
+    std::vector<std::string> args = base();
+    for (const char* a : {"--level", "101", "--resources"}) args.emplace_back(a);
+    args.push_back((dir / "res").string());
+    const GameRun run = runGame(args, "wait 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream log(dir / "data" / "golf.log");
+    int naming = 0, counts = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("BaseCard.csb") == std::string::npos) continue;
+        ++naming;
+        counts += line.find("(repeated ") != std::string::npos;
+    }
+    EXPECT_GE(naming, 1);
+    EXPECT_LE(naming, 4) << "two readers, each a line and its count";
+    EXPECT_GE(counts, 1);
 }

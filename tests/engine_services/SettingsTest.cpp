@@ -179,6 +179,23 @@ TEST_F(SettingsTest, ShippedDefaultsAreCompleteAndPointAtLoopback) {
     EXPECT_EQ(eng::Log::recent().find("skipped"), std::string::npos) << eng::Log::recent();
 }
 
+// The shipped defaults mark the analytics collector's address secret: a key in its query never
+// reaches the log.
+TEST_F(SettingsTest, TheShippedCollectorAddressIsSecret) {
+    const char* resources = std::getenv("GOLF_TEST_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    eng::FileUtils::getInstance()->setResourceRoots({resources});
+    setenv("GOLF_SETTING_ANALYTICS_COLLECTOR_URL", "http://127.0.0.1:9/collect?key=c0llect0rkey", 1);
+    ASSERT_TRUE(settings->load("settings.json"));
+    unsetenv("GOLF_SETTING_ANALYTICS_COLLECTOR_URL");
+    EXPECT_TRUE(settings->isSecret("analytics_collector_url"));
+    eng::Log::clearRecent();
+    ENG_LOGI("analytics", "sending to %s", settings->getString("analytics_collector_url").c_str());
+    EXPECT_NE(eng::Log::recent().find("sending to http://127.0.0.1:9/collect?key=***"), std::string::npos)
+        << eng::Log::recent();
+    eng::Log::clearSecrets();
+}
+
 // A secret URL's password and query values are masked in every log line, wherever they appear;
 // its address stays readable (the user info goes whole). Any URL's user-info password is masked, secret or
 // not.

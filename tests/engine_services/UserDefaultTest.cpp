@@ -288,3 +288,73 @@ TEST_F(UserDefaultTest, AStoreHeldByAnotherProcessIsWaitedForThenRefused) {
     store->setBusyWaitMs(10000);
 }
 }  // namespace
+
+namespace {
+// A store the process may not write is refused when it is opened, not found out at the first
+// save: the write probe runs in a transaction that is rolled back, so it leaves nothing behind.
+TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenIsRefusedAtOpen) {
+    ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    store->close();
+    const std::string before = readFile(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    UserDefault::simulateDiskFault(eng::WriteProblem::ReadOnly);  // chmod 444 does not bind root
+    eng::Log::clearRecent();
+    EXPECT_FALSE(store->open(file));
+    UserDefault::simulateDiskFault(eng::WriteProblem::None);
+    EXPECT_FALSE(store->openWasBusy());
+    EXPECT_NE(store->openError().find("cannot use store " + file), std::string::npos) << store->openError();
+    EXPECT_NE(store->openError().find("read"), std::string::npos) << store->openError();
+    EXPECT_TRUE(movedAside(tmp.path()).empty());  // not damaged: left as it is
+    EXPECT_EQ(readFile(file), before);
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(store->open(file));
+    EXPECT_EQ(store->values(), (std::map<std::string, std::string>{{"gold", "1000"}}));
+}
+
+// A disk that fails during play: the failed writes keep the old values, wait aside and are written
+// at the next change once the disk works; the listener hears the failure once and the recovery
+// once.
+TEST_F(UserDefaultTest, WritesFailedByTheDiskAreWrittenAtTheNextChange) {
+    store->close();
+    UserDefault::simulateDiskFault(eng::WriteProblem::None);
+    ASSERT_TRUE(store->open(file));
+    std::vector<eng::WriteProblem> heard;
+    store->setWriteHealthListener([&](eng::WriteProblem p) { heard.push_back(p); });
+    ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+
+    for (auto problem : {eng::WriteProblem::IoError, eng::WriteProblem::DiskFull}) {
+        SCOPED_TRACE(static_cast<int>(problem));
+        heard.clear();
+        UserDefault::simulateDiskFault(problem);
+        EXPECT_FALSE(store->setIntegerForKey("gold", 1500));
+        EXPECT_EQ(store->getIntegerForKey("gold"), 1000);  // the stored value stays readable
+        {
+            UserDefault::Transaction tx("course end");
+            store->setIntegerForKey("stars", 3);
+            store->setBoolForKey("trophy", true);
+            EXPECT_FALSE(tx.commit());
+        }
+        EXPECT_FALSE(store->setIntegerForKey("undo", 4));
+        EXPECT_EQ(heard, std::vector<eng::WriteProblem>{problem});  // one notice for the failing disk
+        EXPECT_EQ(store->writeProblem(), problem);
+        EXPECT_EQ(store->unsavedCount(), 4u);
+
+        UserDefault::simulateDiskFault(eng::WriteProblem::None);
+        EXPECT_TRUE(store->setIntegerForKey("volume", 30));  // the next change
+        EXPECT_EQ(heard, (std::vector<eng::WriteProblem>{problem, eng::WriteProblem::None}));
+        EXPECT_EQ(store->unsavedCount(), 0u);
+        EXPECT_TRUE(store->setIntegerForKey("volume", 31));
+        EXPECT_EQ(heard.size(), 2u);
+        store->close();
+        ASSERT_TRUE(store->open(file));
+        store->setWriteHealthListener([&](eng::WriteProblem p) { heard.push_back(p); });
+        EXPECT_EQ(valueOnDisk(file, "gold"), "1500");
+        EXPECT_EQ(valueOnDisk(file, "stars"), "3");
+        EXPECT_EQ(valueOnDisk(file, "trophy"), "true");
+        EXPECT_EQ(valueOnDisk(file, "undo"), "4");
+        ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    }
+    store->setWriteHealthListener(nullptr);
+}
+}  // namespace

@@ -7,7 +7,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/golf share/golf/settings.json share/golf/data/level.csv share/golf/Pic/Card/Card1/set01_card0001.png \
+for f in bin/golf libexec/golf/golf-game share/man/man6/golf.6.gz share/metainfo/io.github.golfsolitaire.golf.metainfo.xml \
+         share/golf/settings.json share/golf/data/level.csv share/golf/Pic/Card/Card1/set01_card0001.png \
          share/applications/golf.desktop share/icons/hicolor/256x256/apps/golf.png; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done

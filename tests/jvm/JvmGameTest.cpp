@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "GameProcess.h"
+#include "GameServerProcess.h"
 #include "TempDir.h"
 
 namespace {
@@ -95,3 +97,57 @@ TEST(JvmGame, TheShopBuysGoldAndGoldenClubsThroughTheJavaStoreWithAFailedPurchas
         EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
 }
 }  // namespace
+
+// The start screen's Facebook button with the platform side told to sign in: the desktop stand-in
+// and the Java one in a JVM alike hand the result to the start screen and to the multiplayer SDK,
+// which signs in to the reference game server and posts "msgGuestConnectGameServerSuc".
+TEST(JvmGame, FacebookFromTheStartScreenReachesTheGameServerOnBothPlatformSides) {
+    TempDir tmp;
+    GameServerProcess server;
+    ASSERT_TRUE(server.start());
+    setenv("GOLF_SETTING_GAME_SERVER_HTTP_URL", server.baseUri().c_str(), 1);
+    {
+        std::ofstream script(tmp.file("facebook.txt"));
+        script << "wait 0.5\n"
+                  "expect-visible Button_facebook\n"
+                  "platform-answer facebook-sdk yes\n"
+                  "platform-answer facebook succeed\n"
+                  "platform-answer facebook-id 7007\n"
+                  "platform-answer facebook-name Jo Player\n"
+                  "tap Button_facebook\n"
+                  "wait-event msgGuestConnectGameServerSuc 30\n"
+                  "dump "
+               << tmp.file("dump.json") << "\n";
+    }
+    for (const char* side : {"jvm", "desktop"}) {
+        SCOPED_TRACE(side);
+        GameRun r = runGame({"--headless", "--seed", "7", "--platform", side, "--data-dir", tmp.file(side),
+                             "--script", tmp.file("facebook.txt")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
+        const auto& online = dump["online"];
+        EXPECT_EQ(online["facebookId"], "7007");
+        EXPECT_EQ(online["gameServer"]["signedIn"], true);
+        EXPECT_EQ(online["gameServer"]["loginType"], 3) << "a Facebook login";
+        EXPECT_GE(online["gameServer"]["connects"], 1);
+        const auto& calls = dump["platform"]["calls"];
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "Agent.facebookLogin()"), calls.end()) << calls;
+    }
+    unsetenv("GOLF_SETTING_GAME_SERVER_HTTP_URL");
+
+    // Values outside an answer's own are refused, on either side, and change nothing.
+    for (const char* side : {"jvm", "desktop"}) {
+        GameRun r = runProcess(GOLF_BINARY,
+                               {"--headless", "--platform", side, "--data-dir",
+                                tmp.file(std::string(side) + "-bad"), "--script", "-"},
+                               "platform-answer facebook maybe\nplatform-answer frobnicate yes\n"
+                               "platform-answer video-ready\nplatform-answer facebook none\n");
+        EXPECT_EQ(r.out,
+                  "error: platform-answer facebook is succeed|fail|none\n"
+                  "error: platform-answer: unknown frobnicate (answers: purchase consume video video-ready "
+                  "facebook "
+                  "facebook-sdk facebook-id facebook-name owned price)\n"
+                  "error: platform-answer needs WHAT VALUE\nok\n")
+            << side;
+    }
+}

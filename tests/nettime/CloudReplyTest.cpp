@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int kCourses = 10;  // the course table's size in these replies
+
 const std::string kReply =
     "{\"errCode\":0,\"errMsg\":\"success\",\"data\":{\"cur_level\":4,\"data1\":5000,\"data2\":2,\"data3\":7,"
     "\"data6\":\"2130405160708091\",\"data11\":\"3312\",\"update_time\":\"2026-12-23 10:00:00\"}}";
@@ -28,7 +30,7 @@ TEST(CloudReply, ErrorCodeIsTheNumberAfterTheFirstErrCode) {
 
 TEST(CloudReply, ReadsEveryFieldOfAQueryReply) {
     std::string error;
-    auto info = cloud::readGameInfo(kReply, error);
+    auto info = cloud::readGameInfo(kReply, kCourses, error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->passedCourses, 4);
     EXPECT_EQ(info->gold, 5000);
@@ -44,7 +46,7 @@ TEST(CloudReply, AFieldIsFoundByItsWholeName) {
     auto info = cloud::readGameInfo(
         "{\"errCode\":0,\"data\":{\"data11\":\"3312\",\"cur_level\":4,\"data1\":5000,\"data2\":2,\"data3\":7,"
         "\"data6\":\"2130405160708091\",\"update_time\":\"x\"}}",
-        error);
+        kCourses, error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->gold, 5000);
     EXPECT_EQ(info->stars.size(), 4u);
@@ -70,10 +72,24 @@ TEST(CloudReply, ARepliesOutsideTheServiceFormatIsRejectedNamingTheField) {
         {with("3312", "33a2"), "data11"},
         {with("3312", "3342"), "data11"},
         {with("\"3312\"", "\"\""), "data11"},
+        // Beyond what the game can hold, or not of the exact form.
+        {with("\"cur_level\":4", "\"cur_level\":2147483647"), "cur_level"},
+        {with("\"cur_level\":4", "\"cur_level\":11"), "cur_level"},  // more than the courses
+        {with("\"data1\":5000", "\"data1\":2147483647"), "data1"},
+        {with("\"data2\":2", "\"data2\":-1"), "data2"},
+        {with("\"data2\":2", "\"data2\":two"), "data2"},
+        {with("\"data3\":7", "\"data3\":2147483647"), "data3"},
+        {with("\"data3\":7", "\"data3\":-7"), "data3"},
+        {with("2130405160708091", "2130405160708091999"), "data6"},  // longer than eight irons
+        {with("2130405160708091", "2130405160708092"), "data6"},     // owned neither 0 nor 1
+        {with("2130405160708091", "3021405160708091"), "data6"},     // out of order
+        {with("3312", std::string(2'000'000, '3')), "data11"},       // a star per course, no more
+        {with("3312", "331"), "data11"},
+        {with("\"cur_level\":4", "\"cur_level\":0"), "data11"},  // none passed: "0" alone
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(cloud::readGameInfo(c.reply, error)) << c.reply;
+        EXPECT_FALSE(cloud::readGameInfo(c.reply, kCourses, error)) << c.reply.substr(0, 200);
         EXPECT_NE(error.find(c.names), std::string::npos) << error;
     }
 }

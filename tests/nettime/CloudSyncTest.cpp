@@ -190,9 +190,50 @@ TEST_F(CloudSyncTest, AQueryReplyOutsideTheServiceChangesNothingStored) {
     Requester r;
     signIn("777", r);
     EXPECT_EQ(r.failures, 1);
-    EXPECT_TRUE(logHas("cloud reply rejected: data6 lacks the iron 5"));
+    EXPECT_TRUE(logHas("cloud reply rejected: data6 is 6 characters"));
     EXPECT_FALSE(IS_FACEBOOK_HAS_DATA);
     expectDeviceHoldsPlayedProgress();
+}
+
+// Cloud copies beyond what the game can hold are refused whole, with one log line, and the device
+// keeps its progress: a passed count far past the courses (once a hang at the next save), INT_MAX
+// gold (once an overflow at the next gift), a star text of 2 MB (once 2 million keys), negative and
+// non-numeric cells.
+TEST_F(CloudSyncTest, AHostileCloudCopyIsRefusedWhole) {
+    writeTables("10001,one,,1,10,7,4,0,101\n10002,two,,1,10,7,4,0,201\n10003,three,,1,10,7,4,0,301\n", "");
+    const std::string irons = "'2130405160708091'";
+    const struct {
+        std::string values;
+        const char* why;
+    } cases[] = {
+        {"2147483647,100,0,0," + irons + ",'33'", "cur_level"},
+        {"4,100,0,0," + irons + ",'3333'", "cur_level"},  // one more than the three courses
+        {"1,2147483647,0,0," + irons + ",'3'", "data1"},
+        {"1,100,2147483647,0," + irons + ",'3'", "data2"},
+        {"1,100,0,-1," + irons + ",'3'", "data3"},
+        {"1,-100,0,0," + irons + ",'3'", "data1"},
+        {"1,100,0,0," + irons + ",'x'", "data11"},
+        {"1,100,0,0,'2x3x4x5x6x7x8x9x','3'", "data6"},
+        {"1,100,0,0," + irons + ",'3" + std::string(2'000'000, '3') + "'", ""},  // larger than a reply can be
+    };
+    playSome();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.substr(0, 60));
+        seedCloud("777", c.values);
+        eng::Log::clearRecent();
+        Requester r;
+        signIn("777", r);
+        EXPECT_EQ(r.failures, 1);
+        EXPECT_FALSE(IS_FACEBOOK_HAS_DATA);
+        EXPECT_FALSE(store()->getBoolForKey("isLoginFacebook777"));
+        if (*c.why) {
+            EXPECT_TRUE(logHas(std::string("cloud reply rejected: ") + c.why)) << eng::Log::recent(20);
+        }
+        expectDeviceHoldsPlayedProgress();
+        EXPECT_LT(store()->values().size(), 100u);
+    }
+    // The values a save would send stay as small as the device's progress.
+    EXPECT_EQ(NetTime::saveValues(), "2,1200,1,2,'2030405160708090','31'");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "StoreFixture.h"
 #include "manager/DataBase64.h"
+#include "manager/ValueBounds.h"
 
 namespace {
 using ProfileManagerTest = StoreFixture;
@@ -168,8 +170,8 @@ struct Tampered {
 
 TEST_F(ProfileManagerTest, ATamperedGoldTextReadsAsAPlainNumberWithinTheIntRange) {
     const Tampered cases[] = {
-        {b64("99999999999999999999999999"), "2147483647", true},
-        {b64("2147483648"), "2147483647", true},
+        {b64("99999999999999999999999999"), "999999999", true},  // kept at what the game holds
+        {b64("2147483648"), "999999999", true},
         {b64("-2147483648"), "-2147483648", false},  // the int range itself is fine
         {b64("-99999999999999999999999999"), "-2147483648", true},
         {b64("abc"), "0", true},
@@ -185,7 +187,9 @@ TEST_F(ProfileManagerTest, ATamperedGoldTextReadsAsAPlainNumberWithinTheIntRange
         eng::Log::clearRecent();
         restart();
         EXPECT_EQ(profile()->getGold(), c.gold) << c.stored;
-        EXPECT_EQ(profile()->getGoldIron(), c.gold) << c.stored;
+        EXPECT_EQ(profile()->getGoldIron(), std::to_string(std::clamp(ProfileManager::currencyToInt(c.gold),
+                                                                      0, bounds::kMaxGoldenClubs)))
+            << c.stored;
         EXPECT_EQ(profile()->getGoldNum(), ProfileManager::currencyToInt(c.gold)) << c.stored;
         EXPECT_EQ(logHas("is not a plain number"), c.logged) << c.stored;
     }
@@ -195,7 +199,42 @@ TEST_F(ProfileManagerTest, ACourseRewardOnAClampedBalanceStaysAtTheLimit) {
     store()->setStringForKey("strgGoldNum", b64("99999999999"));
     restart();
     profile()->passLevelGetGoldWithStarNum(3);
-    EXPECT_EQ(profile()->getGoldNum(), INT_MAX);
+    EXPECT_EQ(profile()->getGoldNum(), bounds::kMaxGold);
+}
+
+// Sums of gold and counts saturate at what the game holds, whatever the balance they start from
+// (a gift on top of INT_MAX gold once overflowed), and stored values beyond it read as the bound.
+TEST_F(ProfileManagerTest, GoldAndCountArithmeticSaturatesAndStoredValuesAreBounded) {
+    store()->setStringForKey("strgGoldNum", b64("2147483647"));
+    store()->setStringForKey("strgGoldIronNum", b64("-3"));
+    store()->setIntegerForKey("strgTotalUndoNum", INT_MAX);
+    store()->setIntegerForKey("strgPassLevelNum", INT_MAX);
+    store()->setIntegerForKey("strgLevel1StarNum", 9);
+    restart();
+    EXPECT_EQ(levels()->getLevelStarNum(1), 3);
+    EXPECT_EQ(profile()->getGoldNum(), bounds::kMaxGold);
+    EXPECT_EQ(profile()->getGoldIronNum(), 0);
+    EXPECT_EQ(profile()->getUndoNum(), bounds::kMaxUndos);
+    EXPECT_EQ(levels()->getCurPassLevel(), bounds::kMaxCourses);
+
+    const struct {
+        int64_t delta;
+        int gold;
+    } steps[] = {{INT_MAX, bounds::kMaxGold},
+                 {-int64_t{bounds::kMaxGold} - 5, 0},
+                 {250, 250},
+                 {INT64_MAX / 2, bounds::kMaxGold},
+                 {-100, bounds::kMaxGold - 100}};
+    for (const auto& s : steps) {
+        profile()->addGold(s.delta);
+        EXPECT_EQ(profile()->getGoldNum(), s.gold) << s.delta;
+    }
+    profile()->addGoldIron(INT_MAX);
+    profile()->addUndoNum(1);
+    EXPECT_EQ(profile()->getGoldIronNum(), bounds::kMaxGoldenClubs);
+    EXPECT_EQ(profile()->getUndoNum(), bounds::kMaxUndos);
+    restart();
+    EXPECT_EQ(profile()->getGoldNum(), bounds::kMaxGold - 100);
 }
 
 // Stored values that do not read as their type give the new player's value, with one line each

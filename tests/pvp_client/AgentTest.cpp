@@ -109,3 +109,18 @@ TEST(PvpAgent, TokenCheckCountsOnlyWhenItsWholeFrameArrived) {
     EXPECT_EQ(agent.SendData(3, 4, true), 0) << "nothing after closing";
     ::close(conn);
 }
+
+// The pauses between attempts once the line is reported down: doubling from the first, held at
+// the cap, each shortened by at most a quarter by the jitter.
+TEST(PvpAgent, TheBackoffDoublesUpToItsCapWithJitter) {
+    const SocketClientAgent::Timing t;  // 1 s, capped at 60 s
+    const int expected[] = {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000};
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(SocketClientAgent::BackoffDelayMs(n, t, 0.0), expected[n]) << n;
+        EXPECT_EQ(SocketClientAgent::BackoffDelayMs(n, t, 1.0), expected[n] * 3 / 4) << n;
+        const int jittered = SocketClientAgent::BackoffDelayMs(n, t, 0.4);
+        EXPECT_GE(jittered, expected[n] * 3 / 4);
+        EXPECT_LT(jittered, expected[n]);
+    }
+    EXPECT_EQ(SocketClientAgent::BackoffDelayMs(1000, t, 0.0), 60000);  // no overflow, however long
+}

@@ -128,3 +128,68 @@ TEST_F(PvpServerTest, NothingIsSentBeforeTheTokenCheckOrAfterClosing) {
     ASSERT_TRUE(pump(rig, [&] { return rig.delegate.count("Connected 0") == 2; }));
     EXPECT_EQ(rig.client->GetServerTime(5), 1);
 }
+
+// Every id the client dispatches reaches its family's handler and that handler's callback (an empty
+// body with error code 0); dropped ids do nothing; ids the client does not take (unknown ones, ids
+// it only sends or only awaits) make one log line each and no callback.
+TEST(PvpClient, EachIdReachesItsCallbackAndUnknownIdsLogOneLine) {
+    const std::pair<int, const char*> cases[] = {{2, "Connected 0"},
+                                                 {5, "ServerTime 0"},
+                                                 {90001, "NetworkError"},
+                                                 {90002, "StartConnect 0"},
+                                                 {90003, "ConnectionLost"},
+                                                 {108, nullptr},
+                                                 {124, "LeaveRoom 0"},
+                                                 {125, "OtherLeft 0"},
+                                                 {131, "MemberDataBroadcast 0"},
+                                                 {132, "RoomDataResponse 0"},
+                                                 {134, "RoomDataBroadcast 0"},
+                                                 {135, "RoomDataResponse 0"},
+                                                 {140, "Lost 0"},
+                                                 {149, "NewMessageResponse 0"},
+                                                 {151, "Recovery 0"},
+                                                 {152, "Jitter 0"},
+                                                 {139, "Match 0 waiting"},
+                                                 {145, "CancelMatch 0"},
+                                                 {148, "MatchFinished 0"},
+                                                 {206, "OnlineNumber 0"},
+                                                 {302, "PlayerData 0"},
+                                                 {306, "PlayerInfo 0"},
+                                                 {404, "SubmitScore 0"},
+                                                 {502, "FriendList 0"},
+                                                 {512, "AddFriend 0"},
+                                                 {514, "AcceptFriend 0"},
+                                                 {518, "FriendRequests new 0"},
+                                                 {504, "SubmitChallenge 0"},
+                                                 {505, "ChallengeFrom 0"},
+                                                 {507, "TakeUp 0 no"},
+                                                 {508, "ChallengeRoom 0"},
+                                                 {510, "CancelChallenge 0"},
+                                                 {519, "ChallengeWithdrawn 0"},
+                                                 {11, nullptr},
+                                                 {119, nullptr},
+                                                 {150, nullptr},
+                                                 {304, nullptr}};
+    ClientRig rig;
+    PVPLogger::getInstance()->takeText();
+    for (const auto& [type, event] : cases) {
+        rig.delegate.events.clear();
+        rig.client->_OnNewProtoEventReveive(frame(type, 0, 0, ""));
+        rig.client->Update(0.03f);
+        EXPECT_EQ(rig.delegate.events, event ? std::vector<std::string>{event} : std::vector<std::string>{})
+            << type;
+    }
+    EXPECT_EQ(PVPLogger::getInstance()->takeText().find("not Handle"), std::string::npos);
+
+    rig.delegate.events.clear();
+    for (int type : {999, 107, 110, 402, -7}) rig.client->_OnNewProtoEventReveive(frame(type, 0, 0, ""));
+    rig.client->Update(0.03f);
+    EXPECT_TRUE(rig.delegate.events.empty());
+    const std::string log = PVPLogger::getInstance()->takeText();
+    for (int type : {999, 107, 110, 402, -7}) {
+        const std::string line = "commandTypeId " + std::to_string(type) + " not Handle";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << type;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << type << " logged twice";
+    }
+}

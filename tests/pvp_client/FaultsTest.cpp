@@ -1,6 +1,7 @@
 // The transport survives the server's fault switches with the states the client promises.
 #include <gtest/gtest.h>
 
+#include "HttpProtocol.h"
 #include "PVPLogger.h"
 #include "PvpFixture.h"
 
@@ -67,17 +68,48 @@ TEST_F(PvpServerTest, DroppedConnectionReconnectsAndRestartedServerTakesTheToken
     EXPECT_FALSE(rig.delegate.has("NetworkError"));
 }
 
-TEST_F(PvpServerTest, RefusedConnectionsEndInANetworkError) {
+// A server down for three minutes (on a clock 100 times faster: the backoff runs from 10 ms up to
+// 600 ms): one NetworkError, attempts on and on with the backoff, and the line back by itself,
+// reported as the connection, once the server is.
+TEST_F(PvpServerTest, AServerDownForThreeMinutesIsReconnectedWithBackoff) {
     ClientRig rig;
+    auto timing = fastTiming();
+    timing.backoffFirstMs = 10;
+    timing.backoffCapMs = 600;
+    rig.client->SetTransportTiming(timing);
     signIn(rig);
     ASSERT_TRUE(server_.fault("refuse", true));
     ASSERT_TRUE(server_.fault("drop", true));
     ASSERT_TRUE(pump(rig, [&] { return rig.delegate.has("NetworkError"); })) << events(rig);
-    EXPECT_FALSE(rig.client->agent()->IsRunning()) << "nothing reconnects until asked";
     EXPECT_EQ(rig.client->GetServerTime(5), 0);
-    // Back in service: the next sign-in connects.
+    const int retriesAtError = rig.client->agent()->retryCount();
+    pump(
+        rig, [] { return false; }, 1.8);  // three minutes down
+    EXPECT_TRUE(rig.client->agent()->IsRunning()) << "the agent goes on trying";
+    EXPECT_GT(rig.client->agent()->retryCount(), retriesAtError + 2) << "attempts go on during the outage";
+    EXPECT_LT(rig.client->agent()->retryCount(), retriesAtError + 40) << "with a backoff between them";
+    EXPECT_EQ(rig.delegate.count("NetworkError"), 1);
+    EXPECT_EQ(rig.client->agent()->networkErrorsReported(), 1);
+
     ASSERT_TRUE(server_.fault("refuse", false));
-    rig.delegate.events.clear();
+    ASSERT_TRUE(pump(rig, [&] { return rig.delegate.count("Connected 0") == 2; })) << events(rig);
+    EXPECT_TRUE(pump(rig, [] { return logHas("reconnected after attempts"); }));
+    EXPECT_EQ(rig.delegate.count("NetworkError"), 1);
+    ASSERT_EQ(rig.client->GetServerTime(5), 1);
+    ASSERT_TRUE(pump(rig, [&] { return rig.delegate.has("ServerTime 0"); }));
+}
+
+// A front that answers a post with its own HTML page (status 200): a transport error with its
+// own code, not an error code read from "<htm".
+TEST_F(PvpServerTest, AnHtmlPageIsNotAnAnswer) {
+    ASSERT_TRUE(server_.fault("html", true));
+    ClientRig rig;
+    rig.client->LoginOrRegister(2, "", "", 5);
+    ASSERT_TRUE(pump(rig, [&] { return rig.delegate.has("Login " + std::to_string(kErrorNotAnEnvelope)); }))
+        << events(rig);
+    EXPECT_FALSE(rig.delegate.has("Login 1836345404"));
+    EXPECT_TRUE(logHas("answer is not an envelope: <html><body>Service Unavailable"));
+    ASSERT_TRUE(server_.fault("html", false));
     signIn(rig);
 }
 

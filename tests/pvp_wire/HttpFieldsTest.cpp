@@ -122,4 +122,16 @@ TEST(PvpHttp, AnswerEnvelope) {
     EXPECT_EQ(submit.pathDirectory + "/" + submit.pathName, "Leaderboard/SubmitScore");
     submit.SetResMsg(four.data(), four.size());
     EXPECT_EQ(submit.GetResMsg(), nullptr);
+
+    // What is not an envelope gets an error code of its own, never one read from text.
+    for (const std::string& body :
+         {std::string("<html><body>Bad Gateway</body></html>"), std::string("{\"error\":1}"), std::string(),
+          std::string("\x01\x02\x00", 3), std::string("OK\r\n\r\n")}) {
+        EXPECT_FALSE(isAnswerEnvelope(body)) << body;
+        update.SetResMsg(body.data(), body.size());
+        EXPECT_EQ(update.errorCode, kErrorNotAnEnvelope) << body;
+        EXPECT_TRUE(update.responseBytes.empty());
+    }
+    for (int32_t code : {0, 1, 1005, 11003, 90001, -1, -100000})
+        EXPECT_TRUE(isAnswerEnvelope(encodeAnswerEnvelope(code, "<html>"))) << code;
 }

@@ -81,14 +81,45 @@ TEST_F(StartTest, SetsTheStoredVolumeAndTakesTheServerTimeBehindTheBlocker) {
     ASSERT_NE(start->getChildByTag(WaitBlocker::kHourglassTag), nullptr);
     ASSERT_NE(requestNode(start), nullptr);
     EXPECT_EQ(requestNode(start)->getLocalZOrder(), StartLayer::kRequestZ);
-    // A tap while blocked does nothing.
-    tap(find(start->root(), "Button_play_0"));
-    EXPECT_TRUE(start->buttonsEnabled());
     ASSERT_TRUE(until([&] { return !WaitBlocker::isBlocked(start); }));
     EXPECT_EQ(STTimeManager::share()->getCurrentTime(), 1700000000L);
     EXPECT_EQ(requestNode(start), nullptr);
     EXPECT_EQ(server->requestLines(), std::vector<std::string>{"GET /time.php HTTP/1.1"});
     eng::Audio::getInstance()->setEffectsVolume(1.0f);
+}
+
+// A time service that trickles (one byte every 0.5 s, never stalled) gives the screen back by the
+// request's deadline, and guest play and the back key work while the request is out.
+TEST_F(StartTest, ATricklingTimeServiceHoldsNothingUp) {
+    setenv("GOLF_SETTING_HTTP_REQUEST_DEADLINE_SECONDS", "2", 1);
+    pointTimeServiceAt(server->url("/trickle"));
+    STTimeManager::share()->setCurrentTime(5);
+    StartLayer* start = build();
+    ASSERT_TRUE(WaitBlocker::isBlocked(start));
+    // Given up at the deadline, long before the 100 s the whole reply takes.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (WaitBlocker::isBlocked(start) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frames(1);
+    }
+    EXPECT_FALSE(WaitBlocker::isBlocked(start));
+    EXPECT_NEAR(STTimeManager::share()->getCurrentTime(), STTimeManager::getLocalTime(), 5);
+
+    // Again, and this time the player does not wait: the back key and guest play answer at once.
+    start = build();
+    ASSERT_TRUE(WaitBlocker::isBlocked(start));
+    platform::DesktopPlatform::setExitBoardHandler([] { ExitBoard::showOverRunningScene(); });
+    clickReturnButton();
+    seconds(0.12);
+    auto* board = dynamic_cast<ExitBoard*>(running()->getChildByName("ExitBoard"));
+    ASSERT_NE(board, nullptr);
+    tap(find(board->root(), "Button_no"));
+    EXPECT_EQ(running()->getChildByName("ExitBoard"), nullptr);
+    platform::DesktopPlatform::setExitBoardHandler(nullptr);
+    tap(find(start->root(), "Button_play_0"));
+    EXPECT_EQ(homeScenes, 1);
+    EXPECT_NEAR(STTimeManager::share()->getCurrentTime(), STTimeManager::getLocalTime(), 5);
+    unsetenv("GOLF_SETTING_HTTP_REQUEST_DEADLINE_SECONDS");
 }
 
 TEST_F(StartTest, WithoutTheTimeServiceTheDeviceTimeIsUsed) {

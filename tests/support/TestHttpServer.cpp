@@ -151,6 +151,17 @@ void TestHttpServer::serve(int fd) {
         reply = "\x89PNG picture bytes";
     } else if (path == "/echo") {
         reply = method + "\n" + header(head, "X-Test") + "\n" + body;
+    } else if (path.rfind("/trickle", 0) == 0) {
+        // A time reply padded to 200 bytes, one byte every 0.5 s: never stalled, done in 100 s.
+        const std::string whole = "1700000000" + std::string(190, ' ');
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\n");
+        for (char c : whole) {
+            for (int i = 0; i < 10 && !stopping_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (stopping_ || ::send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;
+        }
+        ::close(fd);
+        return;
     } else if (path == "/silent") {
         while (!stopping_) {  // hold the line until the client gives up
             pollfd p{fd, POLLIN, 0};

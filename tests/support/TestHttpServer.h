@@ -6,6 +6,7 @@
 //   any  /echo     200 "<method>\n<X-Test header>\n<body>"
 //   any  /missing  404 "not here"
 //   any  /silent   reads the request and never answers (until the client leaves or stop())
+//   any  /trickle… 200, a 200-byte time reply sent one byte every 0.5 s (until the client leaves)
 //   any  / or /?…  200 "ok" (a bare endpoint such as the statistics line)
 // It keeps the request line ("GET /path HTTP/1.1") of every request it read.
 #include <atomic>

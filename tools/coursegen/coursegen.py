@@ -461,9 +461,13 @@ HOLE_WORDS = ["Tee", "Fairway", "Dogleg", "Approach", "Carry", "Chip", "Putt", "
               "Crest", "Gully", "Ledge", "Corner", "Straight", "Terrace"]
 
 
+LATE = 150  # from here on difficulty rises at half the pace: the last bands stay within reach
+
+
 def difficulty(n):
-    """0 (gentle) to 1 (hard): rises slowly over the map, with a breather every fifth course."""
-    d = min(1.0, (n - 3) / 230.0)
+    """0 (gentle) to 1 (hard): rises slowly over the map and more slowly on its last stretch, with a
+    breather every fifth course."""
+    d = min(1.0, (min(n, LATE) - 3) / 230.0 + max(0, n - LATE) / 460.0)
     if n % 5 == 0:
         d *= 0.35
     return d
@@ -656,6 +660,43 @@ def num(v):
     return ("%.1f" % v).rstrip("0").rstrip(".") if v != int(v) else "%d" % int(v)
 
 
+def card_rows(h):
+    return [",".join([
+        "%d%02d" % (h.id, n), str(h.id), str(n), str(c.id), "1" if c.face_up else "0",
+        "~".join(str(i) for i in c.covers) if c.covers else "-1", str(c.rank), num(c.x), num(c.y),
+        num(c.depth), num(c.rotation), c.type, "~".join(str(i) for i in c.glares) if c.glares else "0"])
+        for n, c in enumerate(h.cards, start=1)]
+
+
+def read_rerolls(out_dir, rounds):
+    """The holes of the card table that were made again (no deal of the first make cleared): for
+    each, how many times, found by making it again until its rows match the table's."""
+    path = os.path.join(out_dir, "card.csv")
+    if not os.path.exists(path):
+        return {}
+    rows = {}
+    with open(path) as f:
+        for line in f.read().splitlines()[3:]:
+            rows.setdefault(int(line.split(",")[1]), []).append(line)
+    shapes = rated_catalogue()
+    rerolls = {}
+    for n in range(3, COURSES + 1):
+        count = random.Random(1000 + n).randint(4, 5) if n <= 10 else random.Random(1000 + n).choice(
+            [3, 4, 4, 5, 5, 6, 6, 7, 8, 9])
+        for k in range(1, count + 1):
+            lid = n * 100 + k
+            if lid not in rows:
+                continue
+            for r in range(rounds + 1):
+                h = regular_hole(n, k, r, shapes)
+                h.id = lid
+                if card_rows(h) == rows[lid]:
+                    if r:
+                        rerolls[lid] = r
+                    break
+    return rerolls
+
+
 def write_tables(out_dir, course_list, thresholds):
     os.makedirs(out_dir, exist_ok=True)
     levels = ["id,course,par,guide_rank,tutorial,name,shape,cards,clear_seed,clear_line",
@@ -680,11 +721,7 @@ def write_tables(out_dir, course_list, thresholds):
             levels.append("%d,%d,%d,%d,%d,%s,%s,%d,%d,%s" % (h.id, number, h.par, h.guide_rank, h.tutorial,
                                                              h.name, h.shape, len(h.cards), h.clear_seed,
                                                              h.clear_line))
-            for n, c in enumerate(h.cards, start=1):
-                cards.append(",".join([
-                    "%d%02d" % (h.id, n), str(h.id), str(n), str(c.id), "1" if c.face_up else "0",
-                    "~".join(str(i) for i in c.covers) if c.covers else "-1", str(c.rank), num(c.x), num(c.y),
-                    num(c.depth), num(c.rotation), c.type, "~".join(str(i) for i in c.glares) if c.glares else "0"]))
+            cards += card_rows(h)
     for fname, lines in (("level.csv", levels), ("card.csv", cards), ("chapter.csv", chapters)):
         with open(os.path.join(out_dir, fname), "w", newline="\n") as f:
             f.write("\n".join(lines) + "\n")
@@ -743,6 +780,82 @@ def star_thresholds(holes):
     return two - total, three - total
 
 
+
+# --- the difficulty curve ------------------------------------------------------------------------
+
+def curve_target(n):
+    """The share of deals on which the novice (the first card that fits, else the heap) should pass
+    course n's first run: most of them early, falling evenly over the map, more on a breather."""
+    t = 0.86 - 0.64 * min(1.0, max(0.0, (n - 3) / 247.0))
+    if n % 5 == 0:
+        t += 0.12
+    return min(0.95, t)
+
+
+def measure_holes(curve, out_dir, deals, seed, jobs):
+    """Runs the curve tool over the written tables: {level: [novice cards left per deal]}."""
+    import tempfile
+    root = os.path.dirname(os.path.abspath(out_dir))
+    with tempfile.TemporaryDirectory() as tmp:
+        holes_csv = os.path.join(tmp, "holes.csv")
+        subprocess.run([curve, "--resources", root, "--deals", str(deals), "--solver-deals", "0", "--seed", str(seed),
+                        "--jobs", str(jobs), "--hole-csv", holes_csv], check=True, capture_output=True, text=True)
+        with open(holes_csv) as f:
+            rows = list(csv.DictReader(f))
+    return {int(r["level"]): [int(v) for v in r["cards_left"].split("~") if v]
+            for r in rows if r["player"] == "novice"}
+
+
+def pass_share(pars, cards):
+    """Share of deals whose course score (cards left minus par, at most five over par a hole) is 0
+    or below."""
+    deals = min(len(c) for c in cards)
+    if deals == 0:
+        return 0.0
+    won = sum(1 for k in range(deals) if sum(min(5, c[k] - p) for p, c in zip(pars, cards)) <= 0)
+    return won / deals
+
+
+def tune_course(n, holes, novice):
+    """Moves the pars of course n's first-run holes (1 to 6 each) one step at a time, towards the
+    novice's target pass share: raising where that helps most, lowering where that costs least."""
+    target = curve_target(n)
+    played = [h for h in holes if h.id in novice and not h.tutorial]
+    if not played:
+        return
+    cards = [novice[h.id] for h in played]
+    pars = [h.par for h in played]
+    for _ in range(6 * len(pars)):
+        now = pass_share(pars, cards)
+        if now < target:
+            tries = [(pass_share(pars[:i] + [p + 1] + pars[i + 1:], cards), -p, i) for i, p in enumerate(pars) if p < 6]
+            if not tries:
+                break
+            _, _, i = max(tries)
+            pars[i] += 1
+        else:
+            tries = [(pass_share(pars[:i] + [p - 1] + pars[i + 1:], cards), p, i) for i, p in enumerate(pars) if p > 1]
+            tries = [t for t in tries if t[0] >= target]
+            if not tries:
+                break
+            _, _, i = max(tries)
+            pars[i] -= 1
+    for h, p in zip(played, pars):
+        h.par = p
+
+
+def tune_curve(args, course_list, thresholds_of):
+    """With --curve: measures the novice on every hole of the written tables, moves the pars of each
+    course's first run to its target and writes the tables again."""
+    if not args.curve:
+        return
+    novice = measure_holes(args.curve, args.out, args.curve_deals, args.curve_seed, args.jobs)
+    for number, (_, holes) in enumerate(course_list, start=1):
+        if number >= 3:
+            tune_course(number, holes, novice)
+    write_tables(args.out, course_list, thresholds_of(course_list))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, help="the data folder (Resources/data)")
@@ -751,11 +864,16 @@ def main():
     ap.add_argument("--budget", type=int, default=50000, help="positions one search may visit")
     ap.add_argument("--jobs", type=int, default=2, help="solver processes at once")
     ap.add_argument("--rounds", type=int, default=4, help="times a hole that never clears is made again")
+    ap.add_argument("--curve", help="the coursecurve executable: tune pars to the novice's target pass share")
+    ap.add_argument("--curve-deals", type=int, default=200, help="deals a course the curve is tuned on")
+    ap.add_argument("--curve-seed", type=int, default=1, help="first seed of those deals")
     args = ap.parse_args()
     if os.path.basename(os.path.normpath(args.out)) != "data":
         sys.exit("coursegen: --out must be a folder named data (the solver reads DIR/data/*.csv)")
 
-    rerolls = {}
+    # Without the solver the tables are made again as they are: the holes that were made again
+    # once the solver found no deal of them cleared keep their later make.
+    rerolls = {} if args.solver else read_rerolls(args.out, args.rounds)
     course_list = courses(rerolls)
     pars = read_pars(args.out)
     for _, holes in course_list:
@@ -767,6 +885,7 @@ def main():
 
     write_tables(args.out, course_list, thresholds_of(course_list))
     if not args.solver:
+        tune_curve(args, course_list, thresholds_of)
         return
 
     report = rate(args.solver, args.out, args.seeds, args.budget, args.jobs)
@@ -790,6 +909,7 @@ def main():
             h.clear_seed = int(report[h.id]["first_cleared_seed"])
             h.clear_line = report[h.id]["first_cleared_line"]
     write_tables(args.out, course_list, thresholds_of(course_list))
+    tune_curve(args, course_list, thresholds_of)
     for number, (name, holes) in enumerate(course_list, start=1):
         t2, t3 = star_thresholds(holes)
         print("%3d %-20s pars %-26s stars <= 0 / %d / %d" % (

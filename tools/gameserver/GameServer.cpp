@@ -282,7 +282,7 @@ void GameServer::serve(std::shared_ptr<Session> s) {
                 const uint16_t sum = getU16(body + h.bodyLength);
                 const uint8_t* frame = body - kClientHeaderSize;
                 std::string key = s->key;
-                if (h.messageTypeId == 1) {
+                if (h.messageTypeId == PVPSdk::PVP::toInt(Id::CheckTokenRequest)) {
                     PVPProtobuf::Socket_CheckToken_Request req;
                     if (req.ParsePartialFromString(b)) {
                         const uint64_t id = idFromToken(req.token());
@@ -295,7 +295,7 @@ void GameServer::serve(std::shared_ptr<Session> s) {
                     bad = true;
                     return;
                 }
-                onFrame(s, h.requestId, h.messageTypeId, b);
+                onFrame(s, h.requestId, static_cast<Id>(h.messageTypeId), b);
             });
         if (bad || status != FrameReader::Status::Ok) break;
     }
@@ -313,7 +313,7 @@ void GameServer::onClosed(const std::shared_ptr<Session>& s) {
     if (Room* r = roomOf(p)) {
         PVPProtobuf::Connection_OtherConnectionLosed_Broadcast b;
         b.set_player_id(p.id);
-        sendToOthers(*r, p.id, 140, bytesOf(b));
+        sendToOthers(*r, p.id, Id::RoomOtherConnectionLostBroadcast, bytesOf(b));
     }
 }
 
@@ -323,10 +323,10 @@ std::shared_ptr<Session> GameServer::sessionOf(uint64_t id) {
     return nullptr;
 }
 
-void GameServer::send(const std::shared_ptr<Session>& s, uint16_t requestId, int32_t err, int32_t type,
+void GameServer::send(const std::shared_ptr<Session>& s, uint16_t requestId, int32_t err, Id type,
                       const std::string& body) {
     if (!s || silent_) return;
-    const std::string frame = makeServerFrame(requestId, err, type, body);
+    const std::string frame = makeServerFrame(requestId, err, PVPSdk::PVP::toInt(type), body);
     std::lock_guard<std::mutex> lock(s->sendMutex);
     if (merge_) {
         s->outbox += frame;
@@ -348,12 +348,12 @@ void GameServer::send(const std::shared_ptr<Session>& s, uint16_t requestId, int
     ::send(s->fd, frame.data(), frame.size(), MSG_NOSIGNAL);
 }
 
-void GameServer::sendToPlayer(uint64_t id, uint16_t requestId, int32_t err, int32_t type,
+void GameServer::sendToPlayer(uint64_t id, uint16_t requestId, int32_t err, Id type,
                               const std::string& body) {
     send(sessionOf(id), requestId, err, type, body);
 }
 
-void GameServer::sendToOthers(const Room& room, uint64_t except, int32_t type, const std::string& body) {
+void GameServer::sendToOthers(const Room& room, uint64_t except, Id type, const std::string& body) {
     for (uint64_t id : room.members)
         if (id != except && !room.left.count(id)) sendToPlayer(id, 0, 0, type, body);
 }
@@ -465,14 +465,13 @@ static void applyChange(const Req& req, std::map<std::string, std::string>& data
 
 // ---------------------------------------------------------------- TCP requests
 
-void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_t type,
-                         const std::string& body) {
+void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, Id type, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (type == 1) {
+    if (type == Id::CheckTokenRequest) {
         PVPProtobuf::Socket_CheckToken_Request req;
         const uint64_t id = req.ParseFromString(body) ? idFromToken(req.token()) : 0;
         if (!id) {
-            send(s, 0, kErrBadToken, 2, "");
+            send(s, 0, kErrBadToken, Id::CheckTokenResponse, "");
             return;
         }
         const bool wasOnline = sessionOf(id) != nullptr;
@@ -493,11 +492,11 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             if (!wasOnline) {
                 PVPProtobuf::Connection_OtherConnectingRecovery_Broadcast b;
                 b.set_player_id(id);
-                sendToOthers(*r, id, 151, bytesOf(b));
+                sendToOthers(*r, id, Id::RoomOtherRecoveryBroadcast, bytesOf(b));
             }
         }
         ans.set_is_matching(p.matching);
-        send(s, 0, 0, 2, bytesOf(ans));
+        send(s, 0, 0, Id::CheckTokenResponse, bytesOf(ans));
         return;
     }
     if (!s->authed) {
@@ -507,55 +506,56 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
     }
     PlayerData& me = player(s->playerId);
     switch (type) {
-        case 3:
-            send(s, 0, 0, 11, "");
+        case Id::Heartbeat:
+            send(s, 0, 0, Id::Unread11, "");
             return;
-        case 4: {
+        case Id::ServerTimeRequest: {
             PVPProtobuf::Socket_GetServerTime_Response a;
             a.set_server_time(nowSeconds());
-            send(s, rid, 0, 5, bytesOf(a));
+            send(s, rid, 0, Id::ServerTimeResponse, bytesOf(a));
             return;
         }
-        case 107: {
+        case Id::RoomNewMessageRequest: {
             PVPProtobuf::Room_NewMessage_Request req;
             Room* r = roomOf(me);
             if (!req.ParseFromString(body) || !r)
-                return send(s, rid, r ? kErrBadRequest : kErrNoRoom, 149, "");
+                return send(s, rid, r ? kErrBadRequest : kErrNoRoom, Id::RoomNewMessageResponse, "");
             PVPProtobuf::Room_NewMessage_Broadcast b;
             b.set_from_player_id(me.id);
             b.set_custom_command_id(req.custom_command_id());
             b.set_message(req.message());
-            sendToOthers(*r, me.id, 108, bytesOf(b));
+            sendToOthers(*r, me.id, Id::RoomNewMessageBroadcast, bytesOf(b));
             PVPProtobuf::Room_NewMessage_Response a;
             a.set_custom_command_id(req.custom_command_id());
-            send(s, rid, 0, 149, bytesOf(a));
+            send(s, rid, 0, Id::RoomNewMessageResponse, bytesOf(a));
             return;
         }
-        case 123: {
+        case Id::RoomLeaveRequest: {
             Room* r = roomOf(me);
-            if (!r) return send(s, rid, kErrNoRoom, 124, "");
+            if (!r) return send(s, rid, kErrNoRoom, Id::RoomLeaveResponse, "");
             r->left.insert(me.id);
             PVPProtobuf::Room_OtherMemberLeaveRoom_Broadcast b;
             b.set_member_player_id(me.id);
-            sendToOthers(*r, me.id, 125, bytesOf(b));
+            sendToOthers(*r, me.id, Id::RoomOtherMemberLeftBroadcast, bytesOf(b));
             PVPProtobuf::Room_LeaveRoom_Response a;
             a.set_lobby_id(me.lobbyId);
             a.set_room_id(r->id);
             me.roomId.clear();
             if (r->left.size() == r->members.size()) rooms_.erase(r->id);
-            send(s, rid, 0, 124, bytesOf(a));
+            send(s, rid, 0, Id::RoomLeaveResponse, bytesOf(a));
             return;
         }
-        case 133: {
+        case Id::RoomCustomDataRequest: {
             PVPProtobuf::Room_UpdateRoomCustomData_Request req;
             Room* r = roomOf(me);
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 135, "");
-            if (!r) return send(s, rid, kErrNoRoom, 135, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::RoomCustomDataResponse, "");
+            if (!r) return send(s, rid, kErrNoRoom, Id::RoomCustomDataResponse, "");
             PVPProtobuf::Room_UpdateRoomCustomData_Response a;
             a.set_command_id(req.command_id());
             if (!checkConditions(req, r->customData, a)) {
                 a.set_custom_data_number(r->customDataNumber);
-                return send(s, rid, kErrCheckFailed, 135, bytesOf(a));
+                return send(s, rid, kErrCheckFailed, Id::RoomCustomDataResponse, bytesOf(a));
             }
             applyChange(req, r->customData, req.update_range() == 1);
             ++r->customDataNumber;
@@ -575,13 +575,13 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             b.set_round_server_time(r->roundServerTime);
             b.set_server_time(a.server_time());
             b.set_update_range(req.update_range());
-            sendToOthers(*r, me.id, 134, bytesOf(b));
-            send(s, rid, 0, 135, bytesOf(a));
+            sendToOthers(*r, me.id, Id::RoomCustomDataBroadcast, bytesOf(b));
+            send(s, rid, 0, Id::RoomCustomDataResponse, bytesOf(a));
             return;
         }
-        case 138: {
+        case Id::LobbyMatchRequest: {
             PVPProtobuf::Lobby_MatchOpponent_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 139, "");
+            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, Id::LobbyMatchResponse, "");
             const int lobby = req.lobby_id() > 0 ? req.lobby_id() : 1;
             const int size = req.standard() >= 2 && req.standard() <= 4 ? req.standard() : 2;
             if (Room* r = roomOf(me)) r->left.insert(me.id);
@@ -604,7 +604,7 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
                         mini->set_avatar(o.avatar);
                         mini->set_level(o.level);
                     }
-                return send(s, rid, 0, 139, bytesOf(a));
+                return send(s, rid, 0, Id::LobbyMatchResponse, bytesOf(a));
             }
             const std::vector<uint64_t> ids(queue.begin(), queue.begin() + size);
             queue.erase(queue.begin(), queue.begin() + size);
@@ -613,17 +613,17 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             PVPProtobuf::Lobby_MatchOpponentFinished_Broadcast fin;
             fin.mutable_room_info()->ParsePartialFromString(info);
             for (uint64_t id : ids) fillPlayerInfo(fin.add_app_player_infos(), player(id));
-            sendToOthers(r, me.id, 148, bytesOf(fin));
+            sendToOthers(r, me.id, Id::LobbyMatchFinishedBroadcast, bytesOf(fin));
             a.set_is_match_finished(true);
             a.mutable_room_info()->ParsePartialFromString(info);
             for (uint64_t id : ids) fillPlayerInfo(a.add_app_player_infos(), player(id));
-            return send(s, rid, 0, 139, bytesOf(a));
+            return send(s, rid, 0, Id::LobbyMatchResponse, bytesOf(a));
         }
-        case 144:
+        case Id::LobbyCancelMatchRequest:
             for (auto& [k, q] : queues_) q.erase(std::remove(q.begin(), q.end(), me.id), q.end());
             me.matching = false;
-            return send(s, rid, 0, 145, "");
-        case 205: {
+            return send(s, rid, 0, Id::LobbyCancelMatchResponse, "");
+        case Id::LobbyOnlineNumberRequest: {
             PVPProtobuf::Lobby_GetOnlineNumber_Response a;
             for (int lobby = 1; lobby <= 3; ++lobby) {
                 int n = 0;
@@ -634,30 +634,31 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
                 l->set_name("lobby" + std::to_string(lobby));
                 l->set_number(n);
             }
-            return send(s, rid, 0, 206, bytesOf(a));
+            return send(s, rid, 0, Id::LobbyOnlineNumberResponse, bytesOf(a));
         }
-        case 301: {
+        case Id::PlayerCustomDataRequest: {
             PVPProtobuf::AppPlayer_UpdateCustomData_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 302, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::PlayerCustomDataResponse, "");
             PVPProtobuf::AppPlayer_UpdateCustomData_Response a;
             a.set_command_id(req.command_id());
             if (!checkConditions(req, me.customData, a)) {
                 a.set_custom_data_number(me.customDataNumber);
-                return send(s, rid, kErrCheckFailed, 302, bytesOf(a));
+                return send(s, rid, kErrCheckFailed, Id::PlayerCustomDataResponse, bytesOf(a));
             }
             applyChange(req, me.customData, false);
             a.set_custom_data_number(++me.customDataNumber);
             *a.mutable_updated_data() = req.being_updated_data();
             *a.mutable_deleted_data() = req.being_deleted_data();
-            return send(s, rid, 0, 302, bytesOf(a));
+            return send(s, rid, 0, Id::PlayerCustomDataResponse, bytesOf(a));
         }
-        case 305: {
+        case Id::PlayerInfoRequest: {
             PVPProtobuf::AppPlayer_UpdateInfo_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 306, "");
+            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, Id::PlayerInfoResponse, "");
             PVPProtobuf::AppPlayer_UpdateInfo_Response a;
             a.set_command_id(req.command_id());
             if (!checkConditions(req, me.customData, a))
-                return send(s, rid, kErrCheckFailed, 306, bytesOf(a));
+                return send(s, rid, kErrCheckFailed, Id::PlayerInfoResponse, bytesOf(a));
             if (req.level() >= 0) me.level = req.level();
             if (req.score() >= 0) me.score = req.score();
             if (req.win_times() >= 0) me.winTimes = req.win_times();
@@ -672,18 +673,20 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             a.set_custom_data_number(me.customDataNumber);
             *a.mutable_updated_data() = req.being_updated_data();
             *a.mutable_deleted_data() = req.being_deleted_data();
-            return send(s, rid, 0, 306, bytesOf(a));
+            return send(s, rid, 0, Id::PlayerInfoResponse, bytesOf(a));
         }
-        case 403: {
+        case Id::LeaderboardSubmitRequest: {
             PVPProtobuf::Leaderboard_SubmitScore_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 404, "");
-            if (req.score() > 2147483647u) return send(s, rid, kErrScoreRange, 404, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::LeaderboardSubmitResponse, "");
+            if (req.score() > 2147483647u)
+                return send(s, rid, kErrScoreRange, Id::LeaderboardSubmitResponse, "");
             int& best = boards_[req.id()][me.id];
             best = req.type() == 1 ? std::max(best, static_cast<int>(req.score()))
                                    : static_cast<int>(req.score());
-            return send(s, rid, 0, 404, "");
+            return send(s, rid, 0, Id::LeaderboardSubmitResponse, "");
         }
-        case 501: {
+        case Id::SocialFriendListRequest: {
             PVPProtobuf::Social_GetFriendList_Response a;
             for (uint64_t id : me.friends) {
                 const PlayerData& f = player(id);
@@ -701,12 +704,14 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
                 out->set_win_times(f.winTimes);
                 out->set_lose_times(f.loseTimes);
             }
-            return send(s, rid, 0, 502, bytesOf(a));
+            return send(s, rid, 0, Id::SocialFriendListResponse, bytesOf(a));
         }
-        case 503: {
+        case Id::ChallengeSubmitRequest: {
             PVPProtobuf::Social_SubmitChallenge_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 504, "");
-            if (!sessionOf(req.challenge_player_id())) return send(s, rid, kErrNoPlayer, 504, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::ChallengeSubmitResponse, "");
+            if (!sessionOf(req.challenge_player_id()))
+                return send(s, rid, kErrNoPlayer, Id::ChallengeSubmitResponse, "");
             const std::string key = "ch" + std::to_string(nextChallenge_++);
             challenges_[key] = {me.id, req.challenge_player_id()};
             PVPProtobuf::Social_ReceivedChallenge_Broadcast b;
@@ -715,21 +720,22 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             b.set_challenge_player_id(me.id);
             b.set_challenge_name(me.name);
             b.set_challenge_avatar(me.avatar);
-            sendToPlayer(req.challenge_player_id(), 0, 0, 505, bytesOf(b));
-            return send(s, rid, 0, 504, "");
+            sendToPlayer(req.challenge_player_id(), 0, 0, Id::ChallengeReceivedBroadcast, bytesOf(b));
+            return send(s, rid, 0, Id::ChallengeSubmitResponse, "");
         }
-        case 506: {
+        case Id::ChallengeTakeUpRequest: {
             PVPProtobuf::Social_TakeUpChallenge_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 507, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::ChallengeTakeUpResponse, "");
             auto it = challenges_.find(req.key());
             if (it == challenges_.end() || it->second.second != me.id)
-                return send(s, rid, kErrNoPlayer, 507, "");
+                return send(s, rid, kErrNoPlayer, Id::ChallengeTakeUpResponse, "");
             const uint64_t from = it->second.first;
             challenges_.erase(it);
             PVPProtobuf::Social_TakeUpChallenge_Response a;
             a.set_key(req.key());
             a.set_is_takeuped(req.is_takeuped());
-            send(s, rid, 0, 507, bytesOf(a));
+            send(s, rid, 0, Id::ChallengeTakeUpResponse, bytesOf(a));
             if (!req.is_takeuped()) return;
             Room& r = makeRoom(1, {from, me.id});
             PVPProtobuf::Social_TakeUpChallengeFinished_Broadcast b;
@@ -740,28 +746,30 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             for (uint64_t id : r.members) fillPlayerInfo(b.add_app_player_infos(), player(id));
             b.set_challenge_name(player(from).name);
             b.set_challenge_avatar(player(from).avatar);
-            for (uint64_t id : r.members) sendToPlayer(id, 0, 0, 508, bytesOf(b));
+            for (uint64_t id : r.members)
+                sendToPlayer(id, 0, 0, Id::ChallengeTakeUpFinishedBroadcast, bytesOf(b));
             return;
         }
-        case 509: {
+        case Id::ChallengeCancelRequest: {
             PVPProtobuf::Social_CancelChallenge_Request req;
-            if (!req.ParseFromString(body)) return send(s, rid, kErrBadRequest, 510, "");
+            if (!req.ParseFromString(body))
+                return send(s, rid, kErrBadRequest, Id::ChallengeCancelResponse, "");
             auto it = challenges_.find(req.key());
             if (it == challenges_.end() || it->second.first != me.id)
-                return send(s, rid, kErrNoPlayer, 510, "");
+                return send(s, rid, kErrNoPlayer, Id::ChallengeCancelResponse, "");
             PVPProtobuf::Social_OtherCancelChallenge_Broadcast b;
             b.set_key(req.key());
             b.set_challenge_player_id(me.id);
             b.set_challenge_name(me.name);
             b.set_challenge_avatar(me.avatar);
-            sendToPlayer(it->second.second, 0, 0, 519, bytesOf(b));
+            sendToPlayer(it->second.second, 0, 0, Id::ChallengeWithdrawnBroadcast, bytesOf(b));
             challenges_.erase(it);
-            return send(s, rid, 0, 510, "");
+            return send(s, rid, 0, Id::ChallengeCancelResponse, "");
         }
-        case 511: {
+        case Id::SocialAddFriendRequest: {
             PVPProtobuf::Social_AddFriend_Request req;
             if (!req.ParseFromString(body) || req.to_player_id() == me.id)
-                return send(s, rid, kErrBadRequest, 512, "");
+                return send(s, rid, kErrBadRequest, Id::SocialAddFriendResponse, "");
             PlayerData& to = player(req.to_player_id());
             to.friendRequests.insert(me.id);
             PVPProtobuf::Social_NewFriendNeedDeleterminied_Broadcast b;
@@ -770,15 +778,15 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             st->set_player_id(me.id);
             st->set_name(me.name);
             st->set_avatar(me.avatar);
-            sendToPlayer(to.id, 0, 0, 518, bytesOf(b));
+            sendToPlayer(to.id, 0, 0, Id::SocialFriendRequestsBroadcast, bytesOf(b));
             PVPProtobuf::Social_AddFriend_Response a;
             a.set_to_player_id(to.id);
-            return send(s, rid, 0, 512, bytesOf(a));
+            return send(s, rid, 0, Id::SocialAddFriendResponse, bytesOf(a));
         }
-        case 513: {
+        case Id::SocialAcceptFriendRequest: {
             PVPProtobuf::Social_AcceptFriend_Request req;
             if (!req.ParseFromString(body) || !me.friendRequests.count(req.from_player_id()))
-                return send(s, rid, kErrNoPlayer, 514, "");
+                return send(s, rid, kErrNoPlayer, Id::SocialAcceptFriendResponse, "");
             me.friendRequests.erase(req.from_player_id());
             if (req.is_agreed()) {
                 me.friends.insert(req.from_player_id());
@@ -787,9 +795,9 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
             PVPProtobuf::Social_AcceptFriend_Response a;
             a.add_from_player_ids(req.from_player_id());
             a.set_is_friend(req.is_agreed());
-            return send(s, rid, 0, 514, bytesOf(a));
+            return send(s, rid, 0, Id::SocialAcceptFriendResponse, bytesOf(a));
         }
-        case 517: {
+        case Id::SocialFriendRequestsRequest: {
             PVPProtobuf::Social_NewFriendNeedDeleterminied_Broadcast b;
             b.set_is_all(true);
             for (uint64_t id : me.friendRequests) {
@@ -799,10 +807,10 @@ void GameServer::onFrame(const std::shared_ptr<Session>& s, uint16_t rid, int32_
                 st->set_name(o.name);
                 st->set_avatar(o.avatar);
             }
-            return send(s, rid, 0, 518, bytesOf(b));
+            return send(s, rid, 0, Id::SocialFriendRequestsBroadcast, bytesOf(b));
         }
         default:
-            log("unknown message type " + std::to_string(type));
+            log("unknown message type " + std::to_string(PVPSdk::PVP::toInt(type)));
             return;
     }
 }
@@ -974,6 +982,10 @@ void GameServer::setupHttp() {
           "/Leaderboard/SubmitScore", "/Social/SearchStranger", "/Social/GetAppInfo"}) {
         const std::string p = path;
         http_->Post(path, [this, p](const httplib::Request& req, httplib::Response& res) {
+            if (html_) {  // a front that answers with its own page instead of the service
+                res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+                return;
+            }
             res.set_content(handlePost(p, req.body), "application/octet-stream");
         });
     }
@@ -990,6 +1002,8 @@ void GameServer::setupHttp() {
             checksum_ = on;
         else if (name == "silent")
             silent_ = on;
+        else if (name == "html")
+            html_ = on;
         else if (name == "clearguest") {
             std::lock_guard<std::mutex> lock(mutex_);
             clearGuest_ = on;
@@ -1004,7 +1018,7 @@ void GameServer::setupHttp() {
         } else if (name == "oversized") {
             std::lock_guard<std::mutex> lock(mutex_);
             const std::string big(kReceiveBufferSize, 'o');
-            for (auto& s : sessions_) send(s, 0, 0, 119, big);
+            for (auto& s : sessions_) send(s, 0, 0, Id::Unread119, big);
         } else {
             res.status = 400;
             return res.set_content("unknown fault", "text/plain");
@@ -1029,14 +1043,14 @@ void GameServer::setupHttp() {
         p->set_key(f["key"]);
         p->set_value(f["value"]);
         a.set_update_range(2);
-        sendToPlayer(id, 0, 0, 132, bytesOf(a));
+        sendToPlayer(id, 0, 0, Id::RoomMemberCustomDataResponse, bytesOf(a));
         PVPProtobuf::Room_UpdateMemberCustomData_Broadcast b;
         b.set_member_player_id(id);
         b.set_command_id(1);
         b.set_custom_data_number(n);
         *b.mutable_updated_data() = a.updated_data();
         b.set_update_range(2);
-        sendToOthers(*r, id, 131, bytesOf(b));
+        sendToOthers(*r, id, Id::RoomMemberCustomDataBroadcast, bytesOf(b));
         res.set_content("ok", "text/plain");
     });
     http_->Post("/admin/jitter", [this](const httplib::Request& req, httplib::Response& res) {
@@ -1050,7 +1064,7 @@ void GameServer::setupHttp() {
         }
         PVPProtobuf::Connection_OtherConnectionJitter_Broadcast b;
         b.set_player_id(id);
-        sendToOthers(*r, id, 152, bytesOf(b));
+        sendToOthers(*r, id, Id::RoomOtherJitterBroadcast, bytesOf(b));
         res.set_content("ok", "text/plain");
     });
     http_->Get("/admin/stats", [this](const httplib::Request&, httplib::Response& res) {

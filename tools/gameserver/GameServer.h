@@ -10,11 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "MessageId.h"
+
 namespace httplib {
 class Server;
 }
 
 namespace gameserver {
+
+using Id = PVPSdk::PVP::MessageId;
 
 struct Session;
 struct Room;
@@ -52,13 +56,12 @@ private:
     friend struct Session;
     void acceptLoop();
     void serve(std::shared_ptr<Session> s);
-    void onFrame(const std::shared_ptr<Session>& s, uint16_t requestId, int32_t type,
-                 const std::string& body);
+    void onFrame(const std::shared_ptr<Session>& s, uint16_t requestId, Id type, const std::string& body);
     void onClosed(const std::shared_ptr<Session>& s);
-    void send(const std::shared_ptr<Session>& s, uint16_t requestId, int32_t err, int32_t type,
+    void send(const std::shared_ptr<Session>& s, uint16_t requestId, int32_t err, Id type,
               const std::string& body);
-    void sendToPlayer(uint64_t id, uint16_t requestId, int32_t err, int32_t type, const std::string& body);
-    void sendToOthers(const Room& room, uint64_t except, int32_t type, const std::string& body);
+    void sendToPlayer(uint64_t id, uint16_t requestId, int32_t err, Id type, const std::string& body);
+    void sendToOthers(const Room& room, uint64_t except, Id type, const std::string& body);
     std::shared_ptr<Session> sessionOf(uint64_t id);
     bool openListener();
     void closeListener();
@@ -97,7 +100,7 @@ private:
     int nextChallenge_ = 1;
     std::string lastPost_;
     bool clearGuest_ = false;
-    std::atomic<bool> split_{false}, merge_{false}, checksum_{false}, silent_{false};
+    std::atomic<bool> split_{false}, merge_{false}, checksum_{false}, silent_{false}, html_{false};
     std::atomic<int> accepted_{0}, badFrames_{0};
 };
 

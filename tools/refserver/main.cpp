@@ -12,12 +12,13 @@
 // Options: --port N (0: a free port), --data FILE (default: in memory), --app-id ID (refuse
 // other application ids), --time SECONDS (a fixed time reply), --fault MODE.
 // It prints "port N" on standard output once it listens. Commands on standard input, one a line,
-// each answered by "ok" or "error: ...": "fault none|down|slow [SECONDS]|500|garbage|truncated",
+// each answered by "ok" or "error: ...": "fault none|down|slow [SECONDS]|500|garbage|truncated|trickle",
 // "quit". A word starting with "/" limits the fault to that path ("fault refuse /saveGameInfo.php").
 // Faults apply to every service path otherwise: down closes the port (connections are refused),
 // slow waits before answering (8 s by default, beyond the game's 5 s read time-out), 500 answers
 // with that status, garbage answers 200 with an error page, truncated announces the whole body
-// and closes the connection halfway through it, refuse answers the cloud's refusal (errCode 1003).
+// and closes the connection halfway through it, refuse answers the cloud's refusal (errCode 1003),
+// trickle sends the reply one byte every 0.5 s (a link that never stalls but never finishes in time).
 #include <httplib.h>
 #include <sqlite3.h>
 
@@ -44,7 +45,7 @@ namespace {
 // Columns whose values are whole numbers; the query writes them unquoted.
 const std::set<std::string> kNumberColumns = {"cur_level", "data1", "data2", "data3", "data4", "data5"};
 
-enum class Fault { None, Down, Slow, Status500, Garbage, Truncated, Refuse };
+enum class Fault { None, Down, Slow, Status500, Garbage, Truncated, Refuse, Trickle };
 
 struct Options {
     int port = 0;
@@ -66,7 +67,7 @@ bool parseFault(const std::string& word, Fault& out) {
     static const std::pair<const char*, Fault> names[] = {
         {"none", Fault::None},     {"down", Fault::Down},       {"slow", Fault::Slow},
         {"500", Fault::Status500}, {"garbage", Fault::Garbage}, {"truncated", Fault::Truncated},
-        {"refuse", Fault::Refuse}};
+        {"refuse", Fault::Refuse}, {"trickle", Fault::Trickle}};
     for (const auto& [name, fault] : names)
         if (word == name) {
             out = fault;
@@ -322,6 +323,7 @@ private:
                 res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
                 return true;
             case Fault::Truncated:
+            case Fault::Trickle:
                 return false;
             case Fault::Refuse:
                 res.set_content(reply(1003, "refused"), "application/json");
@@ -338,11 +340,22 @@ private:
     // Sends `body`, or under the truncated fault only its first half before closing.
     void send(const httplib::Request& req, httplib::Response& res, const std::string& body,
               const char* type) {
-        if (fault_ != Fault::Truncated || !faultApplies(req)) {
+        if ((fault_ != Fault::Truncated && fault_ != Fault::Trickle) || !faultApplies(req)) {
             res.set_content(body, type);
             return;
         }
         auto shared = std::make_shared<std::string>(body);
+        if (fault_ == Fault::Trickle) {
+            res.set_content_provider(shared->size(), type,
+                                     [this, shared](size_t offset, size_t, httplib::DataSink& sink) {
+                                         for (int i = 0; i < 5 && !stopping_; ++i)
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                         if (stopping_) return false;
+                                         sink.write(shared->data() + offset, 1);
+                                         return true;
+                                     });
+            return;
+        }
         res.set_content_provider(shared->size(), type,
                                  [shared](size_t offset, size_t, httplib::DataSink& sink) {
                                      if (offset > 0) return false;
@@ -494,7 +507,7 @@ private:
 int usage(const char* error) {
     std::fprintf(stderr,
                  "refserver: %s\nusage: refserver [--port N] [--data FILE] [--app-id ID] [--time SECONDS] "
-                 "[--fault none|down|slow|500|garbage|truncated|refuse]\n",
+                 "[--fault none|down|slow|500|garbage|truncated|refuse|trickle]\n",
                  error);
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MessageId.h"
 #include "PVPLogger.h"
 #include "PVPPlatform.h"
 #include "PVPProtobuf.pb.h"
@@ -17,11 +18,24 @@ PVPLogger* logger() {
 }
 
 // Answer ids that are matched to the request awaiting them.
-constexpr int kAwaitedResponseIds[] = {204, 202, 145, 124, 132, 135, 110, 304,
-                                       302, 306, 402, 404, 149, 139, 5};
+constexpr MessageId kAwaitedResponseIds[] = {MessageId::LobbyAwaited204,
+                                             MessageId::LobbyAwaited202,
+                                             MessageId::LobbyCancelMatchResponse,
+                                             MessageId::RoomLeaveResponse,
+                                             MessageId::RoomMemberCustomDataResponse,
+                                             MessageId::RoomCustomDataResponse,
+                                             MessageId::RoomNewMessageAwaited,
+                                             MessageId::Unread304,
+                                             MessageId::PlayerCustomDataResponse,
+                                             MessageId::PlayerInfoResponse,
+                                             MessageId::LeaderboardListAwaited,
+                                             MessageId::LeaderboardSubmitResponse,
+                                             MessageId::RoomNewMessageResponse,
+                                             MessageId::LobbyMatchResponse,
+                                             MessageId::ServerTimeResponse};
 bool isAwaitedResponse(int id) {
-    return std::find(std::begin(kAwaitedResponseIds), std::end(kAwaitedResponseIds), id) !=
-           std::end(kAwaitedResponseIds);
+    return std::find(std::begin(kAwaitedResponseIds), std::end(kAwaitedResponseIds),
+                     static_cast<MessageId>(id)) != std::end(kAwaitedResponseIds);
 }
 
 template <typename T>
@@ -79,7 +93,7 @@ uint16_t GameServerClient::NextRequestId() {
 // ---------------------------------------------------------------- hand-off
 
 void GameServerClient::_OnNewProtoEventReveive(ProtoEventArgs* event) {
-    if (event->messageTypeId != 11) {
+    if (event->messageTypeId != toInt(MessageId::Unread11)) {
         char line[96];
         std::snprintf(line, sizeof line, "ProtoEventArgs.errorCode %d messageTypeId %d", event->errorCode,
                       event->messageTypeId);
@@ -348,16 +362,17 @@ void GameServerClient::OnResume() {
 
 // ---------------------------------------------------------------- sending
 
-int GameServerClient::sendTcp(int typeId, const google::protobuf::Message* message, int responseTypeId,
-                              float timeout, std::unique_ptr<google::protobuf::Message> keep) {
+int GameServerClient::sendTcp(MessageId type, const google::protobuf::Message* message,
+                              MessageId responseType, float timeout,
+                              std::unique_ptr<google::protobuf::Message> keep) {
     if (!agent_ || !agent_->IsConnected() || !agent_->TokenAccepted()) return 0;
     const uint16_t id = NextRequestId();
     const int sent =
-        message ? agent_->SendData(id, typeId, *message, true) : agent_->SendData(id, typeId, true);
+        message ? agent_->SendData(id, toInt(type), *message, true) : agent_->SendData(id, toInt(type), true);
     if (!sent) return 0;
     auto checker = std::make_unique<TcpRequestTimeoutChecker>();
     checker->requestId = id;
-    checker->responseTypeId = responseTypeId;
+    checker->responseTypeId = toInt(responseType);
     checker->deadline = now() + timeout;
     checker->request = std::move(keep);
     awaited_[id] = std::move(checker);
@@ -383,7 +398,7 @@ void GameServerClient::postHttp(AbstractHttpProtocol* request, int kind, bool wi
 }
 
 int GameServerClient::GetServerTime(float timeout) {
-    return sendTcp(4, nullptr, 5, timeout);
+    return sendTcp(MessageId::ServerTimeRequest, nullptr, MessageId::ServerTimeResponse, timeout);
 }
 
 int GameServerClient::SendNewMessage(int customCommandId, const std::string& message, int, int targetType,
@@ -393,13 +408,14 @@ int GameServerClient::SendNewMessage(int customCommandId, const std::string& mes
     req->set_message(message);
     req->set_target_type(targetType);
     const auto* raw = req.get();
-    return sendTcp(107, raw, 110, timeout, std::move(req));
+    return sendTcp(MessageId::RoomNewMessageRequest, raw, MessageId::RoomNewMessageAwaited, timeout,
+                   std::move(req));
 }
 
 int GameServerClient::LeaveRoom(float timeout) {
     PVPProtobuf::Room_LeaveRoom_Request req;
     req.set_ext(1);
-    return sendTcp(123, &req, 124, timeout);
+    return sendTcp(MessageId::RoomLeaveRequest, &req, MessageId::RoomLeaveResponse, timeout);
 }
 
 int GameServerClient::UpdateRoomCustomData(int commandId, int range, const StringMap* updated,
@@ -414,7 +430,7 @@ int GameServerClient::UpdateRoomCustomData(int commandId, int range, const Strin
     fillPairs(req.mutable_check_data(), check);
     fillKeys(req.mutable_check_data_not_exist(), notExist);
     req.set_update_server_time(updateServerTime);
-    return sendTcp(133, &req, 135, timeout);
+    return sendTcp(MessageId::RoomCustomDataRequest, &req, MessageId::RoomCustomDataResponse, timeout);
 }
 
 int GameServerClient::MatchOpponent(int lobbyId, int standard, int range, int waitForMatch, int clusterId,
@@ -426,7 +442,7 @@ int GameServerClient::MatchOpponent(int lobbyId, int standard, int range, int wa
     req.set_wait_for_match(waitForMatch);
     req.set_cluster_id(clusterId);
     req.set_version_id(versionId);
-    return sendTcp(138, &req, 139, timeout);
+    return sendTcp(MessageId::LobbyMatchRequest, &req, MessageId::LobbyMatchResponse, timeout);
 }
 
 int GameServerClient::MatchOpponentWithRange(int lobbyId, int standard, int rangeDown, int rangeUp,
@@ -441,14 +457,15 @@ int GameServerClient::MatchOpponentWithRange(int lobbyId, int standard, int rang
     req.set_wait_for_match(waitForMatch);
     req.set_cluster_id(clusterId);
     req.set_version_id(versionId);
-    return sendTcp(138, &req, 139, timeout);
+    return sendTcp(MessageId::LobbyMatchRequest, &req, MessageId::LobbyMatchResponse, timeout);
 }
 
 int GameServerClient::CancelMatchOpnnent(float timeout) {
-    return sendTcp(144, nullptr, 145, timeout);
+    return sendTcp(MessageId::LobbyCancelMatchRequest, nullptr, MessageId::LobbyCancelMatchResponse, timeout);
 }
 int GameServerClient::LobbyGetOnlineNumber(float timeout) {
-    return sendTcp(205, nullptr, 206, timeout);
+    return sendTcp(MessageId::LobbyOnlineNumberRequest, nullptr, MessageId::LobbyOnlineNumberResponse,
+                   timeout);
 }
 
 int GameServerClient::UpdateAppPlayerCustomData(int commandId, const StringMap* updated,
@@ -461,7 +478,7 @@ int GameServerClient::UpdateAppPlayerCustomData(int commandId, const StringMap* 
     fillKeys(req.mutable_being_deleted_data(), deleted);
     fillPairs(req.mutable_check_data(), check);
     fillKeys(req.mutable_check_data_not_exist(), notExist);
-    return sendTcp(301, &req, 302, timeout);
+    return sendTcp(MessageId::PlayerCustomDataRequest, &req, MessageId::PlayerCustomDataResponse, timeout);
 }
 
 int GameServerClient::UpdateAppPlayerInfo(int commandId, int level, int64_t score, int winTimes,
@@ -481,7 +498,7 @@ int GameServerClient::UpdateAppPlayerInfo(int commandId, int level, int64_t scor
     fillKeys(req.mutable_being_deleted_data(), deleted);
     fillPairs(req.mutable_check_data(), check);
     fillKeys(req.mutable_check_data_not_exist(), notExist);
-    return sendTcp(305, &req, 306, timeout);
+    return sendTcp(MessageId::PlayerInfoRequest, &req, MessageId::PlayerInfoResponse, timeout);
 }
 
 int GameServerClient::LeaderboardSubmitScore(const std::string& id, int64_t score, int updateType,
@@ -497,48 +514,50 @@ int GameServerClient::LeaderboardSubmitScore(const std::string& id, int64_t scor
     req.set_type(updateType);
     req.set_submit_mark(submitMark);
     req.set_league_id(leagueId);
-    return sendTcp(403, &req, 404, timeout);
+    return sendTcp(MessageId::LeaderboardSubmitRequest, &req, MessageId::LeaderboardSubmitResponse, timeout);
 }
 
 int GameServerClient::SocialGetFriendList(float timeout) {
-    return sendTcp(501, nullptr, 502, timeout);
+    return sendTcp(MessageId::SocialFriendListRequest, nullptr, MessageId::SocialFriendListResponse, timeout);
 }
 
 int GameServerClient::SocialSubmitChallenge(uint64_t playerId, int lobbyId, float timeout) {
     PVPProtobuf::Social_SubmitChallenge_Request req;
     req.set_lobby_id(lobbyId);
     req.set_challenge_player_id(playerId);
-    return sendTcp(503, &req, 504, timeout);
+    return sendTcp(MessageId::ChallengeSubmitRequest, &req, MessageId::ChallengeSubmitResponse, timeout);
 }
 
 int GameServerClient::SocialTakeUpChallenge(const std::string& key, bool accept, float timeout) {
     PVPProtobuf::Social_TakeUpChallenge_Request req;
     req.set_key(key);
     req.set_is_takeuped(accept);
-    return sendTcp(506, &req, 507, timeout);
+    return sendTcp(MessageId::ChallengeTakeUpRequest, &req, MessageId::ChallengeTakeUpResponse, timeout);
 }
 
 int GameServerClient::SocialCancelChallenge(const std::string& key, float timeout) {
     PVPProtobuf::Social_CancelChallenge_Request req;
     req.set_key(key);
-    return sendTcp(509, &req, 510, timeout);
+    return sendTcp(MessageId::ChallengeCancelRequest, &req, MessageId::ChallengeCancelResponse, timeout);
 }
 
 int GameServerClient::SocialAddFriend(uint64_t playerId, float timeout) {
     PVPProtobuf::Social_AddFriend_Request req;
     req.set_to_player_id(playerId);
-    return sendTcp(511, &req, 512, timeout);
+    return sendTcp(MessageId::SocialAddFriendRequest, &req, MessageId::SocialAddFriendResponse, timeout);
 }
 
 int GameServerClient::SocialAcceptFriend(uint64_t playerId, bool agree, float timeout) {
     PVPProtobuf::Social_AcceptFriend_Request req;
     req.set_from_player_id(playerId);
     req.set_is_agreed(agree);
-    return sendTcp(513, &req, 514, timeout);
+    return sendTcp(MessageId::SocialAcceptFriendRequest, &req, MessageId::SocialAcceptFriendResponse,
+                   timeout);
 }
 
 int GameServerClient::SocialGetFriendNeedDetermined(float timeout) {
-    return sendTcp(517, nullptr, 518, timeout);
+    return sendTcp(MessageId::SocialFriendRequestsRequest, nullptr, MessageId::SocialFriendRequestsBroadcast,
+                   timeout);
 }
 
 int GameServerClient::PlayerUpdateCommonInfo(const std::string& countryCode, int connectTimeout,

@@ -14,6 +14,7 @@
 #include "AutoLoginInfo.h"
 #include "Config.h"
 #include "HttpProtocol.h"
+#include "MessageId.h"
 #include "PVPManager.h"
 #include "ProtoEventArgs.h"
 #include "SocketClientAgent.h"
@@ -33,6 +34,8 @@ struct HttpProtoEventArgs {
     int errorCode = -1;
     std::unique_ptr<google::protobuf::Message> message;
 };
+
+struct FrameHandlers;
 
 class GameServerClient : public eng::Ref {
 public:
@@ -118,8 +121,8 @@ public:
 
 private:
     void init();
-    int sendTcp(int typeId, const google::protobuf::Message* message, int responseTypeId, float timeout,
-                std::unique_ptr<google::protobuf::Message> keep = nullptr);
+    int sendTcp(MessageId type, const google::protobuf::Message* message, MessageId responseType,
+                float timeout, std::unique_ptr<google::protobuf::Message> keep = nullptr);
     void postHttp(AbstractHttpProtocol* request, int kind, bool withToken, int connectTimeout,
                   int readTimeout);
     void _LoginOrRegister(  // NOLINT(bugprone-reserved-identifier)
@@ -127,6 +130,8 @@ private:
         const std::string& facebookToken, int64_t expires, const std::string& guestToken);
     void makeAgent();
     void connectTo(int reason);
+    // Hands a received frame to the handler of its id's family (GameServerClientHandlers.cpp).
+    friend struct FrameHandlers;
     void dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* checker);
     void handleHttp(HttpProtoEventArgs& ev);
     void onLoginAnswer(int err, google::protobuf::Message* message);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameServerClient.h"
+#include "MessageId.h"
 #include "PVPLogger.h"
 #include "PVPProtobuf.pb.h"
 #include "PVPProtobuf_Token.pb.h"
@@ -108,19 +109,95 @@ void GameServerClient::onCheckToken(ProtoEventArgs& ev) {
     if (auto* d = delegate()) d->OnConnectedToGameServer(err);
 }
 
+// One received frame on its way to the handler of its family. Each handler parses the body it
+// needs, changes the SDK objects and raises the delegate's callback.
+struct FrameHandlers {
+    GameServerClient& c;
+    ProtoEventArgs& ev;
+    TcpRequestTimeoutChecker* checker;
+    PVPManager& m = *c.manager_;
+    IPVPDelegate* d = c.delegate();
+    int err = ev.errorCode;
+    bool body = ev.bodyLength() > 0;
+
+    MessageId id() const { return static_cast<MessageId>(ev.messageTypeId); }
+    static void failed(const char* text) { logger()->addDebugMessage(text); }
+    uint64_t localId() const { return m.localPlayer ? m.localPlayer->playerId : 0; }
+
+    void connection();
+    void room();
+    void lobby();
+    void player();
+    void leaderboard();
+    void social();
+    void challenge();
+    void unknown() const;
+
+    void serverTime();
+    void roomMessageBroadcast();
+    void leaveRoom();
+    void otherMemberLeft();
+    void memberCustomDataBroadcast();
+    void memberCustomDataResponse();
+    void roomCustomDataBroadcast();
+    void roomCustomDataResponse();
+    void otherConnection();
+    void roomMessageDelivered();
+    void matchAnswer();
+    void matchFinished();
+    void onlineNumber();
+    void playerCustomData();
+    void playerInfo();
+    void friendList();
+    void challengeReceived();
+    void challengeTakenUp();
+    void challengeRoom();
+    void challengeWithdrawn();
+    void friendRequests();
+};
+
 void GameServerClient::dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* checker) {
-    const int err = ev.errorCode;
-    const bool body = ev.bodyLength() > 0;
-    IPVPDelegate* d = delegate();
-    auto failed = [](const char* text) { logger()->addDebugMessage(text); };
-    switch (ev.messageTypeId) {
-        case 2:
-            onCheckToken(ev);
+    FrameHandlers h{*this, ev, checker};
+    switch (familyOf(ev.messageTypeId)) {
+        case MessageFamily::Connection:
+            return h.connection();
+        case MessageFamily::Dropped:
             return;
-        case kEventNetworkError:
+        case MessageFamily::Room:
+            return h.room();
+        case MessageFamily::Lobby:
+            return h.lobby();
+        case MessageFamily::Player:
+            return h.player();
+        case MessageFamily::Leaderboard:
+            return h.leaderboard();
+        case MessageFamily::Social:
+            return h.social();
+        case MessageFamily::Challenge:
+            return h.challenge();
+        case MessageFamily::None:
+            return h.unknown();
+    }
+}
+
+void FrameHandlers::unknown() const {
+    char line[64];
+    std::snprintf(line, sizeof line, "commandTypeId %d not Handle  ", ev.messageTypeId);
+    logger()->addDebugMessage(line);
+}
+
+// ---------------------------------------------------------------- connection
+
+void FrameHandlers::connection() {
+    switch (id()) {
+        case MessageId::CheckTokenResponse:
+            return c.onCheckToken(ev);
+        case MessageId::ServerTimeResponse:
+            return serverTime();
+        case MessageId::TransportNetworkError:
             if (d) d->OnGameServerNetworkError();
             return;
-        case kEventStartConnect: {
+        case MessageId::TransportStartConnect: {
             int retry = 0;
             if (body) {
                 PVPProtobuf::Socket_StartConnect_Notice n;
@@ -129,372 +206,448 @@ void GameServerClient::dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* ch
             if (d) d->OnStartConnectToGameServer(retry);
             return;
         }
-        case kEventConnectionLost:
+        case MessageId::TransportConnectionLost:
             if (d) d->OnGameServerConnectionLost();
             return;
-        case 11:
-        case 119:
-        case 150:
-        case 304:
-            return;
-        case 5: {
-            double t = 0;
-            if (err == 0 && body) {
-                PVPProtobuf::Socket_GetServerTime_Response a;
-                if (!parseBody(ev, a))
-                    return failed("parse protobuf failed PVPProtobuf::Socket_GetServerTime_Response");
-                t = a.server_time();
-            }
-            if (d) d->OnGetServerTimeResonse(err, t);
-            return;
+        default:
+            return unknown();
+    }
+}
+
+void FrameHandlers::serverTime() {
+    double t = 0;
+    if (err == 0 && body) {
+        PVPProtobuf::Socket_GetServerTime_Response a;
+        if (!parseBody(ev, a))
+            return failed("parse protobuf failed PVPProtobuf::Socket_GetServerTime_Response");
+        t = a.server_time();
+    }
+    if (d) d->OnGetServerTimeResonse(err, t);
+}
+
+// ---------------------------------------------------------------- room
+
+void FrameHandlers::room() {
+    switch (id()) {
+        case MessageId::RoomNewMessageBroadcast:
+            return roomMessageBroadcast();
+        case MessageId::RoomLeaveResponse:
+            return leaveRoom();
+        case MessageId::RoomOtherMemberLeftBroadcast:
+            return otherMemberLeft();
+        case MessageId::RoomMemberCustomDataBroadcast:
+            return memberCustomDataBroadcast();
+        case MessageId::RoomMemberCustomDataResponse:
+            return memberCustomDataResponse();
+        case MessageId::RoomCustomDataBroadcast:
+            return roomCustomDataBroadcast();
+        case MessageId::RoomCustomDataResponse:
+            return roomCustomDataResponse();
+        case MessageId::RoomOtherConnectionLostBroadcast:
+        case MessageId::RoomOtherRecoveryBroadcast:
+        case MessageId::RoomOtherJitterBroadcast:
+            return otherConnection();
+        case MessageId::RoomNewMessageResponse:
+            return roomMessageDelivered();
+        default:
+            return unknown();
+    }
+}
+
+void FrameHandlers::roomMessageBroadcast() {
+    if (err != 0 || !body) return;
+    PVPProtobuf::Room_NewMessage_Broadcast a;
+    if (!parseBody(ev, a)) return failed("parse protobuf failed PVPProtobuf::Room_NewMessage_Broadcast");
+    if (d) d->OnRoomNewMessageBroadcast(err, a.from_player_id(), a.custom_command_id(), a.message());
+}
+
+void FrameHandlers::leaveRoom() {
+    if (err == 0 && body) {
+        PVPProtobuf::Room_LeaveRoom_Response a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        m.dropRoom();
+        if (a.lobby_id() == 0) m.dropLobby();
+    }
+    if (d) d->OnLeaveRoomResponse(err);
+}
+
+void FrameHandlers::otherMemberLeft() {
+    uint64_t member = 0;
+    if (err == 0 && body) {
+        PVPProtobuf::Room_OtherMemberLeaveRoom_Broadcast a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        member = a.member_player_id();
+        if (m.room) m.room->OnOtherMemberLeave(member);
+    }
+    if (d) d->OnOtherMemberLeaveRoomBroadcast(err, member);
+}
+
+void FrameHandlers::memberCustomDataBroadcast() {
+    NewCustomData data;
+    if (body) {
+        PVPProtobuf::Room_UpdateMemberCustomData_Broadcast a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        data.playerId = a.member_player_id();
+        data.commandId = a.command_id();
+        data.customDataNumber = a.custom_data_number();
+        if (err == 0) {
+            data.updateRange = a.update_range();
+            takePairs(data.updated, a.updated_data());
+            takeKeys(data.deleted, a.deleted_data());
         }
-        case 108: {
-            if (err != 0 || !body) return;
-            PVPProtobuf::Room_NewMessage_Broadcast a;
-            if (!parseBody(ev, a))
-                return failed("parse protobuf failed PVPProtobuf::Room_NewMessage_Broadcast");
-            if (d) d->OnRoomNewMessageBroadcast(err, a.from_player_id(), a.custom_command_id(), a.message());
-            return;
+        if (m.room)
+            if (auto* member = m.room->getMemberInfos(data.playerId)) member->OnUpdateCustomData(data);
+    }
+    if (d) d->OnRoomMemberCustomDataBroadcast(err, body ? &data : nullptr);
+}
+
+void FrameHandlers::memberCustomDataResponse() {
+    NewCustomData data;
+    if (body) {
+        PVPProtobuf::Room_UpdateMemberCustomData_Response a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        data.playerId = localId();
+        data.commandId = a.command_id();
+        data.customDataNumber = a.custom_data_number();
+        if (err == 0) data.updateRange = a.update_range();
+        takeChanges(data, err, a);
+        if (m.room)
+            if (auto* member = m.room->getMemberInfos(data.playerId)) member->OnUpdateCustomData(data);
+    }
+    if (d) d->OnUpdateRoomCustomDataResponse(err, body ? &data : nullptr);
+}
+
+void FrameHandlers::roomCustomDataBroadcast() {
+    if (err != 0) return;
+    NewCustomData data;
+    if (body) {
+        PVPProtobuf::Room_UpdateRoomCustomData_Broadcast a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        data.playerId = a.member_player_id();
+        data.commandId = a.command_id();
+        data.customDataNumber = a.custom_data_number();
+        data.updateRange = a.update_range();
+        if (a.has_round_server_time()) data.roundServerTime = a.round_server_time();
+        if (a.has_server_time()) data.serverTime = a.server_time();
+        takePairs(data.updated, a.updated_data());
+        takeKeys(data.deleted, a.deleted_data());
+        if (m.room) m.room->OnUpdateCustomData(data);
+    }
+    if (d) d->OnUpdateRoomCustomDataBroadcast(err, &data);
+}
+
+void FrameHandlers::roomCustomDataResponse() {
+    NewCustomData data;
+    if (body) {
+        PVPProtobuf::Room_UpdateRoomCustomData_Response a;
+        if (!parseBody(ev, a))
+            return failed("parse protobuf failed PVPProtobuf::Room_UpdateRoomCustomData_Response");
+        data.playerId = localId();
+        data.commandId = a.command_id();
+        data.customDataNumber = a.custom_data_number();
+        if (a.has_round_server_time()) data.roundServerTime = a.round_server_time();
+        if (a.has_server_time()) data.serverTime = a.server_time();
+        if (err == 0) data.updateRange = a.update_range();
+        takeChanges(data, err, a);
+        if (m.room) m.room->OnUpdateCustomData(data);
+    }
+    if (d) d->OnUpdateRoomCustomDataResponse(err, body ? &data : nullptr);
+}
+
+void FrameHandlers::otherConnection() {
+    uint64_t member = 0;
+    if (err == 0 && body) {
+        PVPProtobuf::Connection_OtherConnectionLosed_Broadcast a;  // the three share one layout
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        member = a.player_id();
+    }
+    if (!d) return;
+    if (id() == MessageId::RoomOtherConnectionLostBroadcast) d->OnOtherConnectionLosedBroadcast(err, member);
+    if (id() == MessageId::RoomOtherRecoveryBroadcast) d->OnOtherConnectingRecoveryBroadcast(err, member);
+    if (id() == MessageId::RoomOtherJitterBroadcast) d->OnOtherConnectionJitterBroadcast(err, member);
+}
+
+void FrameHandlers::roomMessageDelivered() {
+    RoomNewMessage record;
+    bool have = false;
+    if (checker && checker->request) {
+        if (auto* req = dynamic_cast<PVPProtobuf::Room_NewMessage_Request*>(checker->request.get())) {
+            record.sender = localId();
+            record.customCommandId = req->custom_command_id();
+            record.message = req->message();
+            have = true;
         }
-        case 124: {
-            if (err == 0 && body) {
-                PVPProtobuf::Room_LeaveRoom_Response a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                manager_->dropRoom();
-                if (a.lobby_id() == 0) manager_->dropLobby();
-            }
-            if (d) d->OnLeaveRoomResponse(err);
-            return;
-        }
-        case 125: {
-            uint64_t id = 0;
-            if (err == 0 && body) {
-                PVPProtobuf::Room_OtherMemberLeaveRoom_Broadcast a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                id = a.member_player_id();
-                if (manager_->room) manager_->room->OnOtherMemberLeave(id);
-            }
-            if (d) d->OnOtherMemberLeaveRoomBroadcast(err, id);
-            return;
-        }
-        case 131: {
-            NewCustomData data;
-            if (body) {
-                PVPProtobuf::Room_UpdateMemberCustomData_Broadcast a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                data.playerId = a.member_player_id();
-                data.commandId = a.command_id();
-                data.customDataNumber = a.custom_data_number();
-                if (err == 0) {
-                    data.updateRange = a.update_range();
-                    takePairs(data.updated, a.updated_data());
-                    takeKeys(data.deleted, a.deleted_data());
-                }
-                if (manager_->room)
-                    if (auto* m = manager_->room->getMemberInfos(data.playerId)) m->OnUpdateCustomData(data);
-            }
-            if (d) d->OnRoomMemberCustomDataBroadcast(err, body ? &data : nullptr);
-            return;
-        }
-        case 132: {
-            NewCustomData data;
-            if (body) {
-                PVPProtobuf::Room_UpdateMemberCustomData_Response a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                data.playerId = manager_->localPlayer ? manager_->localPlayer->playerId : 0;
-                data.commandId = a.command_id();
-                data.customDataNumber = a.custom_data_number();
-                if (err == 0) data.updateRange = a.update_range();
-                takeChanges(data, err, a);
-                if (manager_->room)
-                    if (auto* m = manager_->room->getMemberInfos(data.playerId)) m->OnUpdateCustomData(data);
-            }
-            if (d) d->OnUpdateRoomCustomDataResponse(err, body ? &data : nullptr);
-            return;
-        }
-        case 134: {
-            if (err != 0) return;
-            NewCustomData data;
-            if (body) {
-                PVPProtobuf::Room_UpdateRoomCustomData_Broadcast a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                data.playerId = a.member_player_id();
-                data.commandId = a.command_id();
-                data.customDataNumber = a.custom_data_number();
-                data.updateRange = a.update_range();
-                if (a.has_round_server_time()) data.roundServerTime = a.round_server_time();
-                if (a.has_server_time()) data.serverTime = a.server_time();
-                takePairs(data.updated, a.updated_data());
-                takeKeys(data.deleted, a.deleted_data());
-                if (manager_->room) manager_->room->OnUpdateCustomData(data);
-            }
-            if (d) d->OnUpdateRoomCustomDataBroadcast(err, &data);
-            return;
-        }
-        case 135: {
-            NewCustomData data;
-            if (body) {
-                PVPProtobuf::Room_UpdateRoomCustomData_Response a;
-                if (!parseBody(ev, a))
-                    return failed("parse protobuf failed PVPProtobuf::Room_UpdateRoomCustomData_Response");
-                data.playerId = manager_->localPlayer ? manager_->localPlayer->playerId : 0;
-                data.commandId = a.command_id();
-                data.customDataNumber = a.custom_data_number();
-                if (a.has_round_server_time()) data.roundServerTime = a.round_server_time();
-                if (a.has_server_time()) data.serverTime = a.server_time();
-                if (err == 0) data.updateRange = a.update_range();
-                takeChanges(data, err, a);
-                if (manager_->room) manager_->room->OnUpdateCustomData(data);
-            }
-            if (d) d->OnUpdateRoomCustomDataResponse(err, body ? &data : nullptr);
-            return;
-        }
-        case 139: {
-            bool finished = false;
-            std::vector<PlayerMiniInfo> opponents;
-            if ((err == 0 || err == 204) && body) {
-                PVPProtobuf::Lobby_MatchOpponent_Response a;
-                if (!parseBody(ev, a))
-                    return failed("parse protobuf failed PVPProtobuf::Lobby_MatchOpponent_Response");
-                if (a.lobby_id() > 0) {
-                    if (!manager_->lobby) {
-                        auto* lobby = new Lobby;
-                        lobby->autorelease();
-                        lobby->client = this;
-                        manager_->lobby = lobby;
-                    }
-                    manager_->lobby->lobbyId = a.lobby_id();
-                    manager_->lobby->name = a.lobby_name();
-                }
-                finished = a.is_match_finished();
-                if (finished) {
-                    if (a.has_room_info()) remakeRoom(a.room_info());
-                    refreshPlayerInfos(a.app_player_infos());
-                    manager_->isMatching = false;
-                } else {
-                    for (const auto& o : a.opponent_mini_info())
-                        opponents.push_back({o.player_id(), o.name(), o.avatar(), o.level()});
-                    manager_->isMatching = true;
-                }
-            } else if (err > 0 && err != 204) {
-                manager_->dropRoom();
-                if (err == 202) manager_->dropLobby();
-            }
-            if (d) d->OnRoomMatchOpponentResponse(err, finished, opponents);
-            return;
-        }
-        case 140:
-        case 151:
-        case 152: {
-            uint64_t id = 0;
-            if (err == 0 && body) {
-                PVPProtobuf::Connection_OtherConnectionLosed_Broadcast a;  // the three share one layout
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                id = a.player_id();
-            }
-            if (!d) return;
-            if (ev.messageTypeId == 140) d->OnOtherConnectionLosedBroadcast(err, id);
-            if (ev.messageTypeId == 151) d->OnOtherConnectingRecoveryBroadcast(err, id);
-            if (ev.messageTypeId == 152) d->OnOtherConnectionJitterBroadcast(err, id);
-            return;
-        }
-        case 145:
-            if (err == 0) manager_->isMatching = false;
+    }
+    if (d) d->OnRoomNewMessageResponse(err, have ? &record : nullptr);
+}
+
+// ---------------------------------------------------------------- lobby
+
+void FrameHandlers::lobby() {
+    switch (id()) {
+        case MessageId::LobbyMatchResponse:
+            return matchAnswer();
+        case MessageId::LobbyCancelMatchResponse:
+            if (err == 0) m.isMatching = false;
             if (d) d->OnRoomCancelMatchOpponentResonse(err);
             return;
-        case 148: {
-            if (err == 0 && body) {
-                PVPProtobuf::Lobby_MatchOpponentFinished_Broadcast a;
-                if (!parseBody(ev, a))
-                    return failed("parse protobuf failed PVPProtobuf::Lobby_MatchOpponentFinished_Broadcast");
-                remakeRoom(a.room_info());
-                refreshPlayerInfos(a.app_player_infos());
-            } else if (err == 203) {
-                manager_->dropRoom();
+        case MessageId::LobbyMatchFinishedBroadcast:
+            return matchFinished();
+        case MessageId::LobbyOnlineNumberResponse:
+            return onlineNumber();
+        default:
+            return unknown();
+    }
+}
+
+void FrameHandlers::matchAnswer() {
+    bool finished = false;
+    std::vector<PlayerMiniInfo> opponents;
+    if ((err == 0 || err == 204) && body) {
+        PVPProtobuf::Lobby_MatchOpponent_Response a;
+        if (!parseBody(ev, a))
+            return failed("parse protobuf failed PVPProtobuf::Lobby_MatchOpponent_Response");
+        if (a.lobby_id() > 0) {
+            if (!m.lobby) {
+                auto* lobby = new Lobby;
+                lobby->autorelease();
+                lobby->client = &c;
+                m.lobby = lobby;
             }
-            manager_->isMatching = false;
-            if (d) d->OnRoomMatchOpponentFinishedBroadcast(err);
-            return;
+            m.lobby->lobbyId = a.lobby_id();
+            m.lobby->name = a.lobby_name();
         }
-        case 149: {
-            RoomNewMessage record;
-            bool have = false;
-            if (checker && checker->request) {
-                if (auto* req = dynamic_cast<PVPProtobuf::Room_NewMessage_Request*>(checker->request.get())) {
-                    record.sender = manager_->localPlayer ? manager_->localPlayer->playerId : 0;
-                    record.customCommandId = req->custom_command_id();
-                    record.message = req->message();
-                    have = true;
-                }
-            }
-            if (d) d->OnRoomNewMessageResponse(err, have ? &record : nullptr);
-            return;
+        finished = a.is_match_finished();
+        if (finished) {
+            if (a.has_room_info()) c.remakeRoom(a.room_info());
+            c.refreshPlayerInfos(a.app_player_infos());
+            m.isMatching = false;
+        } else {
+            for (const auto& o : a.opponent_mini_info())
+                opponents.push_back({o.player_id(), o.name(), o.avatar(), o.level()});
+            m.isMatching = true;
         }
-        case 206: {
-            std::vector<eng::RefPtr<Lobby>> keep;
-            std::vector<Lobby*> list;
-            if (err == 0 && body) {
-                PVPProtobuf::Lobby_GetOnlineNumber_Response a;
-                if (!parseBody(ev, a))
-                    return failed("parse protobuf failed PVPProtobuf::Lobby_GetOnlineNumber_Response");
-                for (const auto& l : a.lobbies()) {
-                    auto* lobby = new Lobby;
-                    lobby->autorelease();
-                    lobby->lobbyId = l.lobby_id();
-                    lobby->name = l.name();
-                    lobby->onlineNumber = l.number();
-                    lobby->client = this;
-                    keep.emplace_back(lobby);
-                    list.push_back(lobby);
-                }
-            }
-            if (d) d->OnGetOnlineNumberResponse(err, list);
-            return;
+    } else if (err > 0 && err != 204) {
+        m.dropRoom();
+        if (err == 202) m.dropLobby();
+    }
+    if (d) d->OnRoomMatchOpponentResponse(err, finished, opponents);
+}
+
+void FrameHandlers::matchFinished() {
+    if (err == 0 && body) {
+        PVPProtobuf::Lobby_MatchOpponentFinished_Broadcast a;
+        if (!parseBody(ev, a))
+            return failed("parse protobuf failed PVPProtobuf::Lobby_MatchOpponentFinished_Broadcast");
+        c.remakeRoom(a.room_info());
+        c.refreshPlayerInfos(a.app_player_infos());
+    } else if (err == 203) {
+        m.dropRoom();
+    }
+    m.isMatching = false;
+    if (d) d->OnRoomMatchOpponentFinishedBroadcast(err);
+}
+
+void FrameHandlers::onlineNumber() {
+    std::vector<eng::RefPtr<Lobby>> keep;
+    std::vector<Lobby*> list;
+    if (err == 0 && body) {
+        PVPProtobuf::Lobby_GetOnlineNumber_Response a;
+        if (!parseBody(ev, a))
+            return failed("parse protobuf failed PVPProtobuf::Lobby_GetOnlineNumber_Response");
+        for (const auto& l : a.lobbies()) {
+            auto* lobby = new Lobby;
+            lobby->autorelease();
+            lobby->lobbyId = l.lobby_id();
+            lobby->name = l.name();
+            lobby->onlineNumber = l.number();
+            lobby->client = &c;
+            keep.emplace_back(lobby);
+            list.push_back(lobby);
         }
-        case 302: {
-            NewCustomData data;
-            if (body) {
-                PVPProtobuf::AppPlayer_UpdateCustomData_Response a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                data.playerId = manager_->localPlayer ? manager_->localPlayer->playerId : 0;
-                data.commandId = a.command_id();
-                data.customDataNumber = a.custom_data_number();
-                takeChanges(data, err, a);
-                if (manager_->localPlayer) manager_->localPlayer->OnUpdateCustomData(data);
-            }
-            if (d) d->OnAppPlayerUpdateCustomDataResponse(err, body ? &data : nullptr);
-            return;
+    }
+    if (d) d->OnGetOnlineNumberResponse(err, list);
+}
+
+// ---------------------------------------------------------------- own player
+
+void FrameHandlers::player() {
+    switch (id()) {
+        case MessageId::PlayerCustomDataResponse:
+            return playerCustomData();
+        case MessageId::PlayerInfoResponse:
+            return playerInfo();
+        default:
+            return unknown();
+    }
+}
+
+void FrameHandlers::playerCustomData() {
+    NewCustomData data;
+    if (body) {
+        PVPProtobuf::AppPlayer_UpdateCustomData_Response a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        data.playerId = localId();
+        data.commandId = a.command_id();
+        data.customDataNumber = a.custom_data_number();
+        takeChanges(data, err, a);
+        if (m.localPlayer) m.localPlayer->OnUpdateCustomData(data);
+    }
+    if (d) d->OnAppPlayerUpdateCustomDataResponse(err, body ? &data : nullptr);
+}
+
+void FrameHandlers::playerInfo() {
+    UpdateAppPlayerInfoResult r;
+    if (body) {
+        PVPProtobuf::AppPlayer_UpdateInfo_Response a;
+        if (!parseBody(ev, a)) return failed("Failed to parse .");
+        r.commandId = a.command_id();
+        r.level = a.level();
+        r.score = a.score();
+        r.winTimes = a.win_times();
+        r.loseTimes = a.lose_times();
+        r.number = a.number();
+        r.customDataNumber = a.custom_data_number();
+        if (err == 0) {
+            takePairs(r.updated, a.updated_data());
+            takeKeys(r.deleted, a.deleted_data());
+        } else {
+            takePairs(r.updated, a.check_data());
+            takeKeys(r.deleted, a.check_data_not_exist());
         }
-        case 306: {
-            UpdateAppPlayerInfoResult r;
-            if (body) {
-                PVPProtobuf::AppPlayer_UpdateInfo_Response a;
-                if (!parseBody(ev, a)) return failed("Failed to parse .");
-                r.commandId = a.command_id();
-                r.level = a.level();
-                r.score = a.score();
-                r.winTimes = a.win_times();
-                r.loseTimes = a.lose_times();
-                r.number = a.number();
-                r.customDataNumber = a.custom_data_number();
-                if (err == 0) {
-                    takePairs(r.updated, a.updated_data());
-                    takeKeys(r.deleted, a.deleted_data());
-                } else {
-                    takePairs(r.updated, a.check_data());
-                    takeKeys(r.deleted, a.check_data_not_exist());
-                }
-                if (manager_->localPlayer) manager_->localPlayer->OnUpdateInfo(r);
-            }
-            if (d) d->OnAppPlayerUpdateInfoResponse(err, body ? &r : nullptr);
-            return;
-        }
-        case 404:
+        if (m.localPlayer) m.localPlayer->OnUpdateInfo(r);
+    }
+    if (d) d->OnAppPlayerUpdateInfoResponse(err, body ? &r : nullptr);
+}
+
+// ---------------------------------------------------------------- leaderboard
+
+void FrameHandlers::leaderboard() {
+    switch (id()) {
+        case MessageId::LeaderboardSubmitResponse:
             if (d) d->OnLeaderboardSubmitScoreResponse(err);
             return;
-        case 502: {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "GameServerClient::_RaiseSocialGetFriendListResponse() errorCode:%d", err);
-            logger()->addDebugMessage(line);
-            std::snprintf(line, sizeof line,
-                          "GameServerClient::_RaiseSocialGetFriendListResponse() protoLength: %d",
-                          ev.bodyLength());
-            logger()->addDebugMessage(line);
-            std::vector<SocialFriend> friends;
-            if (err == 0 && body) {
-                PVPProtobuf::Social_GetFriendList_Response a;
-                if (!parseBody(ev, a)) {
-                    logger()->addDebugMessage(
-                        "GameServerClient::_RaiseSocialGetFriendListResponse() ParseFromIstream is fail");
-                    return;
-                }
-                logger()->addDebugMessage(
-                    "GameServerClient::_RaiseSocialGetFriendListResponse() ParseFromIstream is success");
-                for (const auto& f : a.friends())
-                    friends.push_back({f.player_id(), f.facebook_uid(), f.name(), f.avatar(), f.source_from(),
-                                       f.is_installed(), f.player_info_access_token(), f.score(), f.level(),
-                                       f.win_times(), f.lose_times()});
-                std::snprintf(line, sizeof line,
-                              "GameServerClient::_RaiseSocialGetFriendListResponse() num:%d",
-                              static_cast<int>(friends.size()));
-                logger()->addDebugMessage(line);
-            }
-            if (d) d->OnSocialGetFriendListResponse(err, friends);
-            return;
-        }
-        case 504:
-            if (d) d->OnSocialSubmitChallengeResponse(err);
-            return;
-        case 505: {
-            PVPProtobuf::Social_ReceivedChallenge_Broadcast a;
-            if (body && !parseBody(ev, a))
-                return failed("Failed to parse . Social_ReceivedChallenge_Broadcast");
-            if (d)
-                d->OnSocialReceivedChallengeBroadcast(err, a.key(), a.lobby_id(), a.challenge_player_id(),
-                                                      a.challenge_name(), a.challenge_avatar());
-            return;
-        }
-        case 507: {
-            PVPProtobuf::Social_TakeUpChallenge_Response a;
-            if (body && !parseBody(ev, a)) return failed("Failed to parse . Social_TakeUpChallenge_Response");
-            if (d) d->OnSocialTakeUpChallengeResponse(err, a.key(), a.is_takeuped());
-            return;
-        }
-        case 508: {
-            PVPProtobuf::Social_TakeUpChallengeFinished_Broadcast a;
-            if (body && !parseBody(ev, a))
-                return failed("Failed to parse . Social_TakeUpChallengeFinished_Broadcast");
-            if (err == 0 && a.has_room_info()) {
-                remakeRoom(a.room_info());
-                refreshPlayerInfos(a.app_player_infos());
-            }
-            if (d)
-                d->OnSocialTakeUpChallengeFinishedBroadcast(err, a.key(), a.lobby_id(),
-                                                            a.challenge_player_id(), a.challenge_name(),
-                                                            a.challenge_avatar());
-            return;
-        }
-        case 510:
-            if (d) d->OnSocialCancelChallengeResponse(err);
-            return;
-        case 512: {
+        default:
+            return unknown();
+    }
+}
+
+// ---------------------------------------------------------------- social
+
+void FrameHandlers::social() {
+    switch (id()) {
+        case MessageId::SocialFriendListResponse:
+            return friendList();
+        case MessageId::SocialAddFriendResponse: {
             PVPProtobuf::Social_AddFriend_Response a;
             if (body && !parseBody(ev, a)) return failed("Failed to parse .");
             if (d) d->OnSocialAddFriendResponse(err, a.to_player_id());
             return;
         }
-        case 514: {
+        case MessageId::SocialAcceptFriendResponse: {
             PVPProtobuf::Social_AcceptFriend_Response a;
             if (body && !parseBody(ev, a)) return failed("Failed to parse .");
             if (d) d->OnSocialAcceptFriendResponse(err, 0, false);
             return;
         }
-        case 518: {
-            PVPProtobuf::Social_NewFriendNeedDeleterminied_Broadcast a;
-            if (body && !parseBody(ev, a))
-                return failed("Failed to parse . Social_NewFriendNeedDeleterminied_Broadcast");
-            std::vector<SocialStranger> list;
-            for (const auto& s : a.list()) list.push_back({s.player_id(), s.name(), s.avatar()});
-            if (d) d->OnSocialNewFriendNeedDeterminedBroadcast(err, a.is_all(), list);
-            return;
-        }
-        case 519: {
-            PVPProtobuf::Social_OtherCancelChallenge_Broadcast a;
-            if (body && !parseBody(ev, a))
-                return failed("Falied to parse . Social_OtherCancelChallenge_Broadcast");
-            if (d)
-                d->OnSocialOtherCancelChallengeBroadcast(err, a.key(), a.challenge_player_id(),
-                                                         a.challenge_name(), a.challenge_avatar());
-            return;
-        }
-        default: {
-            char line[64];
-            std::snprintf(line, sizeof line, "commandTypeId %d not Handle  ", ev.messageTypeId);
-            logger()->addDebugMessage(line);
-            return;
-        }
+        case MessageId::SocialFriendRequestsBroadcast:
+            return friendRequests();
+        default:
+            return unknown();
     }
+}
+
+void FrameHandlers::friendList() {
+    char line[128];
+    std::snprintf(line, sizeof line, "GameServerClient::_RaiseSocialGetFriendListResponse() errorCode:%d",
+                  err);
+    logger()->addDebugMessage(line);
+    std::snprintf(line, sizeof line, "GameServerClient::_RaiseSocialGetFriendListResponse() protoLength: %d",
+                  ev.bodyLength());
+    logger()->addDebugMessage(line);
+    std::vector<SocialFriend> friends;
+    if (err == 0 && body) {
+        PVPProtobuf::Social_GetFriendList_Response a;
+        if (!parseBody(ev, a))
+            return failed("GameServerClient::_RaiseSocialGetFriendListResponse() ParseFromIstream is fail");
+        logger()->addDebugMessage(
+            "GameServerClient::_RaiseSocialGetFriendListResponse() ParseFromIstream is success");
+        for (const auto& f : a.friends())
+            friends.push_back({f.player_id(), f.facebook_uid(), f.name(), f.avatar(), f.source_from(),
+                               f.is_installed(), f.player_info_access_token(), f.score(), f.level(),
+                               f.win_times(), f.lose_times()});
+        std::snprintf(line, sizeof line, "GameServerClient::_RaiseSocialGetFriendListResponse() num:%d",
+                      static_cast<int>(friends.size()));
+        logger()->addDebugMessage(line);
+    }
+    if (d) d->OnSocialGetFriendListResponse(err, friends);
+}
+
+void FrameHandlers::friendRequests() {
+    PVPProtobuf::Social_NewFriendNeedDeleterminied_Broadcast a;
+    if (body && !parseBody(ev, a))
+        return failed("Failed to parse . Social_NewFriendNeedDeleterminied_Broadcast");
+    std::vector<SocialStranger> list;
+    for (const auto& s : a.list()) list.push_back({s.player_id(), s.name(), s.avatar()});
+    if (d) d->OnSocialNewFriendNeedDeterminedBroadcast(err, a.is_all(), list);
+}
+
+// ---------------------------------------------------------------- challenge
+
+void FrameHandlers::challenge() {
+    switch (id()) {
+        case MessageId::ChallengeSubmitResponse:
+            if (d) d->OnSocialSubmitChallengeResponse(err);
+            return;
+        case MessageId::ChallengeReceivedBroadcast:
+            return challengeReceived();
+        case MessageId::ChallengeTakeUpResponse:
+            return challengeTakenUp();
+        case MessageId::ChallengeTakeUpFinishedBroadcast:
+            return challengeRoom();
+        case MessageId::ChallengeCancelResponse:
+            if (d) d->OnSocialCancelChallengeResponse(err);
+            return;
+        case MessageId::ChallengeWithdrawnBroadcast:
+            return challengeWithdrawn();
+        default:
+            return unknown();
+    }
+}
+
+void FrameHandlers::challengeReceived() {
+    PVPProtobuf::Social_ReceivedChallenge_Broadcast a;
+    if (body && !parseBody(ev, a)) return failed("Failed to parse . Social_ReceivedChallenge_Broadcast");
+    if (d)
+        d->OnSocialReceivedChallengeBroadcast(err, a.key(), a.lobby_id(), a.challenge_player_id(),
+                                              a.challenge_name(), a.challenge_avatar());
+}
+
+void FrameHandlers::challengeTakenUp() {
+    PVPProtobuf::Social_TakeUpChallenge_Response a;
+    if (body && !parseBody(ev, a)) return failed("Failed to parse . Social_TakeUpChallenge_Response");
+    if (d) d->OnSocialTakeUpChallengeResponse(err, a.key(), a.is_takeuped());
+}
+
+void FrameHandlers::challengeRoom() {
+    PVPProtobuf::Social_TakeUpChallengeFinished_Broadcast a;
+    if (body && !parseBody(ev, a))
+        return failed("Failed to parse . Social_TakeUpChallengeFinished_Broadcast");
+    if (err == 0 && a.has_room_info()) {
+        c.remakeRoom(a.room_info());
+        c.refreshPlayerInfos(a.app_player_infos());
+    }
+    if (d)
+        d->OnSocialTakeUpChallengeFinishedBroadcast(err, a.key(), a.lobby_id(), a.challenge_player_id(),
+                                                    a.challenge_name(), a.challenge_avatar());
+}
+
+void FrameHandlers::challengeWithdrawn() {
+    PVPProtobuf::Social_OtherCancelChallenge_Broadcast a;
+    if (body && !parseBody(ev, a)) return failed("Falied to parse . Social_OtherCancelChallenge_Broadcast");
+    if (d)
+        d->OnSocialOtherCancelChallengeBroadcast(err, a.key(), a.challenge_player_id(), a.challenge_name(),
+                                                 a.challenge_avatar());
 }
 
 void GameServerClient::handleHttp(HttpProtoEventArgs& ev) {

@@ -9,6 +9,7 @@
 #include "PVPHelpers.h"
 #include "PVPLogger.h"
 #include "PVPProtobuf_Token.pb.h"
+#include "base/Log.h"
 #include "net/HttpClient.h"
 
 namespace PVPSdk::PVP {
@@ -27,11 +28,11 @@ void AbstractHttpProtocol::SetResMsg(const char* data, size_t length) {
     std::string body(data, length);
     int32_t code = -1;
     std::string payload;
-    if (decodeAnswerEnvelope(body, code, payload)) {
+    if (isAnswerEnvelope(body) && decodeAnswerEnvelope(body, code, payload)) {
         errorCode = code;
         responseBytes = std::move(payload);
     } else {
-        errorCode = -1;
+        errorCode = kErrorNotAnEnvelope;
         responseBytes.clear();
     }
     responseLength = responseBytes.size();
@@ -124,6 +125,7 @@ void HttpRequestHandler::PostRequest(AbstractHttpProtocol* request, Callback cal
     post.body = _GetPostString(BuildFields(*request, secretKey, MakeNonce()));
     post.connectTimeoutSeconds = connectTimeoutSeconds;
     post.readTimeoutSeconds = readTimeoutSeconds;
+    post.maxBodyBytes = kMaxAnswerBytes;
     post.callback = [this](const eng::HttpResponse& response) { OnResponse(response); };
     if (Config::HttpUri.empty() || !eng::HttpClient::getInstance()->send(std::move(post))) {
         // No server configured, or the client has shut down: one failure, like a refused post.
@@ -137,19 +139,23 @@ void HttpRequestHandler::OnResponse(const eng::HttpResponse& response) {
     int outcome = NetworkMsgType_OtherFailure;
     int err = -1;
     google::protobuf::Message* message = nullptr;
-    if (response.succeeded && response.statusCode == 200 && response.body.size() >= 4) {
+    const bool ok200 = response.succeeded && response.statusCode == 200;
+    if (ok200 && isAnswerEnvelope(response.body)) {
         request_->SetResMsg(response.body.data(), response.body.size());
         message = request_->GetResMsg();
         outcome = NetworkMsgType_Received;
         err = request_->errorCode;
+    } else if (ok200) {
+        // Empty, too short for its code, or text: the server's front gave no answer of ours.
+        outcome = NetworkMsgType_ServerFailure;
+        err = kErrorNotAnEnvelope;
+        PVPLogger::getInstance()->addDebugMessage(
+            "answer is not an envelope: " + eng::Log::bodyText(response.body),
+            static_cast<int>(response.body.size()));
     } else if (response.statusCode == 200 || response.statusCode == 403 || response.statusCode == 500 ||
                response.statusCode == 501 || response.statusCode == 503) {
-        // A 200 answer too short to hold its error code counts as a server failure.
         outcome = NetworkMsgType_ServerFailure;
     }
-    if (response.statusCode == 200 && response.body.size() < 4)
-        PVPLogger::getInstance()->addDebugMessage("answer envelope shorter than its error code",
-                                                  static_cast<int>(response.body.size()));
     Callback cb = std::move(callback_);
     request_.reset();
     delete this;

@@ -34,6 +34,13 @@ enum NetworkMsgType {
     NetworkMsgType_SocialGetAppInfo = 521,
 };
 
+// The error code of a status-200 answer that is not an answer envelope (empty, shorter than its
+// code, or text such as an error page): a transport error of its own, passed with
+// NetworkMsgType_ServerFailure, never a number read from the text.
+constexpr int kErrorNotAnEnvelope = -2;
+// The longest answer a post accepts (a leaderboard page or a stranger list is a few kilobytes).
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
+
 // The login token, shared between the client and its request objects.
 class LoginToken : public eng::Ref {
 public:
@@ -45,7 +52,8 @@ class AbstractHttpProtocol : public eng::Ref {
 public:
     ~AbstractHttpProtocol() override = default;
     virtual void Create() {}
-    // Takes the error code from bytes 0-3 and keeps the rest as the response bytes.
+    // Takes the error code from bytes 0-3 and keeps the rest as the response bytes; a body that is
+    // not an answer envelope (isAnswerEnvelope) leaves kErrorNotAnEnvelope and no bytes.
     virtual void SetResMsg(const char* data, size_t length);
     // A new response message parsed from the response bytes (the caller owns it), or null.
     virtual google::protobuf::Message* GetResMsg() { return nullptr; }

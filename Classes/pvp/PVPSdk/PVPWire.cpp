@@ -74,6 +74,15 @@ bool decodeAnswerEnvelope(const std::string& body, int32_t& errorCode, std::stri
     return true;
 }
 
+bool isAnswerEnvelope(const std::string& body) {
+    if (body.size() < 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (!((c >= 0x20 && c < 0x7F) || (c >= '\t' && c <= '\r'))) return true;
+    }
+    return false;
+}
+
 std::string encodeAnswerEnvelope(int32_t errorCode, const std::string& payload) {
     const auto v = static_cast<uint32_t>(errorCode);
     std::string out;

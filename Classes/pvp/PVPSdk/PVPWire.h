@@ -54,6 +54,11 @@ std::string makeServerFrame(uint16_t requestId, int32_t errorCode, int32_t messa
 // The answer envelope of an HTTP post: the error code (signed 32 bits, least significant byte
 // first), then the serialized response. Decoding fails for a body shorter than the code.
 bool decodeAnswerEnvelope(const std::string& body, int32_t& errorCode, std::string& payload);
+// Whether a status-200 body is an answer envelope at all: at least its four code bytes, and not
+// text (an error page, JSON, a message: four printable ASCII characters where the code goes,
+// which no code the server sends is, its small codes having a zero byte and its negative ones
+// 0xFF bytes there).
+bool isAnswerEnvelope(const std::string& body);
 std::string encodeAnswerEnvelope(int32_t errorCode, const std::string& payload);
 
 struct FrameHeader {

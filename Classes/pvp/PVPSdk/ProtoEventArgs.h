@@ -3,15 +3,16 @@
 // Destroying it returns its buffer to the pool it came from.
 #include <cstdint>
 
+#include "MessageId.h"
 #include "RCBytesPoolManager.h"
 
 namespace PVPSdk::PVP {
 
 // Message type ids the transport makes itself.
 enum TransportEvent : int32_t {
-    kEventNetworkError = 90001,  // connecting failed three times in a row
-    kEventStartConnect = 90002,  // a connect attempt starts (body: Socket_StartConnect_Notice)
-    kEventConnectionLost = 90003,
+    kEventNetworkError = toInt(MessageId::TransportNetworkError),
+    kEventStartConnect = toInt(MessageId::TransportStartConnect),
+    kEventConnectionLost = toInt(MessageId::TransportConnectionLost),
 };
 
 struct ProtoEventArgs {

@@ -1,5 +1,6 @@
 #include "SocketClientAgent.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "PVPLogger.h"
@@ -56,6 +57,7 @@ int SocketClientAgent::Connect(const std::string& ip, int port, const std::strin
 
 int SocketClientAgent::Connect() {
     retry_ = 0;
+    outage_ = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (ip_.empty() || port_ <= 0 || key_.empty()) return 0;
@@ -118,6 +120,31 @@ void SocketClientAgent::sendTokenCheck() {
     SendData(0, 1, req, false);
 }
 
+int SocketClientAgent::BackoffDelayMs(int n, const Timing& timing, double jitter) {
+    const int64_t first = std::max(1, timing.backoffFirstMs);
+    const int64_t cap = std::max<int64_t>(first, timing.backoffCapMs);
+    const int64_t base = std::min(cap, first << std::clamp(n, 0, 30));
+    const double cut = std::clamp(jitter, 0.0, 1.0) * 0.25;
+    return static_cast<int>(static_cast<double>(base) * (1.0 - cut));
+}
+
+bool SocketClientAgent::afterFailure(int retry, int serial, const Timing& t) {
+    if (retry <= 2) return pause(t.retryPauseMs * retry, connectSerial_, serial);
+    if (!outage_.exchange(true)) {
+        logger()->addDebugMessage("cfn", retry);
+        ++errorsReported_;
+        emit(kEventNetworkError, "");
+    }
+    double jitter = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jitter = std::uniform_real_distribution<double>(0, 1)(jitter_);
+    }
+    const int delay = BackoffDelayMs(retry - 3, t, jitter);
+    logger()->addDebugMessage("reconnecting after a pause of ms", delay);
+    return pause(delay, connectSerial_, serial);
+}
+
 void SocketClientAgent::connectLoop() {
     int serial = 0;
     Timing t;
@@ -141,9 +168,11 @@ void SocketClientAgent::connectLoop() {
         ++heartbeatSerial_;
         wake_.notify_all();
         logger()->addDebugMessage("sc");
-        PVPProtobuf::Socket_StartConnect_Notice notice;
-        notice.set_retry_times(retry_.load());
-        emit(kEventStartConnect, notice.SerializePartialAsString());
+        if (!outage_.load()) {  // attempts of a reported outage are quiet
+            PVPProtobuf::Socket_StartConnect_Notice notice;
+            notice.set_retry_times(retry_.load());
+            emit(kEventStartConnect, notice.SerializePartialAsString());
+        }
         if (connectSerial_.load() != serial) return;
         connectionSerial_ = ++gConnectionCounter;
         std::string ip;
@@ -155,14 +184,8 @@ void SocketClientAgent::connectLoop() {
         }
         if (client_.Connect(ip, port) != 1) {
             const int retry = ++retry_;
-            if (retry > 2) {
-                logger()->addDebugMessage("cfn", retry);
-                emit(kEventNetworkError, "");
-                running_ = false;
-                return;
-            }
             logger()->addDebugMessage("cfw", retry);
-            if (!pause(t.retryPauseMs * retry, connectSerial_, serial)) return;
+            if (!afterFailure(retry, serial, t)) return;
             continue;
         }
         if (connectSerial_.load() != serial) return;
@@ -180,6 +203,8 @@ void SocketClientAgent::connectLoop() {
         if (state_.load() == 2) {
             // The token was accepted on this connection: the attempt succeeded, even when the line
             // has dropped again since (the next attempt starts counting afresh).
+            if (outage_.exchange(false))
+                logger()->addDebugMessage("reconnected after attempts", retry_.load() + 1);
             retry_ = 0;
         } else {
             const int retry = ++retry_;
@@ -189,11 +214,10 @@ void SocketClientAgent::connectLoop() {
                 client_.Close(CloseForReconnect);
             }
             if (retry > 2) {
-                running_ = false;
-                emit(kEventNetworkError, "");
                 logger()->addDebugMessage(
                     std::string(connected ? "con 1 " : "con 0 ") + std::to_string(state_.load()), retry);
-                return;
+                if (!afterFailure(retry, serial, t)) return;
+                continue;
             }
         }
         logger()->addDebugMessage(

@@ -3,6 +3,12 @@
 // silence detection and reconnection, on a connect thread, the receive thread and a heartbeat
 // thread. Frames and transport events reach the owner through one callback, on those threads.
 //
+// Reconnection: the first three failed attempts in a row are retried at once (a short pause
+// between them); from the third on, NetworkError is reported once for the outage and the agent
+// goes on trying, for as long as it runs, after a capped exponential backoff with jitter (1 s,
+// 2 s, 4 s ... 60 s, each shortened by up to a quarter), quietly (no StartConnect events) until a
+// token is accepted again, which the owner reports as the connection.
+//
 // State: 0 idle, 3 connecting, 1 connected with the token check sent, 2 token accepted (set only
 // when the whole accepting frame of the current connection has arrived). Requests flow when the
 // state is 2 and the owner has accepted the current connection (SetCheckTokenId).
@@ -13,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "PVPWire.h"
@@ -37,7 +44,13 @@ public:
         // Between failed connect attempts (times the attempt number), so a restarting server is
         // given a moment before the third failure ends the reconnecting.
         int retryPauseMs = 1000;
+        // The backoff after the third failure: the first pause and the most any pause lasts.
+        int backoffFirstMs = 1000;
+        int backoffCapMs = 60000;
     };
+    // The pause after the n-th failure beyond the third (n from 0): min(cap, first * 2^n),
+    // shortened by jitter (a unit random number) times a quarter.
+    static int BackoffDelayMs(int n, const Timing& timing, double jitter);
 
     SocketClientAgent();
     ~SocketClientAgent() override;
@@ -65,6 +78,8 @@ public:
     // The owner accepts the connection whose token check answer it handled.
     void SetCheckTokenId(uint16_t serial) { acceptedSerial_.store(serial); }
     int retryCount() const { return retry_.load(); }
+    // Outages reported as NetworkError since the agent was made.
+    int networkErrorsReported() const { return errorsReported_.load(); }
 
     void onLoseConnection() override;
     void onReceiveData(const uint8_t* data, int length, int receiveSerial) override;
@@ -76,6 +91,9 @@ private:
     // Sleeps up to `ms`; false when the serial moved on meanwhile.
     bool pause(int ms, const std::atomic<int>& serial, int expected);
     void sendTokenCheck();
+    // After a failed attempt: reports the outage once from the third failure on, then pauses
+    // (the short retry pause, or the backoff); false when the connect thread must end.
+    bool afterFailure(int retry, int serial, const Timing& t);
 
     std::atomic<uint16_t> connectionSerial_{1};
     std::atomic<uint16_t> acceptedSerial_{0};
@@ -87,6 +105,8 @@ private:
     std::string key_;
     SocketClient client_;
     std::atomic<int> retry_{0};
+    std::atomic<bool> outage_{false};  // NetworkError reported, not yet connected again
+    std::atomic<int> errorsReported_{0};
     std::atomic<int> state_{0};
     std::mutex readerMutex_;
     FrameReader reader_;
@@ -96,6 +116,7 @@ private:
     std::atomic<int> noReceiveMs_{0};
     Timing timing_;
     Callback callback_;
+    std::mt19937 jitter_{std::random_device{}()};  // guarded by mutex_
     ThreadBag threads_;
 };
 

@@ -42,7 +42,8 @@ void addUiJobs(std::vector<Job>& jobs);
 void addScreenJobs(std::vector<Job>& jobs);
 void addSoundJobs(std::vector<Job>& jobs);
 void addParticleJobs(std::vector<Job>& jobs);
-void addIconJobs(std::vector<Job>& jobs);  // the desktop icon (icon/golf.png, 256 x 256)
+void addIconJobs(
+    std::vector<Job>& jobs);  // the desktop icon (icon/golf.png, 256 x 256; icon/hicolor/NxN/golf.png)
 // The review sheet, drawn from the files already written under root.
 void writeContactSheet(const std::string& root, const std::string& fullPath);
 

@@ -57,6 +57,16 @@ void addIconJobs(std::vector<Job>& jobs) {
                         drawIcon(c.cr(), 256);
                         c.writePng(root + "icon/golf.png");
                     }});
+    // The same icon drawn at each size of the desktops' icon theme (installed under hicolor).
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string name =
+            "icon/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/golf.png";
+        jobs.push_back({name, [size, name](const std::string& root) {
+                            Canvas c(size, size, 1);
+                            drawIcon(c.cr(), size);
+                            c.writePng(root + name);
+                        }});
+    }
 }
 
 }  // namespace artgen
