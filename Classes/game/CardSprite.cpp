@@ -6,6 +6,7 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ThemeManager.h"
 #include "ui/ActionTimeline.h"
@@ -74,7 +75,7 @@ void CardSprite::initRootCSBNode() {
     }
     pictureNode_ = eng::CSLoader::createNode(kCardLayout);
     addChild(pictureNode_);
-    image_ = dynamic_cast<eng::ImageView*>(CSBHelper::seekNodeByName(pictureNode_, "img_card"));
+    image_ = kit::find<eng::ImageView>(pictureNode_, "img_card");
     if (!image_) ENG_LOGW("card", "%s has no picture \"img_card\"; the card shows no picture", kCardLayout);
     CSBHelper::registerButton(
         pictureNode_, "btn_card",

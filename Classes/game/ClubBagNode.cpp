@@ -1,6 +1,7 @@
 #include "game/ClubBagNode.h"
 
 #include "common/CSBHelper.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "ui/CSLoader.h"
@@ -36,7 +37,7 @@ void ClubBagNode::initClub() {
 }
 
 void ClubBagNode::bindButton() {
-    auto* panel = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Panel_1"));
+    auto* panel = kit::find<eng::Widget>(rootNode_, "Panel_1");
     if (!panel) return;
     panel->setTouchEnabled(true);
     panel->addTouchEventListener([](eng::Ref*, eng::Widget::TouchEventType type) {

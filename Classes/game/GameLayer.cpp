@@ -12,6 +12,7 @@
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
@@ -23,7 +24,6 @@
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "scene/Scene.h"
-#include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/SceneFlow.h"
 #include "ui/Sprite.h"
@@ -115,10 +115,7 @@ bool sameCard(const GameCard& a, const GameCard& b) {
     return a.number == b.number && a.color == b.color;
 }
 
-template <typename T>
-T* find(eng::Node* root, const std::string& name) {
-    return dynamic_cast<T*>(CSBHelper::seekNodeByName(root, name));
-}
+using kit::find;
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
     if (auto* t = find<eng::Text>(root, name)) t->setString(text);
@@ -531,10 +528,7 @@ bool GameLayer::widgetCentre(const std::string& name, eng::Vec2& out) const {
 
 void GameLayer::initLayout() {
     layoutFile = kLayoutFile;
-    rootNode = eng::CSLoader::createNode(layoutFile);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode->setPosition(WIN_CENTER());
-    addChild(rootNode);
+    rootNode = kit::placeLayout(this, layoutFile);
     auto raise = [this](const char* name, int z) {
         if (eng::Node* w = widget(name)) {
             w->setLocalZOrder(z);

@@ -5,6 +5,7 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
+#include "common/ScreenKit.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
@@ -117,7 +118,7 @@ bool GameLayer::showGuideTip(int index) {
     }
     if (!panel->isVisible()) panel->setLocalZOrder(kGuideDepth);
     panel->setVisible(true);
-    if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(panel, "Text_1")))
+    if (auto* text = kit::find<eng::Text>(panel, "Text_1"))
         text->setString(tips[static_cast<size_t>(index - 1)]);
     return true;
 }

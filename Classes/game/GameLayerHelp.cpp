@@ -5,6 +5,7 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
+#include "common/ScreenKit.h"
 #include "game/GameLayer.h"
 #include "game/HowToPlayBoard.h"
 #include "manager/GameManager.h"
@@ -29,13 +30,8 @@ bool boardOver(GameLayer* hole) {
 
 void GameLayer::bindHelpButtons() {
     schedule([this](float dt) { refreshHeapLook(dt); }, "heap_look");
-    auto bind = [this](const char* name, const std::function<void()>& fn) {
-        auto* button = dynamic_cast<eng::Widget*>(widget(name));
-        if (!button) {
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
-            return;
-        }
-        button->addClickEventListener([fn](eng::Ref*) { fn(); });
+    auto bind = [this](const char* name, std::function<void()> fn) {
+        kit::onClick(rootNode, name, std::move(fn));
     };
     // Both close the menu first, as its other entries do when they open something.
     bind("Button_hint", [this] {

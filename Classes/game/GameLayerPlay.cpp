@@ -11,6 +11,7 @@
 #include "common/CSBHelper.h"
 #include "common/STShock.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
@@ -42,7 +43,7 @@ void playSound(const char* name) {
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+    if (auto* t = kit::find<eng::Text>(root, name)) t->setString(text);
 }
 
 float distance(const eng::Vec2& a, const eng::Vec2& b) {

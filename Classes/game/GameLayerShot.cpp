@@ -16,6 +16,7 @@
 #include "common/CSBHelper.h"
 #include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/ProfileManager.h"
@@ -52,7 +53,7 @@ eng::Vec2 inSpaceOf(eng::Node* target, eng::Node* node) {
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+    if (auto* t = kit::find<eng::Text>(root, name)) t->setString(text);
 }
 
 }  // namespace
@@ -286,8 +287,7 @@ void GameLayer::playGiftEffect() {
 
 void GameLayer::btnGiftCloseCallBack() {
     if (!giftBoard) return;
-    if (auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(giftBoard, "Panel_close")))
-        w->setTouchEnabled(false);
+    if (auto* w = kit::find<eng::Widget>(giftBoard, "Panel_close")) w->setTouchEnabled(false);
 
     auto* profile = ProfileManager::share();
     eng::Node* anim = widget("add_gold_anim_text");

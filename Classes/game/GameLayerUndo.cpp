@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
 #include "manager/ProfileManager.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* kTag = "undo";
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name))) t->setString(text);
+    if (auto* t = kit::find<eng::Text>(root, name)) t->setString(text);
 }
 
 float distance(const eng::Vec2& a, const eng::Vec2& b) {

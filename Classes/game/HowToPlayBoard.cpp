@@ -1,19 +1,15 @@
 #include "game/HowToPlayBoard.h"
 
-#include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "manager/ThemeManager.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 
 namespace {
-constexpr const char* kTag = "HowToPlay";
 constexpr const char* kArrow = "Pic/UI/img_arrow_01.png";
 constexpr const char* kShine = "Pic/UI/img_card_shine.png";
 
@@ -71,26 +67,11 @@ HowToPlayBoard* HowToPlayBoard::create() {
 
 bool HowToPlayBoard::init() {
     setName(kName);
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    if (!rootNode_) {
-        ENG_LOGW(kTag, "%s cannot be loaded: no rules board", kLayout);
-        return false;
-    }
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayout);
     picture_ = CSBHelper::seekNodeByName(rootNode_, "node_picture");
-    auto bind = [this](const char* name, const std::function<void()>& fn) {
-        if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
-            b->addClickEventListener([fn](eng::Ref*) { fn(); });
-        else
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayout, name);
-    };
-    bind("Button_next", [this] { nextPage(); });
-    bind("Button_prev", [this] { previousPage(); });
-    bind("Button_close", [this] { close(); });
+    kit::onClick(rootNode_, "Button_next", [this] { nextPage(); });
+    kit::onClick(rootNode_, "Button_prev", [this] { previousPage(); });
+    kit::onClick(rootNode_, "Button_close", [this] { close(); });
     showPage(0);
     return true;
 }
@@ -104,14 +85,14 @@ void HowToPlayBoard::showPage(int index) {
     page_ = std::clamp(index, 0, count - 1);
     const Page& page = pages()[static_cast<size_t>(page_)];
     auto text = [this](const char* name, const std::string& s) {
-        if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, name))) t->setString(s);
+        if (auto* t = kit::find<eng::Text>(rootNode_, name)) t->setString(s);
     };
     text("Text_page_title", page.title);
     text("Text_page", page.text);
     text("Text_page_num", std::to_string(page_ + 1) + "/" + std::to_string(count));
     // The first page has no way back and the last none forward: those buttons look disabled.
     auto enable = [this](const char* name, bool on) {
-        if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name))) {
+        if (auto* b = kit::find<eng::Button>(rootNode_, name)) {
             b->setEnabled(on);
             b->setBright(on);
             b->setOpacity(on ? 255 : 120);

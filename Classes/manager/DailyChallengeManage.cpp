@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -41,6 +42,7 @@ DailyChallengeManage* DailyChallengeManage::share() {
     static DailyChallengeManage* instance = [] {
         auto* m = new DailyChallengeManage();
         m->init();
+        eng::Services::registerReset("DailyChallengeManage", [m] { m->reset(); });
         return m;
     }();
     return instance;

@@ -1,6 +1,7 @@
 #include "manager/GameManager.h"
 
 #include "base/Log.h"
+#include "base/Services.h"
 
 namespace {
 const char* const kTag = "course";
@@ -17,6 +18,7 @@ GameManager* GameManager::share() {
     static GameManager* instance = [] {
         auto* g = new GameManager();
         g->init();
+        eng::Services::registerReset("GameManager", [g] { g->reset(); });
         return g;
     }();
     return instance;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/TableColumns.h"
@@ -76,6 +77,7 @@ LevelManager* LevelManager::share() {
     static LevelManager* instance = [] {
         auto* l = new LevelManager();
         l->init();
+        eng::Services::registerReset("LevelManager", [l] { l->reset(); });
         return l;
     }();
     return instance;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "manager/DataBase64.h"
 #include "manager/ValueBounds.h"
@@ -65,6 +66,7 @@ ProfileManager* ProfileManager::share() {
     static ProfileManager* instance = [] {
         auto* p = new ProfileManager();
         p->init();
+        eng::Services::registerReset("ProfileManager", [p] { p->reset(); });
         return p;
     }();
     return instance;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/Settings.h"
 #include "common/STHelper.h"
 #include "manager/ProfileManager.h"
@@ -33,6 +34,7 @@ ShopManager* ShopManager::share() {
     static ShopManager* instance = [] {
         auto* m = new ShopManager();
         m->init();
+        eng::Services::registerReset("ShopManager", [m] { m->resetPurchases(); });
         return m;
     }();
     return instance;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/TableColumns.h"
@@ -85,7 +86,11 @@ std::string bestScoreKey(int course) {
 }  // namespace
 
 StatisticsManager* StatisticsManager::share() {
-    static StatisticsManager* instance = new StatisticsManager();
+    static StatisticsManager* instance = [] {
+        auto* made = new StatisticsManager();
+        eng::Services::registerReset("StatisticsManager", [made] { made->reset(); });
+        return made;
+    }();
     return instance;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 
 namespace {
@@ -37,6 +38,7 @@ ThemeManager* ThemeManager::share() {
     static ThemeManager* instance = [] {
         auto* t = new ThemeManager();
         t->init();
+        eng::Services::registerReset("ThemeManager", [t] { t->reset(); });
         return t;
     }();
     return instance;

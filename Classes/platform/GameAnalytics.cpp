@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/Log.h"
+#include "base/Services.h"
 
 namespace gameanalytics {
 
@@ -57,7 +58,11 @@ std::string AnalyticsCall::text() const {
 }
 
 AnalyticsRecorder& AnalyticsRecorder::instance() {
-    static AnalyticsRecorder* r = new AnalyticsRecorder();
+    static AnalyticsRecorder* r = [] {
+        auto* made = new AnalyticsRecorder();
+        eng::Services::registerReset("AnalyticsRecorder", [made] { made->clear(); });
+        return made;
+    }();
     return *r;
 }
 

@@ -5,11 +5,10 @@
 
 #include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/LevelManager.h"
-#include "ui/CSLoader.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
 
@@ -39,10 +38,7 @@ bool DailyLayer::initWithDate(int year, int month, int day) {
     year_ = year;
     month_ = month;
     day_ = day;
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::placeLayout(this, kLayout);
 
     char date[48];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
@@ -59,14 +55,14 @@ bool DailyLayer::initWithDate(int year, int month, int day) {
 
 void DailyLayer::initProgress(int k) {
     if (k <= 0) return;  // the layout's own state
-    auto* bar = dynamic_cast<eng::LoadingBar*>(CSBHelper::seekNodeByName(rootNode_, "LoadingBar_2"));
+    auto* bar = kit::find<eng::LoadingBar>(rootNode_, "LoadingBar_2");
     if (bar) bar->setPercent(k == 1 ? 30.f : (k == 2 ? 60.f : 100.f));
     CSBHelper::setText(rootNode_, "load_text_2", fraction(1, 2));
     CSBHelper::setText(rootNode_, "load_text_3", k == 1 ? fraction(1, 3) : fraction(2, 3));
 }
 
 void DailyLayer::initItems() {
-    auto* model = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_item"));
+    auto* model = kit::find<eng::Widget>(rootNode_, "Button_item");
     if (!model) {
         ENG_LOGW(kTag, "layout %s has no Button_item; no daily course shown", kLayout);
         return;

@@ -2,12 +2,10 @@
 
 #include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
 
@@ -29,22 +27,14 @@ void ExitBoard::showOverRunningScene() {
 
 bool ExitBoard::initBoard() {
     setName("ExitBoard");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(TipBoard::kLayout);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
-    if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_1")))
-        text->setString(kText);
+    rootNode_ = kit::openBoard(this, TipBoard::kLayout);
+    if (auto* text = kit::find<eng::Text>(rootNode_, "Text_1")) text->setString(kText);
     CSBHelper::setChildVisible(rootNode_, "Button_ok", false);
     CSBHelper::setChildVisible(rootNode_, "Button_no_gray", false);
     CSBHelper::setChildVisible(rootNode_, "Button_yes", true);
     CSBHelper::setChildVisible(rootNode_, "Button_no", true);
-    if (auto* yes = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_yes")))
-        yes->addClickEventListener([this](eng::Ref*) { btnYesCallBack(); });
-    if (auto* no = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_no")))
-        no->addClickEventListener([this](eng::Ref*) { btnNoCallBack(); });
+    kit::onClick(rootNode_, "Button_yes", [this] { btnYesCallBack(); });
+    kit::onClick(rootNode_, "Button_no", [this] { btnNoCallBack(); });
     return true;
 }
 

@@ -6,15 +6,13 @@
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
-#include "ui/CSLoader.h"
 #include "ui/SceneFlow.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -35,12 +33,7 @@ GameDetailsLayer* GameDetailsLayer::create() {
 
 bool GameDetailsLayer::init() {
     setName("GameDetailsLayer");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayoutFile);
     initInfo();
 
     if (eng::Node* panel = CSBHelper::seekNodeByName(rootNode_, "Panel_3")) {
@@ -51,15 +44,8 @@ bool GameDetailsLayer::init() {
             eng::Spawn::create({eng::FadeIn::create(kAppearTime), eng::ScaleTo::create(kAppearTime, 1.0f)}));
     }
     auto click = [this](const char* name, void (GameDetailsLayer::*fn)()) {
-        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
-        if (!w) {
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
-            return;
-        }
-        w->setTouchEnabled(true);
-        w->addTouchEventListener([this, fn](eng::Ref*, eng::Widget::TouchEventType type) {
-            if (type == eng::Widget::TouchEventType::ENDED) (this->*fn)();
-        });
+        if (eng::Widget* w = kit::onClick(rootNode_, name, [this, fn] { (this->*fn)(); }))
+            w->setTouchEnabled(true);
     };
     click("Panel_background", &GameDetailsLayer::btnCloseCallBack);
     click("Button_close", &GameDetailsLayer::btnCloseCallBack);

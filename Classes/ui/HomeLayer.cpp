@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/LevelManager.h"
@@ -83,10 +83,7 @@ bool HomeLayer::init() {
     gCurrent = this;
     canTouch_ = true;
     ready_ = true;
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_, 1);
+    rootNode_ = kit::placeLayout(this, kLayoutFile, 1);
     LayoutFit::fitToWindow(rootNode_, "Image_bg");
     eng::ActionTimeline* timeline = eng::CSLoader::createTimeline(kLayoutFile);
     rootNode_->runAction(timeline);
@@ -138,7 +135,7 @@ void HomeLayer::initInfo() {
     refreshGold();
     CSBHelper::setText(rootNode_, "star_num", std::to_string(profile->getStars()));
     CSBHelper::setText(rootNode_, "trophy_num", std::to_string(profile->getCups()));
-    if (auto* daily = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_daily")))
+    if (auto* daily = kit::find<eng::Widget>(rootNode_, "Button_daily"))
         daily->setBright(LevelManager::share()->getCurPassLevel() >= kDailyUnlockCourses);
 }
 
@@ -148,17 +145,11 @@ void HomeLayer::refreshGold() {
 
 void HomeLayer::bindButtons() {
     auto click = [this](const char* name, void (HomeLayer::*fn)()) {
-        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
-        if (!w) {
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
-            return;
-        }
-        w->setTouchEnabled(true);
-        w->addTouchEventListener([this, fn](eng::Ref*, eng::Widget::TouchEventType type) {
-            if (type != eng::Widget::TouchEventType::ENDED) return;
+        eng::Widget* w = kit::onClick(rootNode_, name, [this, fn] {
             playMenuSound();
             (this->*fn)();
         });
+        if (w) w->setTouchEnabled(true);
     };
     click("Button_main", &HomeLayer::btnMainCallBack);
     click("Button_daily", &HomeLayer::btnDailyCallBack);
@@ -172,11 +163,10 @@ void HomeLayer::bindButtons() {
 void HomeLayer::selectTab(const std::string& label) {
     const std::string previous = selectedTab_;
     selectedTab_ = label;
-    auto* selected = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, label));
+    auto* selected = kit::find<eng::Text>(rootNode_, label);
     if (selected) selected->setTextColor(kSelectedLabel);
     if (!previous.empty() && previous != label)
-        if (auto* old = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, previous)))
-            old->setTextColor(kOtherLabel);
+        if (auto* old = kit::find<eng::Text>(rootNode_, previous)) old->setTextColor(kOtherLabel);
     eng::Node* highlight = CSBHelper::seekNodeByName(rootNode_, "Image_bottom");
     if (selected && highlight && highlight->getParent()) {
         const eng::Size& size = selected->getContentSize();

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/EventDispatcher.h"
 #include "event/NotificationCenter.h"
 #include "manager/LevelManager.h"
@@ -14,7 +15,6 @@
 #include "manager/ThemeManager.h"
 #include "scene/Director.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
@@ -50,10 +50,7 @@ MainLayer::~MainLayer() {
 
 bool MainLayer::init() {
     setName("MainLayer");
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::placeLayout(this, kLayoutFile);
     page_ = 1;
     moveTime_ = kMoveTime;
     canTouch_ = true;
@@ -73,10 +70,8 @@ bool MainLayer::init() {
             w->addTouchEventListener(
                 [this](eng::Ref* s, eng::Widget::TouchEventType t) { btnLevelCallBack(s, t); });
     }
-    if (auto* left = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_left")))
-        left->addClickEventListener([this](eng::Ref*) { btnLeftCallBack(); });
-    if (auto* right = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_right")))
-        right->addClickEventListener([this](eng::Ref*) { btnRightCallBack(); });
+    kit::onClick(rootNode_, "Button_left", [this] { btnLeftCallBack(); });
+    kit::onClick(rootNode_, "Button_right", [this] { btnRightCallBack(); });
 
     // The courses that exist, never more than the map holds.
     holeCounts_ = LevelManager::getCourseHoleCounts();
@@ -191,7 +186,7 @@ void MainLayer::fillItem(eng::Node* item, int course, bool forMove) {
     CSBHelper::setText(item, "hole_num", text);
     std::snprintf(text, sizeof text, "Course %d", course);
     CSBHelper::setText(item, "course_num", text);
-    if (auto* bg = dynamic_cast<eng::ImageView*>(CSBHelper::seekNodeByName(item, "item_bg")))
+    if (auto* bg = kit::find<eng::ImageView>(item, "item_bg"))
         bg->loadTexture(ThemeManager::share()->getGameBgFileNameForCourse(course));
     CSBHelper::setChildVisible(item, "cur_level_img", course == passed_ + 1);
     const std::optional<int> best = StatisticsManager::share()->bestCourseScore(course);

@@ -4,8 +4,8 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
 #include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -26,7 +26,7 @@ const char* const kGiftBurst = "effect/99.plist";
 constexpr float kThanksDelay = 0.8f;
 
 eng::Button* buttonIn(eng::Node* root, const char* name) {
-    return dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(root, name));
+    return kit::find<eng::Button>(root, name);
 }
 }  // namespace
 
@@ -43,12 +43,7 @@ RateLayer* RateLayer::create(RateType type) {
 bool RateLayer::initWithType(RateType type) {
     type_ = type;
     setName("RateLayer");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayout);
     const bool stars = type == RateTypeStars;
     CSBHelper::setChildVisible(rootNode_, "Panel_star", stars);
     CSBHelper::setChildVisible(rootNode_, "Panel_common", !stars);
@@ -59,20 +54,16 @@ bool RateLayer::initWithType(RateType type) {
 }
 
 void RateLayer::bindButtons() {
+    // The close handler tells the two apart by the button it is given.
     for (const char* name : {"Button_ok", "Button_no"})
         if (auto* b = buttonIn(rootNode_, name))
             b->addClickEventListener([this](eng::Ref* s) { btnCloseCallBack(s); });
-    if (auto* b = buttonIn(rootNode_, "Button_rate"))
-        b->addClickEventListener([this](eng::Ref* s) { btnRateCallBack(s); });
-    if (auto* b = buttonIn(rootNode_, "Button_mailTo"))
-        b->addClickEventListener([this](eng::Ref* s) { btnMailToCallBack(s); });
-    for (int n = 1; n <= 5; ++n) {
-        const std::string name = "Button_star" + std::to_string(n);
-        if (auto* b = buttonIn(rootNode_, name.c_str())) {
+    kit::onClick(rootNode_, "Button_rate", [this] { btnRateCallBack(nullptr); });
+    kit::onClick(rootNode_, "Button_mailTo", [this] { btnMailToCallBack(nullptr); });
+    for (int n = 1; n <= 5; ++n)
+        if (eng::Widget* b =
+                kit::onClick(rootNode_, "Button_star" + std::to_string(n), [this, n] { btnStarCallBack(n); }))
             b->setTag(n);
-            b->addClickEventListener([this, n](eng::Ref*) { btnStarCallBack(n); });
-        }
-    }
 }
 
 void RateLayer::markAnswered() {
@@ -171,8 +162,7 @@ void RateLayer::playGiftEffect() {
     save.commit();
     ENG_LOGI(kTag, "rating gift: %d gold", kGiftGold);
 
-    if (auto* text = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(giftNode_, "gold_num")))
-        text->setString(std::to_string(kGiftGold));
+    if (auto* text = kit::find<eng::Text>(giftNode_, "gold_num")) text->setString(std::to_string(kGiftGold));
     if (auto* w = dynamic_cast<eng::Widget*>(close)) {
         w->setTouchEnabled(true);
         w->addClickEventListener([this](eng::Ref*) {

@@ -13,8 +13,7 @@
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "common/TableColumns.h"
 #include "common/Version.h"
 #include "event/NotificationCenter.h"
@@ -29,7 +28,6 @@
 #include "platform/NetTime.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/RateLayer.h"
 #include "ui/SceneFlow.h"
 #include "ui/Text.h"
@@ -64,7 +62,7 @@ std::string format(const char* fmt, ...) {
 }
 
 eng::Text* textIn(eng::Node* root, const std::string& name) {
-    return dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(root, name));
+    return kit::find<eng::Text>(root, name);
 }
 
 void setText(eng::Node* root, const std::string& name, const std::string& text) {
@@ -141,13 +139,7 @@ bool ScoreLayer::init(bool afterHole) {
         this, [this](eng::Ref* sender) { msgUpdateScoreGoldCallBack(sender); }, "msgUpdateScoreGold");
 
     // Touches stop at the card: nothing of the hole below reacts while the board is open.
-    STHelper::separateTouch(this);
-    if (!afterHole_) STHelper::addDarkLayer(this);
-
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayoutFile, {.dark = !afterHole_});
     // The course backdrop belongs to the result scene; the board shows the hole dimmed instead.
     CSBHelper::setChildVisible(rootNode_, "Image_bg", afterHole_);
 

@@ -4,13 +4,11 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ThemeManager.h"
 #include "platform/ClientCtrl.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/ListView.h"
 #include "ui/Slider.h"
 #include "ui/Sprite.h"
@@ -35,14 +33,9 @@ SettingLayer* SettingLayer::create() {
 bool SettingLayer::init() {
     if (!eng::Node::init()) return false;
     setName("SettingLayer");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
     // 1. The layout, and the slider at the stored volume.
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
-    slider_ = dynamic_cast<eng::Slider*>(CSBHelper::seekNodeByName(rootNode_, "Slider_volume"));
+    rootNode_ = kit::openBoard(this, kLayout);
+    slider_ = kit::find<eng::Slider>(rootNode_, "Slider_volume");
     if (slider_) slider_->setPercent(SoundCtrl::storedVolumePercent());
     // 2, 3. The face and back lists with their markers.
     faceList_ = buildList("ListView_front", true, faceMarker_);
@@ -54,15 +47,13 @@ bool SettingLayer::init() {
                                     })));
     // 5. Buttons.
     for (const char* name : {"Button_ok", "Button_close"})
-        if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
-            b->addClickEventListener([this](eng::Ref* s) { btnOkCallBack(s); });
-    if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_contact_us")))
-        b->addClickEventListener([this](eng::Ref* s) { btnContactUsCallBack(s); });
+        kit::onClick(rootNode_, name, [this] { btnOkCallBack(nullptr); });
+    kit::onClick(rootNode_, "Button_contact_us", [this] { btnContactUsCallBack(nullptr); });
     return true;
 }
 
 eng::ListView* SettingLayer::buildList(const char* name, bool face, eng::Sprite*& marker) {
-    auto* list = dynamic_cast<eng::ListView*>(CSBHelper::seekNodeByName(rootNode_, name));
+    auto* list = kit::find<eng::ListView>(rootNode_, name);
     if (!list) {
         ENG_LOGW(kTag, "layout %s has no %s; that choice is not offered", kLayout, name);
         return nullptr;

@@ -5,8 +5,7 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -15,7 +14,6 @@
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/ListView.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
@@ -48,23 +46,10 @@ ShopLayer::~ShopLayer() {
 
 bool ShopLayer::initWith(bool clubs) {
     setName("ShopLayer");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
-    auto click = [this](const char* name, const std::function<void()>& fn) {
-        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
-        if (!w) {
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
-            return;
-        }
-        w->addClickEventListener([fn](eng::Ref*) { fn(); });
-    };
-    click("Button_close", [this] { btnCloseCallBack(); });
-    click("btn_golf_bucks", [this] { showGoldTab(); });
-    click("btn_golf_clubs", [this] { showClubTab(); });
+    rootNode_ = kit::openBoard(this, kLayoutFile);
+    kit::onClick(rootNode_, "Button_close", [this] { btnCloseCallBack(); });
+    kit::onClick(rootNode_, "btn_golf_bucks", [this] { showTab(false); });
+    kit::onClick(rootNode_, "btn_golf_clubs", [this] { showTab(true); });
     if (eng::Node* gain = CSBHelper::seekNodeByName(rootNode_, "add_gold_anim_text")) {
         gainX_ = gain->getPositionX();
         gainY_ = gain->getPositionY();
@@ -75,10 +60,7 @@ bool ShopLayer::initWith(bool clubs) {
         this, [this](eng::Ref* o) { updateGoldCallBack(o); }, "msgUpdateShopGold");
     nc->addObserver(
         this, [this](eng::Ref* o) { msgWatchAdCallBack(o); }, "msgWatchAdSuccess");
-    if (clubs)
-        showClubTab();
-    else
-        showGoldTab(false);
+    showTab(clubs, clubs);
     return true;
 }
 
@@ -86,38 +68,28 @@ void ShopLayer::btnCloseCallBack() {
     eng::NotificationCenter::getInstance()->postNotification("msgRemoveBoard");
 }
 
-void ShopLayer::showGoldTab(bool setPictures) {
-    clubTab_ = false;
+void ShopLayer::showTab(bool clubs, bool setPictures) {
+    struct Tab {
+        const char* button;
+        const char* label;
+    };
+    static constexpr Tab kGold{"btn_golf_bucks", "buck_text"};
+    static constexpr Tab kClubs{"btn_golf_clubs", "club_text"};
+    const Tab& shown = clubs ? kClubs : kGold;
+    const Tab& other = clubs ? kGold : kClubs;
+    clubTab_ = clubs;
     if (setPictures) {
-        if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "btn_golf_bucks")))
-            b->loadTextureNormal(kTabSelected);
-        if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "btn_golf_clubs")))
-            b->loadTextureNormal(kTab);
+        if (auto* b = kit::find<eng::Button>(rootNode_, shown.button)) b->loadTextureNormal(kTabSelected);
+        if (auto* b = kit::find<eng::Button>(rootNode_, other.button)) b->loadTextureNormal(kTab);
     }
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "buck_text")))
-        t->setTextColor(kYellow);
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "club_text")))
-        t->setTextColor(kWhite);
-    fillList(false);
-}
-
-void ShopLayer::showClubTab() {
-    clubTab_ = true;
-    if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "btn_golf_clubs")))
-        b->loadTextureNormal(kTabSelected);
-    if (auto* b = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "btn_golf_bucks")))
-        b->loadTextureNormal(kTab);
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "club_text")))
-        t->setTextColor(kYellow);
-    if (auto* t = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "buck_text")))
-        t->setTextColor(kWhite);
-    fillList(true);
+    if (auto* t = kit::find<eng::Text>(rootNode_, shown.label)) t->setTextColor(kYellow);
+    if (auto* t = kit::find<eng::Text>(rootNode_, other.label)) t->setTextColor(kWhite);
+    fillList(clubs);
 }
 
 void ShopLayer::fillList(bool clubs) {
-    auto* list = dynamic_cast<eng::ListView*>(CSBHelper::seekNodeByName(rootNode_, "ListView_1"));
-    auto* model =
-        dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, clubs ? "iron_item" : "gold_item"));
+    auto* list = kit::find<eng::ListView>(rootNode_, "ListView_1");
+    auto* model = kit::find<eng::Widget>(rootNode_, clubs ? "iron_item" : "gold_item");
     // The gold total belongs to the gold tab only.
     CSBHelper::setChildVisible(rootNode_, "gold_panel", !clubs);
     if (!list || !model) {
@@ -134,13 +106,11 @@ void ShopLayer::fillList(bool clubs) {
         item->setName(std::string(clubs ? "iron_item_" : "gold_item_") + std::to_string(row));
         CSBHelper::setText(item, "num",
                            std::to_string(clubs ? shop->getClubNum(row) : shop->getGoldNum(row)));
-        auto* buy = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(item, "Button_buy"));
+        auto* buy = kit::find<eng::Widget>(item, "Button_buy");
         if (row == 0) {
             CSBHelper::setText(item, "price", "FREE");
             CSBHelper::setChildVisible(item, "video_img", true);
-            if (buy)
-                buy->addClickEventListener(
-                    [this, clubs](eng::Ref*) { clubs ? freeToGetClub() : freeToGetGold(); });
+            if (buy) buy->addClickEventListener([this, clubs](eng::Ref*) { freeToGet(clubs); });
         } else {
             const float price = clubs ? shop->getClubPrice(row - 1) : shop->getGoldPrice(row - 1);
             CSBHelper::setText(item, "price", format("$%.2f", price));
@@ -149,7 +119,7 @@ void ShopLayer::fillList(bool clubs) {
                 buy->setTag(row);
                 buy->addClickEventListener([this, clubs](eng::Ref* sender) {
                     const int tag = dynamic_cast<eng::Node*>(sender)->getTag();
-                    clubs ? buyClub(tag) : buyGold(tag);
+                    this->buy(clubs, tag);
                 });
             }
         }
@@ -157,50 +127,26 @@ void ShopLayer::fillList(bool clubs) {
     if (!clubs) CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
 }
 
-void ShopLayer::buyGold(int row) {
-    const std::string id = ShopManager::share()->goldProductId(row);
+void ShopLayer::buy(bool clubs, int row) {
+    auto* shop = ShopManager::share();
+    const std::string id = clubs ? shop->clubProductId(row) : shop->goldProductId(row);
     if (id.empty()) {
-        ENG_LOGW(kTag, "no gold product in row %d", row);
+        ENG_LOGW(kTag, "no %s product in row %d", clubs ? "club" : "gold", row);
         return;
     }
-    IS_PAY_FOR_GOLD = true;
+    IS_PAY_FOR_GOLD = !clubs;
     ClientCtrl::share()->reportEventParam("Buy_Attempt", id);
-    ShopManager::share()->buyProduct(id);
+    shop->buyProduct(id);
 }
 
-void ShopLayer::buyClub(int row) {
-    const std::string id = ShopManager::share()->clubProductId(row);
-    if (id.empty()) {
-        ENG_LOGW(kTag, "no club product in row %d", row);
-        return;
-    }
-    IS_PAY_FOR_GOLD = false;
-    ClientCtrl::share()->reportEventParam("Buy_Attempt", id);
-    ShopManager::share()->buyProduct(id);
-}
-
-void ShopLayer::freeToGetGold() {
-    isVideoForGold = true;
+void ShopLayer::freeToGet(bool clubs) {
+    isVideoForGold = !clubs;
     auto* client = ClientCtrl::share();
     client->reportEvent("Free_coins_video");
     client->reportEvent("Shop_video");
     if (client->isVideoReady()) {
         client->showVedioAd();
-        gameanalytics::GameAnalytics::addDesignEvent("AD:Video:Gold");
-        client->reportEvent("Free_coins_video_play");
-    } else if (auto* tip = TipBoard::create(TipType::VideoNotReady)) {
-        addChild(tip, kTipZ);
-    }
-}
-
-void ShopLayer::freeToGetClub() {
-    isVideoForGold = false;
-    auto* client = ClientCtrl::share();
-    client->reportEvent("Free_coins_video");
-    client->reportEvent("Shop_video");
-    if (client->isVideoReady()) {
-        client->showVedioAd();
-        gameanalytics::GameAnalytics::addDesignEvent("AD:Video:Club");
+        gameanalytics::GameAnalytics::addDesignEvent(clubs ? "AD:Video:Club" : "AD:Video:Gold");
         client->reportEvent("Free_coins_video_play");
     } else if (auto* tip = TipBoard::create(TipType::VideoNotReady)) {
         addChild(tip, kTipZ);
@@ -239,7 +185,7 @@ void ShopLayer::updateGoldCallBack(eng::Ref*) {
 }
 
 void ShopLayer::playGainAnimation(int amount) {
-    auto* gain = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "add_gold_anim_text"));
+    auto* gain = kit::find<eng::Text>(rootNode_, "add_gold_anim_text");
     eng::Node* total = CSBHelper::seekNodeByName(rootNode_, "gold_num");
     if (!gain || !total) {
         CSBHelper::setText(rootNode_, "gold_num", ProfileManager::share()->getGold());

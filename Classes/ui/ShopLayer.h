@@ -25,12 +25,19 @@ public:
     ~ShopLayer() override;
     std::string getTypeName() const override { return "ShopLayer"; }
 
-    void showGoldTab(bool setPictures = true);
-    void showClubTab();
-    void buyGold(int row);
-    void buyClub(int row);
-    void freeToGetGold();
-    void freeToGetClub();
+    // Shows the clubs tab when `clubs`, else the gold tab: its button and label marked, the other
+    // tab's not (the tab pictures are left as the layout has them when not `setPictures`).
+    void showTab(bool clubs, bool setPictures = true);
+    void showGoldTab(bool setPictures = true) { showTab(false, setPictures); }
+    void showClubTab() { showTab(true); }
+    // Buys the product of that row of the clubs tab (`clubs`) or of the gold tab.
+    void buy(bool clubs, int row);
+    void buyGold(int row) { buy(false, row); }
+    void buyClub(int row) { buy(true, row); }
+    // The free first row of a tab: a rewarded video, or the board saying none is ready.
+    void freeToGet(bool clubs);
+    void freeToGetGold() { freeToGet(false); }
+    void freeToGetClub() { freeToGet(true); }
     void msgWatchAdCallBack(eng::Ref* sender);
     void updateGoldCallBack(eng::Ref* sender);
     void btnCloseCallBack();

@@ -7,7 +7,7 @@
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "common/Version.h"
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
@@ -16,7 +16,6 @@
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
-#include "ui/CSLoader.h"
 #include "ui/LayoutFit.h"
 #include "ui/SceneFlow.h"
 #include "ui/StartSignIn.h"
@@ -53,25 +52,14 @@ bool StartLayer::init() {
     setName("StartLayer");
     buttonsEnabled_ = true;
     backReady_ = true;
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::placeLayout(this, kLayoutFile);
     LayoutFit::fitToWindow(rootNode_, "Image_bg", 60.f);
-    if (auto* build = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_build")))
+    if (auto* build = kit::find<eng::Text>(rootNode_, "Text_build"))
         build->setString(std::string("Build ") + golf::buildVersion());
     ClientCtrl::share()->applyStoredVolume();
 
-    auto click = [this](const char* name, void (StartLayer::*fn)()) {
-        auto* w = dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, name));
-        if (!w) {
-            ENG_LOGW(kTag, "%s has no button \"%s\"", kLayoutFile, name);
-            return;
-        }
-        w->addClickEventListener([this, fn](eng::Ref*) { (this->*fn)(); });
-    };
-    click("Button_play_0", &StartLayer::btnPlayCallBack);
-    click("Button_facebook", &StartLayer::btnFacebookCallBack);
+    kit::onClick(rootNode_, "Button_play_0", [this] { btnPlayCallBack(); });
+    kit::onClick(rootNode_, "Button_facebook", [this] { btnFacebookCallBack(); });
 
     auto* nc = eng::NotificationCenter::getInstance();
     nc->addObserver(

@@ -2,20 +2,16 @@
 
 #include <cstdio>
 
-#include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/LevelManager.h"
 #include "manager/StatisticsManager.h"
-#include "ui/CSLoader.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
 namespace {
-const char* const kTag = "statistics";
 constexpr float kRowHeight = 34.f;
 const eng::Color4B kRowText(40, 48, 40, 255);
 const eng::Color4B kUnderPar(0, 128, 0, 255);
@@ -30,16 +26,7 @@ StatisticsLayer* StatisticsLayer::create(bool overAnotherBoard) {
 bool StatisticsLayer::init(bool overAnotherBoard) {
     overAnotherBoard_ = overAnotherBoard;
     setName(kName);
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayoutFile);
-    if (!rootNode_) {
-        ENG_LOGW(kTag, "%s cannot be loaded: no statistics board", kLayoutFile);
-        return false;
-    }
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayoutFile);
 
     const Statistics s = StatisticsManager::share()->get();
     char average[32];
@@ -62,16 +49,12 @@ bool StatisticsLayer::init(bool overAnotherBoard) {
     for (const auto& row : rows) CSBHelper::setText(rootNode_, row.name, row.text);
     fillBestScores();
 
-    if (auto* close =
-            dynamic_cast<eng::Widget*>(CSBHelper::seekNodeByName(rootNode_, "Button_statistics_close")))
-        close->addClickEventListener([this](eng::Ref*) { btnCloseCallBack(); });
-    else
-        ENG_LOGW(kTag, "%s has no button \"Button_statistics_close\"", kLayoutFile);
+    kit::onClick(rootNode_, "Button_statistics_close", [this] { btnCloseCallBack(); });
     return true;
 }
 
 void StatisticsLayer::fillBestScores() {
-    auto* list = dynamic_cast<eng::ScrollView*>(CSBHelper::seekNodeByName(rootNode_, "ScrollView_best"));
+    auto* list = kit::find<eng::ScrollView>(rootNode_, "ScrollView_best");
     if (!list) return;
     struct Entry {
         int course;

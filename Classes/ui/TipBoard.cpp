@@ -4,14 +4,12 @@
 
 #include "base/Log.h"
 #include "common/CSBHelper.h"
-#include "common/STHelper.h"
-#include "common/ScreenHelpers.h"
+#include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/LevelManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "ui/Button.h"
-#include "ui/CSLoader.h"
 #include "ui/SceneFlow.h"
 #include "ui/Text.h"
 
@@ -76,21 +74,14 @@ TipBoard* TipBoard::create(TipType type) {
 TipBoard* TipBoard::createNotice(const std::string& text) {
     TipBoard* board = create(TipType::Notice);
     if (board)
-        if (auto* label = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(board->rootNode_, "Text_1")))
-            label->setString(text);
+        if (auto* label = kit::find<eng::Text>(board->rootNode_, "Text_1")) label->setString(text);
     return board;
 }
 
 bool TipBoard::initWithType(TipType type) {
     type_ = type;
     setName("TipBoard");
-    STHelper::addDarkLayer(this);
-    STHelper::separateTouch(this);
-    rootNode_ = eng::CSLoader::createNode(kLayout);
-    if (!rootNode_) return false;
-    rootNode_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    rootNode_->setPosition(WIN_CENTER());
-    addChild(rootNode_);
+    rootNode_ = kit::openBoard(this, kLayout);
     initInfo();
     bindButton();
     return true;
@@ -102,8 +93,7 @@ void TipBoard::initInfo() {
         return;
     }
     if (const char* text = textFor(type_))
-        if (auto* label = dynamic_cast<eng::Text*>(CSBHelper::seekNodeByName(rootNode_, "Text_1")))
-            label->setString(text);
+        if (auto* label = kit::find<eng::Text>(rootNode_, "Text_1")) label->setString(text);
     if (isOkOnly(type_)) {
         CSBHelper::setChildVisible(rootNode_, "Button_yes", false);
         CSBHelper::setChildVisible(rootNode_, "Button_no", false);
@@ -115,11 +105,9 @@ void TipBoard::initInfo() {
 }
 
 void TipBoard::bindButton() {
-    if (auto* yes = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, "Button_yes")))
-        yes->addClickEventListener([this](eng::Ref* sender) { btnYesCallBack(sender); });
+    kit::onClick(rootNode_, "Button_yes", [this] { btnYesCallBack(nullptr); });
     for (const char* name : kCloseButtons)
-        if (auto* button = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
-            button->addClickEventListener([this](eng::Ref* sender) { btnCloseCallBack(sender); });
+        kit::onClick(rootNode_, name, [this] { btnCloseCallBack(nullptr); });
 }
 
 void TipBoard::btnYesCallBack(eng::Ref*) {
@@ -183,8 +171,7 @@ void TipBoard::btnCloseCallBack(eng::Ref*) {
 
 void TipBoard::disableButtons() {
     for (const char* name : {"Button_yes", "Button_ok", "Button_no", "Button_no_gray"})
-        if (auto* button = dynamic_cast<eng::Button*>(CSBHelper::seekNodeByName(rootNode_, name)))
-            button->setTouchEnabled(false);
+        if (auto* button = kit::find<eng::Button>(rootNode_, name)) button->setTouchEnabled(false);
 }
 
 void TipBoard::removeBoard() {

@@ -10,6 +10,7 @@
 #include "HoleBot.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
@@ -28,7 +29,7 @@ void setUp() {
     eng::UserDefault::getInstance()->open(
         (std::filesystem::temp_directory_path() / "play_bench.sqlite").string());
     eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-    ProfileManager::share()->reset();
+    eng::Services::resetAll();
     for (int n = 2; n <= 9; ++n) ProfileManager::share()->obtainIron(n);
     ProfileManager::share()->setGoldIron(1);
 }

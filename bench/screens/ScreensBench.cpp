@@ -6,6 +6,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/ScreenHelpers.h"
@@ -27,8 +28,7 @@ void setUp(bool draw) {
     eng::UserDefault::getInstance()->open(
         (std::filesystem::temp_directory_path() / "screens_bench.sqlite").string());
     DataSourceCSV::getInstance()->reloadTables({LevelManager::kChapterTable, LevelManager::kLevelTable});
-    LevelManager::share()->reset();
-    ProfileManager::share()->reset();
+    eng::Services::resetAll();
     LevelManager::share()->setCurPassLevel(12);  // a map that starts mid-way
     auto* director = eng::Director::getInstance();
     if (draw) {

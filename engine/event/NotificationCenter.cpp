@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "base/Services.h"
+
 namespace eng {
 
 NotificationCenter* NotificationCenter::getInstance() {
-    static NotificationCenter* c = new NotificationCenter();
+    static NotificationCenter* c = [] {
+        auto* made = new NotificationCenter();
+        Services::registerReset("NotificationCenter", [made] { made->clearHistory(); });
+        return made;
+    }();
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include "action/ActionManager.h"
 #include "base/MainThreadQueue.h"
 #include "base/Ref.h"
+#include "base/Services.h"
 #include "event/EventDispatcher.h"
 #include "render/GLView.h"
 #include "render/Renderer.h"
@@ -21,7 +22,12 @@
 namespace eng {
 
 Director* Director::getInstance() {
-    static Director* d = new Director();
+    static Director* d = [] {
+        auto* made = new Director();
+        Services::registerReset(
+            "Director", [made] { made->purge(); }, Services::Stage::Scene);
+        return made;
+    }();
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "BoardsFixture.h"
+#include "base/Services.h"
 #include "common/CSBHelper.h"
 #include "manager/LevelManager.h"
 #include "platform/ClientCtrl.h"
@@ -17,7 +18,7 @@ class TipBoardTest : public BoardsFixture {
 protected:
     void SetUp() override {
         BoardsFixture::SetUp();
-        LevelManager::share()->reset();
+        eng::Services::resetAll(eng::Services::Stage::Service);
         ClientCtrl::share()->setLastFailedProductId("");
     }
 

@@ -9,6 +9,7 @@
 #include "HoleBot.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "launch/GameApp.h"
@@ -30,7 +31,7 @@ TEST(BotPlay, EveryStarterHoleReachesItsResult) {
     eng::UserDefault::getInstance()->open((dir / "store.sqlite").string());
     auto* director = eng::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-    ProfileManager::share()->reset();
+    eng::Services::resetAll();
     ProfileManager::share()->setGoldIron(2);
     srand48(5);
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "GameRig.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
@@ -98,18 +100,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / ("guided-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        auto* fu = eng::FileUtils::getInstance();
-        std::vector<std::string> roots;
-        for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
-            if (const char* v = std::getenv(env)) roots.push_back(v);
-        fu->setResourceRoots(roots);
-        fu->setSearchPaths(GameApp::launchSearchPaths());
-        fu->purgeCachedEntries();
-        eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
-        eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
+        openGameRig(dir_ / "store.sqlite");
         setHoleSceneFactory([] { return GameLayer::createScene(); });
         setHomeSceneFactory([] {
             auto* home = eng::Scene::create();
@@ -120,10 +111,7 @@ protected:
     }
     void TearDown() override {
         setHomeSceneFactory(nullptr);
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        eng::TextureCache::getInstance()->shutdown();
-        eng::UserDefault::getInstance()->close();
+        closeGameRig();
         std::filesystem::remove_all(dir_);
     }
 

@@ -11,6 +11,7 @@
 #include "HoleBot.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
@@ -56,10 +57,7 @@ protected:
         fu->setResourceRoots({GOLF_GENERATED_RESOURCES, GOLF_SOURCE_RESOURCES});
         fu->setSearchPaths(GameApp::launchSearchPaths());
         ASSERT_TRUE(eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string()));
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
-        StatisticsManager::share()->reset();
+        eng::Services::resetAll();
         StatisticsManager::share()->setClock([] { return 1'800'000'000L; });
     }
     void TearDown() override {
@@ -75,10 +73,7 @@ protected:
         auto* store = eng::UserDefault::getInstance();
         store->close();
         ASSERT_TRUE(store->open((dir_ / "store.sqlite").string()));
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
-        StatisticsManager::share()->reset();
+        eng::Services::resetAll(eng::Services::Stage::Service);
         StatisticsManager::share()->setClock([] { return 1'800'000'000L; });
     }
     std::filesystem::path dir_;

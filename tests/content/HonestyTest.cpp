@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "GameRig.h"
 #include "HoleSolver.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
@@ -38,18 +40,7 @@ protected:
                ("honesty_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
-        auto* fu = eng::FileUtils::getInstance();
-        std::vector<std::string> roots;
-        for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
-            if (const char* v = std::getenv(env)) roots.push_back(v);
-        fu->setResourceRoots(roots);
-        fu->setSearchPaths(GameApp::launchSearchPaths());
-        fu->purgeCachedEntries();
-        eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
-        eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
+        openGameRig(dir_ / "store.sqlite");
         auto* ds = DataSourceCSV::getInstance();
         levels_ = ds->selectTable(GameLayer::kLevelTable);
         cards_ = ds->selectTable(GameLayer::kCardTable);
@@ -58,10 +49,7 @@ protected:
     }
     void TearDown() override {
         GameManager::share()->setIsGuideMode(false);
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        eng::TextureCache::getInstance()->shutdown();
-        eng::UserDefault::getInstance()->close();
+        closeGameRig();
         std::filesystem::remove_all(dir_);
     }
     static int code(const BaseCard& c) { return static_cast<int>(c.color) * 13 + c.number; }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchScene.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
@@ -80,39 +81,16 @@ inline size_t linesMentioning(const std::string& text, const std::string& word) 
 }
 
 // A scratch resource folder (the only resource root while the test runs) and a running scene.
-class RenderTest : public ::testing::Test {
+class RenderTest : public ScratchScene {
 protected:
+    RenderTest() : ScratchScene("render_test_") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("render_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        fu = eng::FileUtils::getInstance();
-        oldRoots = fu->getResourceRoots();
-        oldPaths = fu->getSearchPaths();
-        fu->setResourceRoots({dir.string()});
-        fu->setSearchPaths({});
-        fu->purgeCachedEntries();
         eng::Log::setEchoToStderr(false);
-        eng::Log::clearRecent();
-        auto* d = eng::Director::getInstance();
-        d->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        d->setFrameSize(1280, 720);
-        scene = eng::Scene::create();
-        d->runWithScene(scene);
+        ScratchScene::SetUp();
     }
     void TearDown() override {
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        d->setGLView(nullptr);
-        d->setRenderer(nullptr);
-        eng::TextureCache::getInstance()->shutdown();
-        fu->setResourceRoots(oldRoots);
-        fu->setSearchPaths(oldPaths);
-        fu->purgeCachedEntries();
+        ScratchScene::TearDown();
         eng::Log::setEchoToStderr(true);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     // Writes a PNG into the scratch folder and returns its resource name.
     std::string writePNG(const std::string& name, SDL_Surface* s) {
@@ -130,11 +108,6 @@ protected:
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(dt);
     }
-
-    std::filesystem::path dir;
-    eng::FileUtils* fu = nullptr;
-    std::vector<std::string> oldRoots, oldPaths;
-    eng::Scene* scene = nullptr;
 };
 
 }  // namespace rt

@@ -76,7 +76,7 @@ TEST_F(TextureTest, PictureAddedLaterLoadsAfterTheKeyIsDropped) {
     TextureCache* cache = TextureCache::getInstance();
     EXPECT_TRUE(cache->addImage("late.png")->isPlaceholder());
     writePNG("late.png", rt::makeSurface(2, 2, [](int, int) { return Px{1, 2, 3, 255}; }));
-    fu->purgeCachedEntries();
+    eng::FileUtils::getInstance()->purgeCachedEntries();
     cache->removeTextureForKey("late.png");
     EXPECT_FALSE(cache->addImage("late.png")->isPlaceholder());
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchScene.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
@@ -16,45 +17,18 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public ScratchScene {
 protected:
-    void SetUp() override {
-        auto* fu = eng::FileUtils::getInstance();
-        oldRoots_ = fu->getResourceRoots();
-        oldPaths_ = fu->getSearchPaths();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("engine_ui_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        fu->setResourceRoots({dir_.string()});
-        fu->setSearchPaths({});
-        fu->purgeCachedEntries();
-        eng::Log::clearRecent();
-        auto* d = eng::Director::getInstance();
-        d->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        d->setFrameSize(1280, 720);
-        scene = eng::Scene::create();
-        d->runWithScene(scene);
-    }
-    void TearDown() override {
-        eng::Director::getInstance()->purge();
-        eng::TextureCache::getInstance()->shutdown();
-        auto* fu = eng::FileUtils::getInstance();
-        fu->setResourceRoots(oldRoots_);
-        fu->setSearchPaths(oldPaths_);
-        fu->purgeCachedEntries();
-        std::filesystem::remove_all(dir_);
-    }
+    UiFixture() : ScratchScene("engine_ui_") {}
 
     void write(const std::string& name, const std::string& text) {
-        auto path = dir_ / name;
+        auto path = dir / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
     // A solid picture of the given size.
     void writePicture(const std::string& name, int w, int h, Uint32 rgba = 0xff0000ff) {
-        auto path = dir_ / name;
+        auto path = dir / name;
         std::filesystem::create_directories(path.parent_path());
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
         SDL_FillRect(s, nullptr, rgba);
@@ -91,10 +65,4 @@ protected:
         }
         return n;
     }
-
-    eng::Scene* scene = nullptr;
-    std::filesystem::path dir_;
-
-private:
-    std::vector<std::string> oldRoots_, oldPaths_;
 };

@@ -2,6 +2,7 @@
 // holds the gold and what it bought (or was given) together, or neither.
 #include "CrashSweep.h"
 #include "PlayFixture.h"
+#include "base/Services.h"
 #include "platform/STTimeManager.h"
 #include "ui/Button.h"
 
@@ -22,7 +23,7 @@ protected:
     // The store as a restart finds it.
     static void reopen(const std::string& path) {
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(path));
-        ProfileManager::share()->reset();
+        eng::Services::resetAll(eng::Services::Stage::Service);
     }
 };
 

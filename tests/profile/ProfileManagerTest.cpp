@@ -246,7 +246,7 @@ TEST_F(ProfileManagerTest, GarbageStoredValuesReadAsDefaultsWithOneLineEach) {
     store()->setStringForKey("strgPassLevelNum", "2x");
     store()->setStringForKey("strgLevel1StarNum", "three");
     eng::Log::clearRecent();
-    resetSingletons();
+    eng::Services::resetAll();
     EXPECT_EQ(profile()->getStars(), 0);
     EXPECT_EQ(profile()->getUndoNum(), 10);
     EXPECT_TRUE(profile()->hasIron(3));

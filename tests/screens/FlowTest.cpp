@@ -26,7 +26,7 @@ protected:
         files()->purgeCachedEntries();
         DataSourceCSV::getInstance()->reloadTables(
             {LevelManager::kChapterTable, LevelManager::kLevelTable, "data/card.csv"});
-        resetSingletons();
+        eng::Services::resetAll(eng::Services::Stage::Service);
         setenv("GOLF_SETTING_TIME_SERVICE_URL",
                ("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort())).c_str(), 1);
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));

@@ -14,7 +14,7 @@ protected:
         store()->close();
         eng::UserDefault::simulateDiskFault(eng::WriteProblem::None);  // the failing disk's stand-in
         ASSERT_TRUE(store()->open(tmp.file("store.sqlite")));
-        resetSingletons();
+        eng::Services::resetAll(eng::Services::Stage::Service);
         SaveNotice::install();
     }
     void TearDown() override {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "GameRig.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "event/NotificationCenter.h"
@@ -48,33 +50,12 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        auto* fu = eng::FileUtils::getInstance();
-        std::vector<std::string> roots = {dir_.string()};
-        for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
-            if (const char* v = std::getenv(env)) roots.push_back(v);
-        fu->setResourceRoots(roots);
-        fu->setSearchPaths(GameApp::launchSearchPaths());
-        fu->purgeCachedEntries();
-        eng::UserDefault::getInstance()->open((dir_ / "store.sqlite").string());
-        // Frames are not drawn: the tests look at the scene itself, and a screenshot draws its own.
-        auto* d = eng::Director::getInstance();
-        d->setGLView(nullptr);
-        d->setFrameSize(1280, 720);
-        d->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        ThemeManager::share()->reset();
-        GameManager::share()->reset();
-        gameanalytics::AnalyticsRecorder::instance().clear();
+        openGameRig(dir_ / "store.sqlite", dir_.string());
         setTables({}, {});
         srand48(1);
     }
     void TearDown() override {
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        d->setGLView(nullptr);
-        eng::TextureCache::getInstance()->shutdown();
-        eng::UserDefault::getInstance()->close();
+        closeGameRig();
         std::filesystem::remove_all(dir_);
     }
 

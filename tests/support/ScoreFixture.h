@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "StoreFixture.h"
+#include "SceneFixture.h"
 #include "TestHttpServer.h"
-#include "ViewlessScene.h"
 #include "base/Settings.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
@@ -39,22 +38,15 @@ inline const char* const kScoreLevels =
     "601,61,3,0,0\n602,62,3,0,0\n603,63,3,0,0\n"
     "801,81,6,0,0\n802,82,3,0,0\n";
 
-class ScoreFixture : public StoreFixture {
+class ScoreFixture : public SceneFixture {
 protected:
     void SetUp() override {
-        StoreFixture::SetUp();
-        files()->setResourceRoots({tmp.path(), env("GOLF_GENERATED_RESOURCES"), env("GOLF_TEST_RESOURCES")});
-        files()->purgeCachedEntries();
+        SceneFixture::SetUp();
         writeTables(kScoreChapters, kScoreLevels);
         server_ = std::make_unique<TestHttpServer>();
         pointStatisticsAt(server_->baseUrl());
-        desktop()->reset();
         DailyChallengeManage::share()->reset();
-        holeScenes = homeScenes = 0;
-        setHoleSceneFactory([this] {
-            ++holeScenes;
-            return eng::Scene::create();
-        });
+        homeScenes = 0;
         setHomeSceneFactory([this] {
             ++homeScenes;
             return eng::Scene::create();
@@ -62,24 +54,15 @@ protected:
         startViewlessScene();
     }
     void TearDown() override {
-        setHoleSceneFactory(nullptr);
-        setHomeSceneFactory(nullptr);
-        desktop()->reset();
-        stopViewlessScene();
+        SceneFixture::TearDown();
         server_.reset();
         unsetenv("GOLF_SETTING_STATISTICS_URL");
-        StoreFixture::TearDown();
     }
 
-    static std::string env(const char* name) {
-        const char* v = std::getenv(name);
-        return v ? v : "";
-    }
     static void pointStatisticsAt(const std::string& url) {
         setenv("GOLF_SETTING_STATISTICS_URL", url.c_str(), 1);
         ASSERT_TRUE(eng::Settings::getInstance()->load("settings.json"));
     }
-    static platform::DesktopPlatform* desktop() { return platform::DesktopPlatform::active(); }
     // Level tracking sent to the platform: "finishLevel(level_6)", "failLevel(...)".
     static std::vector<std::string> levelReports() {
         std::vector<std::string> out;
@@ -88,9 +71,6 @@ protected:
                 out.push_back(c.method + "(" + (c.args.empty() ? "" : c.args[0]) + ")");
         return out;
     }
-    static void frames(int n) { eng::ScriptDriver::advanceFrames(n); }
-    static void seconds(double s) { eng::ScriptDriver::advanceSeconds(s); }
-    static eng::Scene* running() { return eng::Director::getInstance()->getRunningScene(); }
 
     // Course `course` opened from the map with `cards` left on its first holes (the last of them
     // the hole just finished).
@@ -147,6 +127,5 @@ protected:
     }
 
     std::unique_ptr<TestHttpServer> server_;
-    int holeScenes = 0;
     int homeScenes = 0;
 };

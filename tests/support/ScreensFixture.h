@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "StoreFixture.h"
-#include "ViewlessScene.h"
+#include "SceneFixture.h"
 #include "common/CSBHelper.h"
 #include "common/ScreenHelpers.h"
 #include "driver/ScriptDriver.h"
@@ -21,28 +20,13 @@
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
-class ScreensFixture : public StoreFixture {
+class ScreensFixture : public SceneFixture {
 protected:
     void SetUp() override {
-        StoreFixture::SetUp();
-        files()->setResourceRoots({tmp.path(), env("GOLF_GENERATED_RESOURCES"), env("GOLF_TEST_RESOURCES")});
-        files()->purgeCachedEntries();
+        SceneFixture::SetUp();
         writeCourses(9);
-        desktop()->reset();
         IS_FACEBOOK_LOGIN_FAIL = false;
-        holeScenes = 0;
-        setHoleSceneFactory([this] {
-            ++holeScenes;
-            return eng::Scene::create();
-        });
         startViewlessScene();
-    }
-    void TearDown() override {
-        setHoleSceneFactory(nullptr);
-        setHomeSceneFactory(nullptr);
-        desktop()->reset();
-        stopViewlessScene();
-        StoreFixture::TearDown();
     }
 
     // `count` present courses; course n holds holes n01.. with par 3, the first course's first two
@@ -68,14 +52,6 @@ protected:
         for (int n = 1; n <= passed; ++n) levels()->setLevelStarNum(n, stars);
     }
 
-    static std::string env(const char* name) {
-        const char* v = std::getenv(name);
-        return v ? v : "";
-    }
-    static platform::DesktopPlatform* desktop() { return platform::DesktopPlatform::active(); }
-    static void frames(int n) { eng::ScriptDriver::advanceFrames(n); }
-    static void seconds(double s) { eng::ScriptDriver::advanceSeconds(s); }
-    static eng::Scene* running() { return eng::Director::getInstance()->getRunningScene(); }
     static eng::Node* find(eng::Node* root, const std::string& name) {
         return CSBHelper::seekNodeByName(root, name);
     }
@@ -103,6 +79,4 @@ protected:
     static int platformCalls(const std::string& method) {
         return static_cast<int>(desktop()->callsTo(method).size());
     }
-
-    int holeScenes = 0;
 };

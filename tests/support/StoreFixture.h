@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "event/NotificationCenter.h"
@@ -36,11 +37,9 @@ protected:
         IS_FACEBOOK_HAS_DATA = false;
         CHOOSE_LEVEL_ID = 0;
         NetTime::resetCloudSaveCounts();
-        gameanalytics::AnalyticsRecorder::instance().clear();
-        eng::NotificationCenter::getInstance()->clearHistory();
         // No tables unless a test writes them.
         writeTables("", "");
-        resetSingletons();
+        eng::Services::resetAll();
     }
     void TearDown() override {
         store()->close();
@@ -55,18 +54,11 @@ protected:
     static LevelManager* levels() { return LevelManager::share(); }
     static GameManager* game() { return GameManager::share(); }
 
-    static void resetSingletons() {
-        ProfileManager::share()->reset();
-        LevelManager::share()->reset();
-        GameManager::share()->reset();
-        ThemeManager::share()->reset();
-    }
-
     // The app closed and started again on the same store file.
     void restart() {
         store()->close();
         ASSERT_TRUE(store()->open(tmp.file("store.sqlite")));
-        resetSingletons();
+        eng::Services::resetAll(eng::Services::Stage::Service);
     }
 
     // Writes "data/chapter.csv" and "data/level.csv" with the given data rows (one per line) under

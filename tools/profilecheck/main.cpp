@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "base/Services.h"
 #include "base/UserDefault.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
@@ -46,10 +47,7 @@ std::string describe() {
 }
 
 void forgetCachedState() {
-    ProfileManager::share()->reset();
-    LevelManager::share()->reset();
-    GameManager::share()->reset();
-    ThemeManager::share()->reset();
+    eng::Services::resetAll();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "MessageId.h"
 #include "PVPLogger.h"
 #include "PVPProtobuf.pb.h"
 
@@ -117,7 +118,7 @@ void SocketClientAgent::sendTokenCheck() {
     req.set_proto_version(1);
     req.set_app_player_info_number(0);
     req.set_app_player_info_custom_data_number(0);
-    SendData(0, 1, req, false);
+    SendData(0, static_cast<int32_t>(MessageId::CheckTokenRequest), req, false);
 }
 
 int SocketClientAgent::BackoffDelayMs(int n, const Timing& timing, double jitter) {
@@ -234,7 +235,7 @@ void SocketClientAgent::heartbeatLoop() {
         t = timing_;
     }
     while (running_.load() && heartbeatSerial_.load() == serial) {
-        if (TokenAccepted()) SendData(0, 3, true);
+        if (TokenAccepted()) SendData(0, static_cast<int32_t>(MessageId::Heartbeat), true);
         const int silent = noReceiveMs_.load();
         if (silent >= t.silenceMs) {
             logger()->addDebugMessage("hb", static_cast<float>(silent / 1000.0));
@@ -260,7 +261,7 @@ void SocketClientAgent::onReceiveData(const uint8_t* data, int length, int recei
     const uint16_t serial = connectionSerial_.load();
     const auto status =
         reader_.feed(data, static_cast<size_t>(length), [&](const FrameHeader& h, const uint8_t* body) {
-            if (h.messageTypeId == 2 && h.errorCode == 0) {
+            if (h.messageTypeId == static_cast<int32_t>(MessageId::CheckTokenResponse) && h.errorCode == 0) {
                 int expected = 1;
                 if (!state_.compare_exchange_strong(expected, 2)) {
                     expected = 3;
