@@ -4,9 +4,35 @@
 #include "driver/ScriptDriver.h"
 #include "game/GameLayer.h"
 #include "scene/Node.h"
+#include "ui/HomeLayer.h"
+#include "ui/MainLayer.h"
 
 namespace {
 constexpr const char* kTag = "keys";
+}
+
+// The course map when nothing lies over it: no board of the home screen, no message board.
+MainLayer* mapTakingKeys() {
+    HomeLayer* home = HomeLayer::current();
+    if (!home || home->currentBoard()) return nullptr;
+    for (eng::Node* child : home->getChildren())
+        if (child->getLocalZOrder() >= HomeLayer::kTipZ) return nullptr;
+    if (eng::Node* scene = home->getParent())
+        for (eng::Node* child : scene->getChildren())
+            if (child != home && child->getLocalZOrder() >= HomeLayer::kTipZ) return nullptr;
+    std::vector<eng::Node*> todo = {home};
+    while (!todo.empty()) {
+        eng::Node* n = todo.back();
+        todo.pop_back();
+        if (auto* map = dynamic_cast<MainLayer*>(n)) return map->isVisible() ? map : nullptr;
+        for (eng::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return nullptr;
+}
+
+bool stepMap(bool forward) {
+    MainLayer* map = mapTakingKeys();
+    return map && map->keyStep(forward);
 }
 
 bool clickButton(const std::string& name) {
@@ -33,6 +59,16 @@ const std::vector<DesktopKey>& desktopKeys() {
          [](eng::GLView&) {
              GameLayer* hole = GameLayer::current();
              return hole && hole->btnHintCallBack();
+         }},
+        // The course map: one course a press or a notch of the wheel; Enter opens the centre one.
+        {eng::keys::Left, false, "the previous course", [](eng::GLView&) { return stepMap(false); }},
+        {eng::keys::Right, false, "the next course", [](eng::GLView&) { return stepMap(true); }},
+        {eng::keys::WheelUp, false, "the previous course", [](eng::GLView&) { return stepMap(false); }},
+        {eng::keys::WheelDown, false, "the next course", [](eng::GLView&) { return stepMap(true); }},
+        {eng::keys::Enter, false, "open the centre course",
+         [](eng::GLView&) {
+             MainLayer* map = mapTakingKeys();
+             return map && map->keyOpenCentre();
          }},
         {eng::keys::F1, false, "how to play",
          [](eng::GLView&) {

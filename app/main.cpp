@@ -24,6 +24,7 @@
 #include "event/NotificationCenter.h"
 #include "launch/GameApp.h"
 #include "net/HttpClient.h"
+#include "platform/DesktopOpener.h"
 #include "platform/FrameLoop.h"
 #include "platform/jni/JniPlatform.h"
 #include "render/GLView.h"
@@ -176,6 +177,7 @@ public:
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         std::fprintf(file_, "%.6f %.6f\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9);
+        std::fflush(file_);  // the benchmark reads it while the game runs
     }
 
 private:
@@ -200,6 +202,8 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     if (!app.applicationDidFinishLaunching()) return 1;
     connectPlatformKeys(window, app);
     connectDesktopKeys(*window);
+    // In a window the support mail and the store page open with the desktop's own handler.
+    platform::DesktopOpener::setProgram(platform::DesktopOpener::kDesktopProgram);
 
     eng::FrameLoop loop(window);
     bool shotDue = false;

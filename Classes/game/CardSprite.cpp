@@ -237,8 +237,13 @@ void CardSprite::loadGoldenCard() {
 }
 
 void CardSprite::btnTouchCallBack(eng::Ref*, eng::Widget::TouchEventType type) {
-    if (type != eng::Widget::TouchEventType::ENDED || !myTouchable) return;
-    eng::NotificationCenter::getInstance()->postNotification("msgClickGameCardSprite", this);
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    if (myTouchable) {
+        eng::NotificationCenter::getInstance()->postNotification("msgClickGameCardSprite", this);
+    } else if (myFaceUp && myCardArea == CardArea::GameArea) {
+        // A card the player can read but not play yet (covered, in a glare): the hole answers.
+        eng::NotificationCenter::getInstance()->postNotification(kLockedTapEvent, this);
+    }
 }
 
 bool CardSprite::isClubGoldenCard() const {

@@ -17,6 +17,8 @@ class ImageView;
 
 class CardSprite : public eng::Node, public GameCard {
 public:
+    // Posted (with the sprite) for a tap on a face-up table card that cannot be played now.
+    static constexpr const char* kLockedTapEvent = "msgTapLockedGameCardSprite";
     static constexpr float kWidth = 100.f;
     static constexpr float kHeight = 140.f;
     // Seconds of each half of a flip.

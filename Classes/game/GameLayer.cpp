@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
+#include "common/HoleScoreText.h"
 #include "common/ScreenHelpers.h"
 #include "common/ScreenKit.h"
 #include "common/TableColumns.h"
@@ -32,6 +33,9 @@
 namespace {
 
 constexpr const char* kTag = "hole";
+// "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
+constexpr float kScoreFont = 40.f;
+constexpr float kCappedScoreFont = 18.f;
 constexpr int kDeckSize = 52;
 // Redraws that content can make endless are cut off after this many tries.
 constexpr int kMaxRedraws = 100000;
@@ -808,14 +812,14 @@ void GameLayer::refreshScore() {
     } else {
         CSBHelper::setChildVisible(rootNode, "Sprite_1", false);
     }
-    const int score = remaining - par;
-    if (score < 0) {
-        setText(rootNode, "cur_score", signedText(score), eng::Color4B(0, 128, 0, 255));
-    } else if (score == 0) {
-        setText(rootNode, "cur_score", "E", eng::Color4B(0, 0, 0, 255));
-    } else {
-        setText(rootNode, "cur_score", signedText(score), eng::Color4B(255, 0, 0, 255));
-    }
+    // The score that will count: capped, and saying so when the cap applies.
+    const int score = HoleScoreText::counted(remaining, par);
+    const eng::Color4B colour = score < 0    ? eng::Color4B(0, 128, 0, 255)
+                                : score == 0 ? eng::Color4B(0, 0, 0, 255)
+                                             : eng::Color4B(255, 0, 0, 255);
+    setText(rootNode, "cur_score", HoleScoreText::text(remaining, par), colour);
+    if (auto* t = dynamic_cast<eng::Text*>(widget("cur_score")))
+        t->setFontSize(HoleScoreText::capped(remaining, par) ? kCappedScoreFont : kScoreFont);
 }
 
 void GameLayer::initGuideMode() {

@@ -157,6 +157,11 @@ void GameLayer::bindClubBag() {
         cover->addClickEventListener([this](eng::Ref*) {
             if (canTouch && isBagOpen()) closeBag();
         });
+    // The bag's own close button, in its top right corner.
+    if (eng::Button* shut = bagButton("Button_bag_close"))
+        shut->addClickEventListener([this](eng::Ref*) {
+            if (canTouch && isBagOpen()) closeBag();
+        });
 }
 
 bool GameLayer::isBagOpen() const {

@@ -7,6 +7,7 @@
 #include "common/CSBHelper.h"
 #include "common/ScreenKit.h"
 #include "game/GameLayer.h"
+#include "game/GuideBanner.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "ui/Sprite.h"
@@ -16,10 +17,14 @@ namespace {
 
 constexpr const char* kGuideTag = "guide";
 
-// The blinking used by every guide highlight and guide light: out 0.8 s, in 0.8 s, forever.
+// The blinking used by every guide highlight and guide light: out 0.8 s, in 0.8 s, forever, in
+// twenty steps a second (smooth to the eye; the hole draws 20 frames a second for it, not 60).
+constexpr float kBlinkSteps = 20.f;
 eng::Action* blinkForever() {
-    return eng::RepeatForever::create(eng::Sequence::create(
-        {eng::FadeOut::create(GameLayer::kTipBlinkHalf), eng::FadeIn::create(GameLayer::kTipBlinkHalf)}));
+    return eng::StepRate::create(
+        eng::RepeatForever::create(eng::Sequence::create(
+            {eng::FadeOut::create(GameLayer::kTipBlinkHalf), eng::FadeIn::create(GameLayer::kTipBlinkHalf)})),
+        kBlinkSteps);
 }
 
 // A blinking "tip" sprite at the centre of `parent`; a "tip" already there is replaced.
@@ -116,7 +121,15 @@ bool GameLayer::showGuideTip(int index) {
         ENG_LOGW(kGuideTag, "%s has no \"Panel_guide\": tip %d is not shown", kLayoutFile, index);
         return false;
     }
-    if (!panel->isVisible()) panel->setLocalZOrder(kGuideDepth);
+    if (!panel->isVisible()) {
+        panel->setLocalZOrder(kGuideDepth);
+        // Never over a card: the banner takes a place this table leaves free.
+        std::vector<eng::Rect> cards;
+        for (const CardSprite* s : gameCardSprites)
+            cards.push_back(
+                GuideBanner::cardBox(s->getMyPositionX(), s->getMyPositionY(), s->getMyRotation()));
+        GuideBanner::apply(panel, GuideBanner::choose(cards));
+    }
     panel->setVisible(true);
     if (auto* text = kit::find<eng::Text>(panel, "Text_1"))
         text->setString(tips[static_cast<size_t>(index - 1)]);
@@ -257,7 +270,12 @@ void GameLayer::beginLevelGuide() {
     } else if (hole == 2) {
         if (guideStep == 1) {
             if (open == 9) {
-                showGuideTip(5);
+                // The bag's tip speaks of a Great Shot going on: it waits for one. At the hole's
+                // start the bag is pointed at without it.
+                if (shootCount > 0 || shootStage > 1)
+                    showGuideTip(5);
+                else
+                    setGuideVisible("Panel_guide", false);
                 guideArrowPointCard();
                 guideCanTouchCard();
                 setGuideVisible("bag_guide", true);

@@ -1,5 +1,7 @@
 // The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
 // and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "action/Actions.h"
@@ -9,6 +11,11 @@
 #include "game/GameLayer.h"
 #include "game/HowToPlayBoard.h"
 #include "manager/GameManager.h"
+#include "manager/ThemeManager.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -16,6 +23,15 @@
 namespace {
 constexpr const char* kTag = "help";
 constexpr const char* kHintWatch = "hint_watch";
+constexpr const char* kHeapLook = "heap_look";
+constexpr const char* kHeapLookDue = "heap_look_due";
+constexpr const char* kPreloadFaces = "preload_faces";
+// A check that runs on every frame the hole draws anyway and never wakes a hole at rest: what it
+// watches changes only in frames that run for another reason (a tap, an action, a timer).
+void watchEveryFrame(GameLayer* hole, const std::function<void(float)>& fn, const char* key) {
+    hole->schedule(fn, key);
+    eng::Director::getInstance()->getScheduler()->setQuiet(key, hole, true);
+}
 constexpr int kHelpBoardDepth = 1100;
 constexpr const char* kHeapCover = "heap_locked";
 constexpr const char* kRewardCue = "reward_cue";
@@ -29,7 +45,26 @@ bool boardOver(GameLayer* hole) {
 }  // namespace
 
 void GameLayer::bindHelpButtons() {
-    schedule([this](float dt) { refreshHeapLook(dt); }, "heap_look");
+    watchEveryFrame(
+        this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
+    // Once the deal has ended, the faces still hidden are loaded: no picture is decoded as a
+    // card turns over during a move.
+    watchEveryFrame(
+        this,
+        [this](float) {
+            if (!canTouch) return;
+            unschedule(kPreloadFaces);
+            const int faceId = ThemeManager::share()->getCardFaceID();
+            eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+            for (const auto* list : {&gameCardSprites, &heapCardSprites})
+                for (const CardSprite* card : *list) {
+                    if (card->number < 1 || card->number > 13 || card->color == CardColor::NoColor) continue;
+                    eng::Texture* face = eng::TextureCache::getInstance()->addImage(
+                        CardSprite::facePicture(faceId, BaseCard::convertCardToInt(*card)));
+                    if (renderer) renderer->prepare(face);
+                }
+        },
+        kPreloadFaces);
     auto bind = [this](const char* name, std::function<void()> fn) {
         kit::onClick(rootNode, name, std::move(fn));
     };
@@ -61,7 +96,8 @@ bool GameLayer::btnHintCallBack() {
                                   : std::string("-"));
     };
     unschedule(kHintWatch);
-    schedule(
+    watchEveryFrame(
+        this,
         [this, state, before = state()](float) {
             if (state() == before && !isCollecting) return;
             removeCardTip();
@@ -86,6 +122,18 @@ void GameLayer::refreshHeapLook(float dt) {
     // Only a lock that outlasts a draw's own flight shows: no flicker at every draw.
     const bool locked = canTouch && !canDrawHeap && !holeOver_ && !heapCardSprites.empty();
     heapLockedFor_ = locked ? heapLockedFor_ + dt : 0.f;
+    // A lock not shown yet is due later, when no frame may run: a timer for just then.
+    if (locked && !isHeapLocked()) {
+        if (!isScheduled(kHeapLookDue))
+            scheduleOnce(
+                [this](float) {
+                    heapLockedFor_ = std::max(heapLockedFor_, kHeapLockDelay);
+                    refreshHeapLook(0.f);
+                },
+                kHeapLockDelay - heapLockedFor_, kHeapLookDue);
+    } else {
+        unschedule(kHeapLookDue);
+    }
     eng::Node* cover = rootNode->getChildByName(kHeapCover);
     if (isHeapLocked() && !cover) {
         eng::Vec2 at;
@@ -111,7 +159,11 @@ void GameLayer::showRewardJoinedHeap() {
     cue->setTextColor(eng::Color4B(255, 228, 92, 255));
     cue->enableOutline(eng::Color4B(60, 40, 0, 255), 2);
     cue->setName(kRewardCue);
-    cue->setPosition(at + eng::Vec2(0, 40));
+    // Above the heap's count badge (its top right corner), never on it.
+    eng::Vec2 from = at + eng::Vec2(0, 40);
+    if (eng::Node* badge = widget("card_num_image"))
+        from.y = std::max(from.y, badge->getBoundingBox().getMaxY() + 22.f);
+    cue->setPosition(from);
     rootNode->addChild(cue, 650);
     cue->runAction(eng::Sequence::create(
         {eng::Spawn::create(

@@ -14,7 +14,10 @@
 #include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "game/EndHoleButton.h"
 #include "game/GameLayer.h"
+#include "game/HoleBackKey.h"
+#include "game/HoleInputQueue.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -68,6 +71,16 @@ void GameLayer::registerPlayEvents() {
     on("msgBuyUndo", &GameLayer::msgBuyUndoCallBack);
     on("msgClickAndroidReturnButton", &GameLayer::msgClickAndroidReturnButtonCallBack);
     on("msgUpdateGameClub", &GameLayer::msgUpdateClub);
+    // A tap on a face-up card that cannot be played yet gets the refused shake and sound.
+    nc->addObserver(
+        this,
+        [this](eng::Ref* o) {
+            auto* card = dynamic_cast<CardSprite*>(o);
+            if (card && canTouch && !holeOver_ &&
+                std::find(gameCardSprites.begin(), gameCardSprites.end(), card) != gameCardSprites.end())
+                refuseCard(card);
+        },
+        CardSprite::kLockedTapEvent);
     nc->addObserver(
         this, [this](eng::Ref*) { btnShopCallBack(0); }, "msgOpenShop");
     nc->addObserver(
@@ -119,8 +132,9 @@ void GameLayer::refuseCard(CardSprite* card) {
 
 void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     auto* card = dynamic_cast<CardSprite*>(sender);
-    if (!card || !canTouch || holeOver_) return;
+    if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
+    if (HoleInputQueue::holdCard(*this, card) || !canTouch) return;  // a press made during a flight waits
     const CardType type = card->getMyCardType();
     const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
     if (type == CardType::ClubCard) {
@@ -262,6 +276,7 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    if (HoleInputQueue::holdDraw(*this)) return;  // a press made during a flight waits
     if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
         refuseCard(heapCardSprites.back());
         return;
@@ -304,16 +319,7 @@ void GameLayer::flipCard(bool partOfStep) {
                                           eng::CallFunc::create([this] { canDrawHeap = true; })}));
     setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
     if (!heapCardSprites.empty()) return;
-    const eng::Size design = GET_WIN_SIZE();
-    const float x = design.width / 2 - 50;
-    if (eng::Node* end = widget("Button_end_hole")) {
-        end->stopAllActions();
-        end->setPositionX(x);
-        end->runAction(eng::Sequence::create(
-            {eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height - 10))),
-             eng::EaseSineIn::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height + 10))),
-             eng::EaseSineOut::create(eng::MoveTo::create(0.3f, eng::Vec2(x, design.height)))}));
-    }
+    EndHoleButton::bringIn(widget("Button_end_hole"));  // in the bottom strip, clear of the table
     CSBHelper::setChildVisible(rootNode, "btn_heap_area", false);
     CSBHelper::setChildVisible(rootNode, "card_num_image", false);
     eng::Node* heap = widget("btn_heap_area");
@@ -389,11 +395,7 @@ void GameLayer::btnAddCardCallBack() {
                                          canTouch = true;
                                          runGuideIfGuided();
                                      })}));
-    const eng::Size design = GET_WIN_SIZE();
-    if (eng::Node* end = widget("Button_end_hole")) {
-        end->stopAllActions();
-        end->runAction(eng::MoveTo::create(0.3f, eng::Vec2(design.width / 2 - 50, design.height + 200)));
-    }
+    EndHoleButton::sendAway(widget("Button_end_hole"), true);
     {
         SaveTransaction save("buy +5 cards");
         profile->addGold(-int64_t{charged});
@@ -535,12 +537,7 @@ void GameLayer::msgClickAndroidReturnButtonCallBack(eng::Ref*) {
     if (!canUseBackKey) return;
     canUseBackKey = false;
     runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                         if (eng::Node* board = openBoard()) {
-                                             board->removeFromParent();
-                                             curBoard = nullptr;
-                                         } else if (LevelManager::share()->getCurPassLevel() > 0) {
-                                             btnMenuCallBack();
-                                         }
+                                         HoleBackKey::press(*this);
                                          canUseBackKey = true;
                                      })}));
 }

@@ -246,6 +246,9 @@ void GameLayer::playGiftEffect() {
     giftBoard->setPosition(convertToNodeSpace(WIN_CENTER()));
     giftBoard->setCascadeOpacityEnabled(true);
     addChild(giftBoard, kBoardDepth);
+    // A board: what lies behind it (the heap, its count) is dimmed, as behind every other board.
+    STHelper::addDarkLayer(giftBoard);
+    if (!giftBoard->getChildren().empty()) giftBoard->getChildren().back()->setLocalZOrder(-1);
 
     eng::Node* close = CSBHelper::seekNodeByName(giftBoard, "Panel_close");
     if (close) close->setVisible(false);

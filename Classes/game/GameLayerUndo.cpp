@@ -10,6 +10,7 @@
 #include "common/ScreenHelpers.h"
 #include "common/ScreenKit.h"
 #include "game/ClubBagNode.h"
+#include "game/EndHoleButton.h"
 #include "game/GameLayer.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -109,11 +110,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
     // "+5 Cards" buttons go. (The step itself tells, not lastAction, which an undo does not restore.)
     const std::vector<CardUndoData> last = undoManager.getLastOnceUndoData().getUndoData();
     if (heapCardSprites.empty() && !last.empty() && last.front().card.getMyCardArea() == CardArea::HeapArea) {
-        const eng::Size design = GET_WIN_SIZE();
-        if (eng::Node* end = widget("Button_end_hole")) {
-            end->stopAllActions();
-            end->setPosition(design.width / 2 - 50, design.height + 100);
-        }
+        EndHoleButton::sendAway(widget("Button_end_hole"), false);
         if (eng::Node* add = widget("btn_add_card_area")) {
             add->stopAllActions();
             add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));

@@ -36,7 +36,8 @@ const std::vector<HowToPlayBoard::Page>& HowToPlayBoard::pages() {
          "empty, buy five more cards with gold or end the hole."},
         {"Par and the hole score",
          "The hole score is the cards left on the table minus the hole's par: +3 is three over par, "
-         "E is even par and -2 two under. Lower is better. The par meter lights one segment for each "
+         "E is even par and -2 two under. Lower is better. A hole counts at most +5, however many "
+         "cards are left. The par meter lights one segment for each "
          "card below par + 6, and its stars mark the course score for one, two and three stars."},
         {"Great Shot",
          "Play cards in a row without drawing to fill the three Great Shot bars (6, 7 and 9 plays). "

@@ -12,12 +12,14 @@
 #include "common/Version.h"
 #include "game/GameLayer.h"
 #include "platform/AnalyticsSender.h"
+#include "platform/DesktopOpener.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/GameAnalytics.h"
 #include "pvp/PVPUtils.h"
 #include "render/WindowView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/AddressBoard.h"
 #include "ui/ExitBoard.h"
 #include "ui/HomeLayer.h"
 #include "ui/SceneFlow.h"
@@ -92,6 +94,9 @@ bool GameApp::applicationDidFinishLaunching() {
     setHomeSceneFactory([] { return HomeLayer::createScene(); });
     // On the desktop the platform's exit board is the game's own quit confirmation.
     platform::DesktopPlatform::setExitBoardHandler([] { ExitBoard::showOverRunningScene(); });
+    // An address the desktop has no program for: the player is told where to write.
+    platform::DesktopOpener::setNoHandler(
+        [](const std::string& a) { AddressBoard::showOverRunningScene(a); });
     eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : StartLayer::createScene();
     if (!first) first = eng::Scene::create();
     director->runWithScene(first);

@@ -101,8 +101,8 @@ void LevelManager::initGuideLevelTip() {
         "You can play an Ace on a King, or play a King on an Ace.",
         "Play six cards in a row to start a Great Shot.",
         "You started a Great Shot! Keep going to increase your bonus.",
-        "To keep your great shot going tap your bag.",
-        "The 8 iron is now a card. Play the 7 to cintinue your great shot.",
+        "To keep your Great Shot going, tap your bag.",
+        "The 8 iron is now a card. Play the 7 to continue your Great Shot.",
     };
     levelTips_[2] = {
         "Clear cards to fill the meter and reach Par.",

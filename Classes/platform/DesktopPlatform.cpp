@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "platform/ClientCtrl.h"
+#include "platform/DesktopOpener.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
 
@@ -132,6 +133,9 @@ void DesktopPlatform::answer(const std::string& method, const std::vector<std::s
         } else if (answers_.facebookLogin == Reply::Fail) {
             answerLater("OnFacebookLoginFail", [] { OnFacebookLoginFail(); });
         }
+    } else if (method == "urlView" || method == "mailTo") {
+        // The store page and the support mail open with the desktop's own handler.
+        DesktopOpener::open(id);
     } else if (method == "showExitGameBoard") {
         if (exitBoardHandler()) exitBoardHandler()();
     } else if (method == "showVedioAd") {

@@ -21,7 +21,12 @@ ExitBoard* ExitBoard::create() {
 
 void ExitBoard::showOverRunningScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByName("ExitBoard")) return;
+    if (!scene) return;
+    // Asked again while it is open (the back key pressed twice): the question goes away.
+    if (auto* open = dynamic_cast<ExitBoard*>(scene->getChildByName("ExitBoard"))) {
+        open->btnNoCallBack();
+        return;
+    }
     if (auto* board = create()) scene->addChild(board, kZOrder);
 }
 

@@ -11,7 +11,7 @@ public:
     static constexpr int kZOrder = 1111;
     static ExitBoard* create();
     std::string getTypeName() const override { return "ExitBoard"; }
-    // Opens the board over the running scene unless one is open there already.
+    // Opens the board over the running scene; closes it (as "No") when it is open already.
     static void showOverRunningScene();
     void btnYesCallBack();
     void btnNoCallBack();

@@ -56,7 +56,8 @@ bool GameDetailsLayer::init() {
 void GameDetailsLayer::initInfo() {
     auto* levels = LevelManager::share();
     auto* game = GameManager::share();
-    CSBHelper::setText(rootNode_, "hole_text", format("%d Hole", levels->getChooseLevelHoleNum()));
+    const int holes = levels->getChooseLevelHoleNum();
+    CSBHelper::setText(rootNode_, "hole_text", format(holes == 1 ? "%d Hole" : "%d Holes", holes));
     int stars = 0;
     if (levels->getIsCurrentGameChallenge()) {
         auto* daily = DailyChallengeManage::share();

@@ -25,6 +25,7 @@
 #include "ui/ProfileLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
+#include "ui/Sprite.h"
 #include "ui/StatisticsLayer.h"
 #include "ui/StoreResults.h"
 #include "ui/Text.h"
@@ -135,8 +136,18 @@ void HomeLayer::initInfo() {
     refreshGold();
     CSBHelper::setText(rootNode_, "star_num", std::to_string(profile->getStars()));
     CSBHelper::setText(rootNode_, "trophy_num", std::to_string(profile->getCups()));
-    if (auto* daily = kit::find<eng::Widget>(rootNode_, "Button_daily"))
-        daily->setBright(LevelManager::share()->getCurPassLevel() >= kDailyUnlockCourses);
+    // A locked Daily tab shows a padlock; it keeps its normal look, so a board dims it like the rest.
+    if (auto* daily = kit::find<eng::Widget>(rootNode_, "Button_daily")) {
+        const bool locked = LevelManager::share()->getCurPassLevel() < kDailyUnlockCourses;
+        daily->setBright(true);
+        daily->removeChildByName(kDailyLockName);
+        if (locked) {
+            auto* lock = eng::Sprite::create(kDailyLockPicture);
+            lock->setName(kDailyLockName);
+            lock->setPosition(eng::Vec2(34.f, daily->getContentSize().height / 2));
+            daily->addChild(lock, 5);
+        }
+    }
 }
 
 void HomeLayer::refreshGold() {

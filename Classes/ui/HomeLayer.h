@@ -20,6 +20,8 @@ public:
     static constexpr int kTipZ = 1111;
     static constexpr int kRequestZ = 10000;
     static constexpr int kDailyUnlockCourses = 7;
+    static constexpr const char* kDailyLockName = "img_daily_lock";
+    static constexpr const char* kDailyLockPicture = "Pic/UI/Common/icon_padlock.png";
     static constexpr int kRepairedGold = 20000;
 
     static eng::Scene* createScene();

@@ -310,6 +310,19 @@ void MainLayer::runArrowSteps(bool left) {
     runAction(action);
 }
 
+bool MainLayer::keyStep(bool forward) {
+    if (!canTouch_ || moving_ || !items_[0]) return false;
+    step(forward);  // at either end nothing moves
+    return true;
+}
+
+bool MainLayer::keyOpenCentre() {
+    eng::Node* centre = slots_[Centre];
+    if (!canTouch_ || moving_ || !centre || page_ > passed_ + 1) return false;
+    btnLevelCallBack(centre, eng::Widget::TouchEventType::ENDED);
+    return true;
+}
+
 bool MainLayer::onTouchBegan(const eng::Vec2& world) {
     if (!canTouch_ || moving_ || !items_[0]) return false;
     // The map takes the touches between the home screen's top and bottom bars only.

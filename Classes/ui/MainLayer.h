@@ -43,6 +43,11 @@ public:
     // One course forward (true) or back: the items slide one place and the next one comes in.
     void step(bool forward);
 
+    // The desktop's keys and mouse wheel: one course at a time (the arrows keep their six), and
+    // Enter opens the centre course when it is open to play. False when the map takes no input now.
+    bool keyStep(bool forward);
+    bool keyOpenCentre();
+
     int getPage() const { return page_; }
     int getLastCourse() const { return lastCourse_; }
     bool getCanTouch() const { return canTouch_; }

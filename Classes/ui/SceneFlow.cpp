@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/ExitBoard.h"
+#include "ui/HolePauseBoard.h"
 #include "ui/HomeLayer.h"
 #include "ui/ScoreLayer.h"
 #include "ui/SettingLayer.h"
@@ -59,4 +61,25 @@ eng::Node* createShopBoard(bool clubs) {
 
 eng::Node* createSettingBoard() {
     return SettingLayer::create();
+}
+
+eng::Node* createHolePauseBoard(std::function<void()> openSettings, std::function<void()> openRules) {
+    return HolePauseBoard::create(std::move(openSettings), std::move(openRules));
+}
+
+const char* holePauseBoardName() {
+    return HolePauseBoard::kName;
+}
+
+bool closeBoardAsItsOwn(eng::Node* board) {
+    if (auto* tip = dynamic_cast<TipBoard*>(board)) {
+        tip->btnCloseCallBack(nullptr);  // as its own close button: reports and touch back
+    } else if (auto* quit = dynamic_cast<ExitBoard*>(board)) {
+        quit->btnNoCallBack();
+    } else if (auto* pause = dynamic_cast<HolePauseBoard*>(board)) {
+        pause->close();
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -31,6 +31,13 @@ eng::Node* createTipBoard(TipType type);
 eng::Node* createScoreBoard();
 eng::Node* createShopBoard(bool clubs);
 eng::Node* createSettingBoard();
+// The pause board of a hole with no menu (its two buttons open the settings and the rules), and
+// the node name it carries.
+eng::Node* createHolePauseBoard(std::function<void()> openSettings, std::function<void()> openRules);
+const char* holePauseBoardName();
+// Closes a board made here (a message board, the exit board, the pause board) as its own close
+// button does; false, with nothing done, for any other node.
+bool closeBoardAsItsOwn(eng::Node* board);
 
 // The store's reports go to the screen that shows the purchase (ui/StoreResults.h has the rest).
 namespace StoreResults {

@@ -1,5 +1,6 @@
 #include "ui/ScoreLayer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include "base/UserDefault.h"
 #include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
+#include "common/HoleScoreText.h"
+#include "common/STHelper.h"
+#include "common/ScreenHelpers.h"
 #include "common/ScreenKit.h"
 #include "common/TableColumns.h"
 #include "common/Version.h"
@@ -202,15 +206,12 @@ void ScoreLayer::initInfo() {
             }
         } else if (i == p && !afterHole_) {
             // The hole in progress, from the cards still on the table.
+            // The hole in play counts as the finished ones do: at most +5.
             const int left = game->getCurLevelTempRemainCard();
             setText(row, "cards_text", format("%d", left), kInProgress);
-            const int d = pars[i] - left;
-            if (d > 0)
-                setText(row, "score_text", format("-%d", d), kInProgress);
-            else if (d < 0)
-                setText(row, "score_text", format("+%d", -d), kInProgress);
-            else
-                setText(row, "score_text", "E", kInProgress);
+            const int d = HoleScoreText::counted(left, pars[i]);
+            setText(row, "score_text", d == 0 ? std::string("E") : format(d > 0 ? "+%d" : "%d", d),
+                    kInProgress);
         } else {
             CSBHelper::setChildVisible(row, "cards_text", false);
             CSBHelper::setChildVisible(row, "score_text", false);
@@ -226,7 +227,7 @@ void ScoreLayer::initInfo() {
     const int s = courseScore_;
     if (s < 0) {
         setText(rootNode_, "course_score_text", format("%d", s), kUnderPar);
-        setText(rootNode_, "the_hole_result", format("%d Under Par", s), kUnderPar);
+        setText(rootNode_, "the_hole_result", format("%d Under Par", -s), kUnderPar);
     } else if (s == 0) {
         setText(rootNode_, "course_score_text", "E", kEven);
         setText(rootNode_, "the_hole_result", "Even Par", kEven);
@@ -262,10 +263,15 @@ void ScoreLayer::initInfo() {
                 w->setPositionX(w->getPositionX() + shift);
     }
 
-    if (p < 1)
+    if (!afterHole_) {
+        // Over a hole still in play: that hole is in play, and the verdict is of the holes done.
+        setText(rootNode_, "hole_complete_text", format("Hole %d of %d in play", std::min(p + 1, n), n));
+        if (p < 1) setText(rootNode_, "the_hole_result", "No hole finished yet", kEven);
+    } else if (p < 1) {
         setText(rootNode_, "hole_complete_text", format("Hole 1 of %d Complete!", n));
-    else
+    } else {
         setText(rootNode_, "hole_complete_text", format("Hole %d of %d Complete!", p, n));
+    }
     setText(rootNode_, "total_hole", format("/%d", n));
 
     initStar();

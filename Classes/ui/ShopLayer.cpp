@@ -60,6 +60,12 @@ bool ShopLayer::initWith(bool clubs) {
         this, [this](eng::Ref* o) { updateGoldCallBack(o); }, "msgUpdateShopGold");
     nc->addObserver(
         this, [this](eng::Ref* o) { msgWatchAdCallBack(o); }, "msgWatchAdSuccess");
+    // Golden clubs bought while the shop is open: the screen credits them a tenth of a second
+    // after the report, the count follows.
+    nc->addObserver(
+        this,
+        [this](eng::Ref*) { scheduleOnce([this](float) { refreshClubsOwned(); }, 0.2f, "clubs_owned"); },
+        "msgConsumeSuccess");
     showTab(clubs, clubs);
     return true;
 }
@@ -90,8 +96,10 @@ void ShopLayer::showTab(bool clubs, bool setPictures) {
 void ShopLayer::fillList(bool clubs) {
     auto* list = kit::find<eng::ListView>(rootNode_, "ListView_1");
     auto* model = kit::find<eng::Widget>(rootNode_, clubs ? "iron_item" : "gold_item");
-    // The gold total belongs to the gold tab only.
+    // The gold total belongs to the gold tab only; the clubs tab shows the golden clubs owned.
     CSBHelper::setChildVisible(rootNode_, "gold_panel", !clubs);
+    CSBHelper::setChildVisible(rootNode_, "club_panel", clubs);
+    refreshClubsOwned();
     if (!list || !model) {
         ENG_LOGE(kTag, "%s has no list or no item model: the shop shows no rows", kLayoutFile);
         return;
@@ -168,6 +176,7 @@ void ShopLayer::msgWatchAdCallBack(eng::Ref*) {
         saveGameProgress();
         save.commit();
         playGainAnimation(amount);
+        showVideoPaid("+" + std::to_string(amount));
         eng::NotificationCenter::getInstance()->postNotification("msgUpdateHomeGold");
     } else {
         profile->addGoldIron(shop->getClubNum(0));
@@ -177,7 +186,29 @@ void ShopLayer::msgWatchAdCallBack(eng::Ref*) {
         saveGameProgress();
         save.commit();
         eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
+        refreshClubsOwned();
+        showVideoPaid("+" + std::to_string(shop->getClubNum(0)));
     }
+}
+
+void ShopLayer::refreshClubsOwned() {
+    CSBHelper::setText(rootNode_, "club_owned_num",
+                       std::to_string(ProfileManager::share()->getGoldIronNum()));
+}
+
+void ShopLayer::showVideoPaid(const std::string& what) {
+    // The free row says what the video paid, for a moment, then offers itself again.
+    eng::Node* list = CSBHelper::seekNodeByName(rootNode_, "ListView_1");
+    eng::Node* row =
+        list ? CSBHelper::seekNodeByName(list, clubTab_ ? "iron_item_0" : "gold_item_0") : nullptr;
+    if (!row) return;
+    CSBHelper::setText(row, "price", what);
+    row->stopActionByTag(kPaidTag);
+    auto* back =
+        eng::Sequence::create({eng::DelayTime::create(kPaidShowTime),
+                               eng::CallFunc::create([row] { CSBHelper::setText(row, "price", "FREE"); })});
+    back->setTag(kPaidTag);
+    row->runAction(back);
 }
 
 void ShopLayer::updateGoldCallBack(eng::Ref*) {

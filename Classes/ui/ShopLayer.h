@@ -19,6 +19,8 @@ public:
     static constexpr const char* kTab = "Pic/Ui/Temp/shop/btn_shop_green.png";
     static constexpr float kGainTime = 1.0f;
     static constexpr int kTipZ = 1111;
+    // How long the free row shows what its video paid.
+    static constexpr float kPaidShowTime = 2.5f;
 
     // The board on the clubs tab when `clubs`, else on the gold tab.
     static ShopLayer* create(bool clubs);
@@ -49,6 +51,9 @@ private:
     bool initWith(bool clubs);
     void fillList(bool clubs);
     void playGainAnimation(int amount);
+    void refreshClubsOwned();
+    void showVideoPaid(const std::string& what);
+    static constexpr int kPaidTag = 0x9a1d;
 
     eng::Node* rootNode_ = nullptr;
     bool clubTab_ = false;

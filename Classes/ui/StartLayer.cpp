@@ -12,6 +12,7 @@
 #include "event/NotificationCenter.h"
 #include "manager/ProfileManager.h"
 #include "platform/ClientCtrl.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
@@ -60,6 +61,7 @@ bool StartLayer::init() {
 
     kit::onClick(rootNode_, "Button_play_0", [this] { btnPlayCallBack(); });
     kit::onClick(rootNode_, "Button_facebook", [this] { btnFacebookCallBack(); });
+    if (platform::DesktopPlatform::active()) showFacebookUnavailable();
 
     auto* nc = eng::NotificationCenter::getInstance();
     nc->addObserver(
@@ -77,6 +79,22 @@ bool StartLayer::init() {
     timeRequestOut_ = true;
     requestServerTime();
     return true;
+}
+
+void StartLayer::showFacebookUnavailable() {
+    // The desktop has no Facebook: the button stays (a tap says it failed, as before), dimmed, and
+    // the player reads why before trying. Both buttons move up to make room for the line.
+    auto* fb = kit::find<eng::Widget>(rootNode_, "Button_facebook");
+    if (!fb) return;
+    for (const char* name : {"Button_play_0", "Button_facebook"})
+        if (eng::Node* b = CSBHelper::seekNodeByName(rootNode_, name))
+            b->setPositionY(b->getPositionY() + 18.f);
+    fb->setBright(false);
+    auto* note = eng::Text::create(kFacebookUnavailable, "", 20);
+    note->setName("Text_facebook_note");
+    note->setTextColor(eng::Color4B(235, 240, 225, 255));
+    note->setPosition(eng::Vec2(fb->getPositionX(), fb->getBoundingBox().getMinY() - 16.f));
+    fb->getParent()->addChild(note, fb->getLocalZOrder());
 }
 
 NetTime* StartLayer::addRequestNode() {

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kLayoutFile = "Csb/Land/Phone/StartLayer.csb";
     static constexpr int kTipZ = 1111;
     static constexpr int kRequestZ = 10000;
+    // Under the Facebook button where the platform side has no Facebook (the desktop).
+    static constexpr const char* kFacebookUnavailable = "Not available on this computer";
 
     static eng::Scene* createScene();
     static StartLayer* create();
@@ -42,6 +44,7 @@ public:
 
 private:
     void requestServerTime();
+    void showFacebookUnavailable();
     // Guest play or sign-in chosen while the time request is out: the device time, no more wait.
     void leaveTimeRequest();
     NetTime* addRequestNode();

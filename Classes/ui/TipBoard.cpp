@@ -43,7 +43,7 @@ const char* TipBoard::textFor(TipType type) {
         case TipType::VideoNotReady:
             return "Video is not ready.";
         case TipType::FeatureLocked:
-            return "Available in level 7.";
+            return "Available after course 7.";
         case TipType::BuyUndo:
             return "You will spend 200 gold to buy this.";
         case TipType::ExitGame:

@@ -28,6 +28,10 @@ public:
     // False while its next step changes nothing on screen (a timeline resting between two equal
     // keyframes, or paused): the director then draws no new frame for it.
     virtual bool changesPicture() const { return true; }
+    // Seconds until a step would next change anything: 0 (every frame) for most actions; an
+    // action stepped at a slower rate says when its next step is due, and a loop with nothing
+    // else to do may sleep until then.
+    virtual double secondsUntilChange() const { return 0; }
 
     Node* getTarget() const { return target_; }
     void setTarget(Node* t) { target_ = t; }

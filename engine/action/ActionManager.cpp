@@ -1,6 +1,7 @@
 #include "action/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "scene/Node.h"
 
@@ -96,6 +97,15 @@ size_t ActionManager::getNumberOfActiveActions() const {
             n += static_cast<size_t>(
                 std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }));
     return n;
+}
+
+double ActionManager::secondsUntilNextChange() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& [t, e] : targets_)
+        if (!e.paused)
+            for (Action* a : e.actions)
+                if (a) next = std::min(next, a->secondsUntilChange());
+    return next;
 }
 
 bool ActionManager::hasPictureChangingActions() const {

@@ -21,6 +21,9 @@ public:
     size_t getNumberOfActiveActions() const;
     // Whether an action that is not paused will change what is on screen at its next step.
     bool hasPictureChangingActions() const;
+    // Seconds until the first active action's next step changes anything (0: one steps every
+    // frame; infinity: none is active).
+    double secondsUntilNextChange() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void removeAll();

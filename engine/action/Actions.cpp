@@ -707,6 +707,53 @@ Repeat* Repeat::reverse() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// StepRate
+
+StepRate* StepRate::create(Action* action, float stepsPerSecond) {
+    return action && stepsPerSecond > 0.f ? createRef<StepRate>(action, stepsPerSecond) : nullptr;
+}
+
+bool StepRate::init(Action* action, float stepsPerSecond) {
+    inner_ = action;
+    inner_->retain();
+    interval_ = 1.0 / static_cast<double>(stepsPerSecond);
+    return true;
+}
+
+StepRate::~StepRate() {
+    if (inner_) inner_->release();
+}
+
+void StepRate::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    gathered_ = 0;
+    inner_->startWithTarget(target);
+}
+
+void StepRate::stop() {
+    if (target_) inner_->stop();
+    Action::stop();
+}
+
+void StepRate::step(float dt) {
+    if (!target_) return;
+    gathered_ += static_cast<double>(dt);
+    if (gathered_ + 1e-4 < interval_) return;
+    const auto due = static_cast<float>(gathered_);
+    gathered_ = 0;
+    inner_->step(due);
+}
+
+double StepRate::secondsUntilChange() const {
+    return std::max(0.0, interval_ - gathered_);
+}
+
+StepRate* StepRate::clone() const {
+    Action* inner = inner_->clone();
+    return create(inner, static_cast<float>(1.0 / interval_));
+}
+
+// ---------------------------------------------------------------------------------------------
 // RepeatForever
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {

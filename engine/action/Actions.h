@@ -369,6 +369,29 @@ private:
     ActionInterval* inner_ = nullptr;  // retained
 };
 
+// Runs its action at most `stepsPerSecond` times a second, each step by the time gathered since
+// the last one (the action keeps its timing, only coarser): a slow, endless effect (a blinking
+// highlight) then asks for a few frames a second instead of every frame.
+class StepRate : public Action {
+public:
+    static StepRate* create(Action* action, float stepsPerSecond);
+    bool init(Action* action, float stepsPerSecond);
+    ~StepRate() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    bool isDone() const override { return inner_->isDone(); }
+    void step(float dt) override;
+    double secondsUntilChange() const override;
+    StepRate* clone() const override;
+    Action* getInnerAction() const { return inner_; }
+    std::string getTypeName() const override { return "StepRate"; }
+
+private:
+    Action* inner_ = nullptr;  // retained
+    double interval_ = 0;
+    double gathered_ = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Instant actions
 

@@ -10,6 +10,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 
 namespace eng {
 namespace {
@@ -47,8 +48,37 @@ bool Audio::init(bool silent) {
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, Channel{});
     for (int i = 0; i < kChannels; ++i) applyVolume(i);
+    // The mixer does not say which device it opened: the one device playing is it.
+    for (SDL_AudioDeviceID id = 1; id < 64 && !deviceId_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) deviceId_ = id;
+    Mix_ChannelFinished(&Audio::channelDone);
     ENG_LOGI(kTag, "audio device open");
+    park();
     return true;
+}
+
+void Audio::park() {
+    if (!deviceOpen_ || !deviceId_ || parked_) return;
+    SDL_PauseAudioDevice(deviceId_, 1);
+    // The device thread takes this lock before each buffer: held, it keeps the thread asleep.
+    SDL_LockAudioDevice(deviceId_);
+    parked_ = true;
+}
+
+void Audio::unpark() {
+    if (!parked_) return;
+    parked_ = false;
+    SDL_UnlockAudioDevice(deviceId_);
+    SDL_PauseAudioDevice(deviceId_, 0);
+}
+
+void Audio::parkIfSilent() {
+    if (deviceOpen_ && Mix_Playing(-1) == 0) park();
+}
+
+void Audio::channelDone(int) {
+    // On the device's thread (or inside a halt on the main one): the check waits for the main thread.
+    MainThreadQueue::instance().post([] { getInstance()->parkIfSilent(); });
 }
 
 void Audio::freeChunks() {
@@ -60,6 +90,8 @@ void Audio::freeChunks() {
 
 void Audio::shutdown() {
     if (deviceOpen_) {
+        unpark();  // closing waits for the device thread, which must not wait for the lock
+        Mix_ChannelFinished(nullptr);
         Mix_HaltChannel(-1);
         freeChunks();
         Mix_CloseAudio();
@@ -68,6 +100,7 @@ void Audio::shutdown() {
     if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixInitFlags_ = 0;
     sdlAudioStarted_ = deviceOpen_ = initialised_ = false;
+    deviceId_ = 0;
     channels_.clear();
     checked_.clear();
     reported_.clear();
@@ -169,10 +202,12 @@ int Audio::playEffect(const std::string& path, bool loop, float pitch, float pan
     if (!chunk) return -1;
     if (!std::isfinite(pitch)) pitch = 1.0f;
     chunk = pitchedChunk(chunk, full, std::clamp(pitch, 0.25f, 4.0f));
+    unpark();
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channels_.size())) {
         ENG_LOGW(kTag, "no free channel for %s", path.c_str());
         if (channel >= 0) Mix_HaltChannel(channel);
+        parkIfSilent();
         return -1;
     }
     int id = nextId_++;

@@ -6,6 +6,11 @@
 // and plays nothing but still checks that the file exists, hands out effect ids and records the
 // request, so tests can see which sounds the game asked for. A missing or undecodable file is
 // logged once, naming it, and playEffect answers -1. Main thread only.
+//
+// While nothing plays the device is paused and its thread parked (it waits on the device's lock,
+// so it neither wakes nor writes silence); the next effect takes it back before it is mixed, so
+// it starts with the device's usual latency. The end of the last effect parks it again, on the
+// main thread (through MainThreadQueue).
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -27,6 +32,8 @@ public:
     bool init(bool silent);
     void shutdown();
     bool isSilent() const { return !deviceOpen_; }
+    // The open device is paused with its thread parked (nothing plays).
+    bool isParked() const { return parked_; }
 
     // An effect id (> 0), or -1 when the file is missing or cannot be played. pitch scales the
     // playback speed (0.25 to 4), pan runs from -1 (left) to 1 (right), gain scales the volume.
@@ -62,10 +69,16 @@ private:
     void applyVolume(int channel);
     void reportOnce(const std::string& name, const std::string& message);
     void freeChunks();
+    void park();
+    void unpark();
+    void parkIfSilent();
+    static void channelDone(int channel);
 
     bool initialised_ = false;
     bool deviceOpen_ = false;
     bool sdlAudioStarted_ = false;
+    unsigned deviceId_ = 0;  // the mixer's device
+    bool parked_ = false;
     int mixInitFlags_ = 0;
     float volume_ = 1.0f;
     int nextId_ = 1;

@@ -120,6 +120,14 @@ struct AffineTransform {
     static AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Clockwise rotation by `degrees` (the on-screen convention of the node tree).
     static AffineTransform rotate(float degrees) {
+        // Whole quarter turns are exact: a node that has spun to 2160 degrees stands upright,
+        // not a hair off it (which tilts a wide board by a pixel across its width).
+        float d = std::fmod(degrees, 360.f);
+        if (d < 0) d += 360.f;
+        if (d == 0.f) return {1, 0, 0, 1, 0, 0};
+        if (d == 90.f) return {0, -1, 1, 0, 0, 0};
+        if (d == 180.f) return {-1, 0, 0, -1, 0, 0};
+        if (d == 270.f) return {0, 1, -1, 0, 0, 0};
         float r = -degrees * 3.14159265358979f / 180.f;
         float cs = std::cos(r), sn = std::sin(r);
         return {cs, sn, -sn, cs, 0, 0};

@@ -43,6 +43,10 @@ bool parseKeyName(const std::string& text, KeyPress& out) {
         press.key = keys::Tab;
     } else if (s == "back") {
         press.key = keys::Back;
+    } else if (s == "left" || s == "right" || s == "up" || s == "down") {
+        press.key = s == "left" ? keys::Left : s == "right" ? keys::Right : s == "up" ? keys::Up : keys::Down;
+    } else if (s == "wheelup" || s == "wheeldown") {
+        press.key = s == "wheelup" ? keys::WheelUp : keys::WheelDown;
     } else if (s.size() >= 2 && s.size() <= 3 && s[0] == 'f' &&
                std::all_of(s.begin() + 1, s.end(), ::isdigit)) {
         const int n = std::stoi(s.substr(1));

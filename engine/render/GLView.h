@@ -21,8 +21,12 @@ constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27, Space = ' ';
 constexpr int F1 = 0x10001;  // F1 .. F12 are F1 + 0 .. F1 + 11
 constexpr int F11 = F1 + 10;
 constexpr int Back = 0x10100;  // the platform's back button
+constexpr int Left = 0x10200, Right = 0x10201, Up = 0x10202, Down = 0x10203;
+// A notch of the mouse wheel comes as a press of one of these (never repeated).
+constexpr int WheelUp = 0x10300, WheelDown = 0x10301;
 }  // namespace keys
-// A key written as text: "ctrl+z", "space", "escape", "f11", "shift+a", "back", ... (names are
+// A key written as text: "ctrl+z", "space", "escape", "f11", "shift+a", "back", "left",
+// "wheelup", ... (names are
 // case-blind; modifiers ctrl, shift and alt before a '+'). False for a name it does not know.
 bool parseKeyName(const std::string& text, KeyPress& out);
 

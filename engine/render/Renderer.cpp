@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/Log.h"
 #include "render/SoftwareRaster.h"
@@ -86,6 +88,14 @@ Renderer::~Renderer() {
     uploads_.clear();
     if (white_) SDL_DestroyTexture(white_);
     if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
+    if (base_) SDL_FreeSurface(base_);
+}
+
+void Renderer::releaseCaches() {
+    if (base_) SDL_FreeSurface(base_);
+    base_ = nullptr;
+    baseValid_ = false;
+    baseLen_ = 0;
 }
 
 void Renderer::textureDestroyed(const Texture* tex) {
@@ -160,6 +170,16 @@ SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale)
         }
     }
     return tex->getSurface();
+}
+
+void Renderer::prepare(Texture* tex) {
+    if (!tex) return;
+    float scale = 1.f;
+    if (renderer_)
+        gpuTexture(tex, scale);
+    else
+        levelFor(tex, box_.scale, scale);
+    tex->isOpaque();  // found on first use: a scan of every pixel
 }
 
 SDL_Texture* Renderer::gpuTexture(Texture* tex, float& scale) {
@@ -365,6 +385,7 @@ void Renderer::endFrame() {
         return;
     }
     findDirty();
+    updateBase();
     redrawDirty();
     last_.swap(frame_);
     frame_.clear();
@@ -480,12 +501,57 @@ void Renderer::rasterise(const Recorded& q, const int clip[4]) {
                      q.tint, q.blend, q.opaque);
 }
 
+// The layer of the quads at the bottom of the frame that stay the same: kept while they do, made
+// when the same first quads have stayed put for two frames in a row while some above them
+// changed (an animation over a still table), so that a one-off change does not pay for it.
+void Renderer::updateBase() {
+    size_t prefix = 0;
+    const size_t n = std::min(frame_.size(), last_.size());
+    while (prefix < n && frame_[prefix].sameAs(last_[prefix])) ++prefix;
+    const size_t before = lastPrefix_;
+    lastPrefix_ = prefix;
+    if (base_ &&
+        (base_->w != outW_ || base_->h != outH_ || base_->format->format != surface_->format->format))
+        releaseCaches();
+    if (wholeDirty_ || (baseValid_ && prefix < baseLen_)) baseValid_ = false;  // something in it changed
+    // Made again when the still part has grown to twice what the layer holds (cards that came
+    // to rest on the table): at most a few times in an animation.
+    const bool grown = baseValid_ && prefix >= 2 * baseLen_;
+    if ((baseValid_ && !grown) || dirty_.empty() || prefix == 0 || prefix != before ||
+        prefix == frame_.size())
+        return;
+    if (!base_) {
+        base_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, surface_->format->format);
+        if (!base_) return;
+    }
+    SDL_FillRect(base_, nullptr, SDL_MapRGBA(base_->format, clear_.r, clear_.g, clear_.b, clear_.a));
+    for (size_t k = 0; k < prefix; ++k) {
+        const Recorded& q = frame_[k];
+        raster::drawQuad(base_, raster::PixelRect{q.clip[0], q.clip[1], q.clip[2], q.clip[3]}, q.pixels,
+                         q.src, q.px, q.tint, q.blend, q.opaque);
+    }
+    baseLen_ = prefix;
+    baseValid_ = true;
+}
+
 void Renderer::redrawDirty() {
     const Uint32 clear = SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a);
+    const size_t from = baseValid_ ? baseLen_ : 0;
     for (const SDL_Rect& d : dirty_) {
-        SDL_FillRect(surface_, &d, clear);
+        if (baseValid_) {
+            // The still layer's pixels, then only the quads above it.
+            for (int y = d.y; y < d.y + d.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface_->pixels) +
+                                static_cast<ptrdiff_t>(y) * surface_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
+                            static_cast<const uint8_t*>(base_->pixels) +
+                                static_cast<ptrdiff_t>(y) * base_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
+                            static_cast<size_t>(d.w) * 4);
+        } else {
+            SDL_FillRect(surface_, &d, clear);
+        }
         const int rx0 = d.x, ry0 = d.y, rx1 = d.x + d.w, ry1 = d.y + d.h;
-        for (const Recorded& q : frame_) {
+        for (size_t k = from; k < frame_.size(); ++k) {
+            const Recorded& q = frame_[k];
             if (q.bounds[2] <= rx0 || q.bounds[0] >= rx1 || q.bounds[3] <= ry0 || q.bounds[1] >= ry1)
                 continue;
             const int clip[4] = {std::max(q.clip[0], rx0), std::max(q.clip[1], ry0), std::min(q.clip[2], rx1),

@@ -66,6 +66,12 @@ public:
     void setTargetSurface(SDL_Surface* target);
     // A retained renderer draws the whole output at the next frame (after an expose, say).
     void invalidate() { wholeDirty_ = true; }
+    // A retained renderer keeps the quads at the bottom of the frame that stay the same while
+    // others above them change (the table under moving cards) drawn once in a layer of its own:
+    // the parts drawn again start from that layer and draw only the quads above it. These say
+    // how many quads the layer holds (0: none) and free it (it is made again when it pays).
+    size_t cachedBaseQuads() const { return baseValid_ ? baseLen_ : 0; }
+    void releaseCaches();
     bool isRetained() const { return retained_; }
     // After endFrame of a retained renderer: the output rectangles (pixels) drawn again in it;
     // empty when the frame showed what the last one did. The whole output for the others.
@@ -75,6 +81,10 @@ public:
     const Letterbox& letterbox() const { return box_; }
     Vec2 designToPixel(const Vec2& p) const { return box_.designToPixel(p); }
     Vec2 pixelToDesign(const Vec2& px) const { return box_.pixelToDesign(px); }
+
+    // Makes now what drawing the picture at the output's scale would make on first use (its
+    // half-size pixels, or its upload), so that the first frame showing it does not.
+    void prepare(Texture* tex);
 
     // Clears the whole output and resets clipping.
     void beginFrame(const Color4B& clear);
@@ -138,7 +148,12 @@ private:
     };
     void rasterise(const Recorded& q, const int clip[4]);
     void findDirty();
+    void updateBase();
     void redrawDirty();
+    SDL_Surface* base_ = nullptr;  // the output with only the first baseLen_ quads drawn
+    size_t baseLen_ = 0;
+    bool baseValid_ = false;
+    size_t lastPrefix_ = 0;  // quads at the start of the last frame the same as the frame before
     bool retained_ = false;
     bool wholeDirty_ = true;
     Color4B clear_;

@@ -9,10 +9,29 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GOLF_RASTER_AVX2 1
+#endif
 
 namespace eng::raster {
 
 namespace {
+
+// Pixels a vector row handles at a time: 1 (none), 4 (SSE2) or 8 (AVX2, where the processor
+// has it).
+int maxVectorWidth() {
+#if defined(GOLF_RASTER_AVX2)
+    static const int width = __builtin_cpu_supports("avx2") ? 8 : 4;
+    return width;
+#elif defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+int gVectorWidth = maxVectorWidth();
+bool gVectorRows = gVectorWidth > 1;
 
 // x / 255 rounded, for x in 0..255*255.
 inline uint32_t div255(uint32_t x) {
@@ -38,7 +57,9 @@ struct Source {
 
 // A texel coordinate in 16.16 fixed point (upright rows step their column in it).
 inline int64_t toFixed(float v) {
-    return static_cast<int64_t>(std::llround(static_cast<double>(v) * 65536.0));
+    // Rounded half away from zero, as llround does, without its library call (rows call it).
+    const double x = std::clamp(static_cast<double>(v) * 65536.0, -4.0e18, 4.0e18);
+    return static_cast<int64_t>(x >= 0 ? x + 0.5 : x - 0.5);
 }
 
 // The texel row an upright row of pixels reads.
@@ -96,15 +117,15 @@ inline void store32(uint8_t* p, uint32_t v) {
 
 enum Tint { kNoTint, kFadeOnly, kColour };
 
-// Red and blue swapped: a picture's RGBA pixel as the BGRA pixel of a target in that order.
+// Red and blue swapped: a picture's pixel as the pixel of a target kept in the other order.
 inline uint32_t swapRedBlue(uint32_t px) {
     return (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
 }
 
 // One row of pixels. kUpright: the row reads a single texel row (no turn), fetched once.
-// kBgra: the target stores blue first. Texel i of the row is sampled at (tx + i*dtx, ty + i*dty)
-// from the row's unclipped start, so that a row drawn in pieces (clipped to parts of the
-// target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
+// kBgra: the target keeps red and blue the other way round from the picture. Texel i of the row is sampled at
+// (tx + i*dtx, ty + i*dty) from the row's unclipped start, so that a row drawn in pieces (clipped to parts of
+// the target) gives the same pixels as the whole row: `first` is the index of the first pixel drawn.
 template <bool kTextured, bool kAdditive, int kTint, bool kUpright, bool kBgra>
 void fillRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float dty,
              const Color4B& tint) {
@@ -179,7 +200,7 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
         } else {
             int i = 0;
 #if defined(__SSE2__)
-            for (; i + 4 <= count; i += 4) {
+            for (; gVectorRows && i + 4 <= count; i += 4) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
             }
@@ -192,7 +213,7 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
     // Scaled: where the first and last texels of the row lie in the source rectangle, all do
     // (the column moves one way), and four are gathered and stored at a time.
     const int64_t last = start + (count - 1) * fdx;
-    if ((start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
+    if (gVectorRows && (start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
         (last >> 16) <= s.maxX) {
 #if defined(__SSE2__)
         for (int64_t f = start; i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -208,6 +229,51 @@ void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, floa
         out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
     }
 }
+
+#if defined(GOLF_RASTER_AVX2)
+// Eight pixels at a time of a run of texels at one a pixel, over the target: the arithmetic of
+// the four-pixel rows below, twice as wide. Returns how many pixels it drew (a multiple of 8).
+template <int kTint, bool kBgra>
+__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run, int count, uint32_t ta) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i fade = _mm256_set1_epi32(static_cast<int>(ta));
+    const __m256i opaque = _mm256_set1_epi32(0xFF);
+    const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+        __m256i a = _mm256_srli_epi32(px, 24);
+        if constexpr (kTint == kFadeOnly) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, fade), 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        if constexpr (kBgra)
+            px = _mm256_or_si256(_mm256_and_si256(px, ag),
+                                 _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(px, 16), low),
+                                                 _mm256_slli_epi32(_mm256_and_si256(px, low), 16)));
+        if (kTint == kNoTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+            continue;
+        }
+        __m256i w = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+        w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i wLo = _mm256_unpacklo_epi32(w, w), wHi = _mm256_unpackhi_epi32(w, w);
+        const __m256i src = _mm256_or_si256(px, alphaByte);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const __m256i lo16 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), wLo),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, wLo))),
+            8);
+        const __m256i hi16 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), wHi),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, wHi))),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo16, hi16));
+    }
+    return i;
+}
+#endif
 
 // A row of a picture along one texel row, faded or not, blended over the target (the common
 // case: cards and panels): integer stepping, and four pixels at a time where the processor has
@@ -252,8 +318,14 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
     // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
     // pixels' size): four texels loaded at once, their alphas worked out side by side, and runs
     // of four fully clear or fully opaque pixels skipped or copied.
-    if (fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
+    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
         const uint32_t* run = in + (f >> 16);
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8) {
+            i = blendRun8<kTint, kBgra>(out, run, count, ta);
+            f += i * fdx;
+        }
+#endif
         const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
         const __m128i opaque = _mm_set1_epi32(0xFF);
         for (; i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -272,7 +344,7 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
         }
     }
     const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
-    for (; i + 4 <= count; i += 4, f += 4 * fdx) {
+    for (; gVectorRows && i + 4 <= count; i += 4, f += 4 * fdx) {
         uint32_t a0, a1, a2, a3;
         const uint32_t p0 = texel(f, a0), p1 = texel(f + fdx, a1), p2 = texel(f + 2 * fdx, a2),
                        p3 = texel(f + 3 * fdx, a3);
@@ -338,6 +410,16 @@ int toPixel(float v, int lo, int hi) {
 }
 }  // namespace
 
+int setVectorWidth(int pixels) {
+    gVectorWidth = std::clamp(pixels <= 1 ? 1 : pixels < 8 ? 4 : 8, 1, maxVectorWidth());
+    gVectorRows = gVectorWidth > 1;
+    return gVectorWidth;
+}
+
+int vectorWidth() {
+    return gVectorWidth;
+}
+
 bool isBgra(const SDL_Surface* target) {
     const uint32_t f = target->format->format;
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
@@ -387,15 +469,38 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
     const int tintKind = !white ? kColour : (tint.a == 255 ? kNoTint : kFadeOnly);
     // Rows that run along texel rows (no turn) read one texel row each.
     const bool upright = std::fabs(vx * sh) < 1e-7f;
-    const bool bgra = isBgra(target);
+    // Channels are swapped only for a picture kept in the other order than the target's.
+    const bool targetBgra = isBgra(target);
+    const bool bgra = picture && targetBgra != isBgra(picture);
     const bool copy = picture && opaque && upright && tintKind == kNoTint && blend == BlendMode::Alpha;
     const RowFn row =
         copy ? (bgra ? copyRow<true> : copyRow<false>)
              : pickRow(picture != nullptr, blend == BlendMode::Additive, tintKind, upright, bgra);
-    // A solid colour is handed over in the target's order.
-    const Color4B colour = bgra && !picture ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
+    // The tint in the order of the picture's bytes; a solid colour in the target's.
+    const bool tintBgra = picture ? isBgra(picture) : targetBgra;
+    const Color4B colour = tintBgra ? Color4B(tint.b, tint.g, tint.r, tint.a) : tint;
     auto* base = static_cast<uint8_t*>(target->pixels);
 
+    // An upright quad's rows all span the same pixels and read the same columns: worked out once,
+    // with the same arithmetic as for any row (u does not depend on y, v not on x).
+    if (uy == 0.f && vx == 0.f) {
+        const float ua = -(ux * o.x);
+        float lo = minX - 1.f, hi = maxX + 1.f;
+        if (!unitInterval(ua, ux, lo, hi)) return;
+        const int xs = toPixel(std::ceil(lo - 0.5f), -kFar, kFar);
+        const int x0 = std::clamp(xs, clip.x0, clip.x1);
+        const int x1 = toPixel(std::ceil(hi - 0.5f), clip.x0, clip.x1);
+        if (x0 >= x1) return;
+        const float tx = sx0 + (ua + ux * (static_cast<float>(xs) + 0.5f)) * sw;
+        uint8_t* at = base + static_cast<ptrdiff_t>(x0) * 4;
+        for (int y = y0; y < y1; ++y) {
+            const float va = vy * (static_cast<float>(y) + 0.5f - o.y);
+            if (!(va >= 0.f && va < 1.f)) continue;
+            row(at + static_cast<ptrdiff_t>(y) * target->pitch, x0 - xs, x1 - x0, s, tx, sy1 - va * sh,
+                ux * sw, 0.f, colour);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f - o.y;
         // u and v along this row as functions of the pixel centre's x.

@@ -31,15 +31,31 @@ bool isTruncatedJpeg(const std::vector<uint8_t>& d) {
     return !(end >= 2 && d[end - 2] == 0xFF && d[end - 1] == 0xD9);
 }
 
+uint32_t& picturesFormat() {
+    static uint32_t format = SDL_PIXELFORMAT_RGBA32;
+    return format;
+}
+
+// The surface in the pictures' format (converted once, here).
 SDL_Surface* toRGBA(SDL_Surface* surface) {
     if (!surface) return nullptr;
-    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface->format->format == picturesFormat()) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, picturesFormat(), 0);
     SDL_FreeSurface(surface);
     return converted;
 }
 
 }  // namespace
+
+bool Texture::setPixelFormat(uint32_t sdlFormat) {
+    if (sdlFormat != SDL_PIXELFORMAT_RGBA32 && sdlFormat != SDL_PIXELFORMAT_BGRA32) return false;
+    picturesFormat() = sdlFormat;
+    return true;
+}
+
+uint32_t Texture::pixelFormat() {
+    return picturesFormat();
+}
 
 Texture::~Texture() {
     Renderer::textureDestroyed(this);
@@ -75,7 +91,7 @@ SDL_Surface* Texture::getHalfSurface() {
     if (half_ && halfVersion_ == version_) return half_;
     if (half_) SDL_FreeSurface(half_);
     const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
-    half_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    half_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
     halfVersion_ = version_;
     if (!half_) return nullptr;
     for (int y = 0; y < h; ++y) {

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures loaded once and shared. A picture that is missing or not an image gives a visible
 // placeholder (a magenta and grey checkerboard) and one log line naming the file.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,8 +18,8 @@ namespace eng {
 class Texture : public Ref {
 public:
     ~Texture() override;
-    // Takes ownership of the surface (converted to 32-bit RGBA on the way in). Null when the
-    // surface is null or cannot be converted (the surface is freed either way).
+    // Takes ownership of the surface (converted to the pictures' pixel format on the way in).
+    // Null when the surface is null or cannot be converted (the surface is freed either way).
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& path,
                                       bool placeholder = false);
     int getPixelsWide() const { return width_; }
@@ -47,8 +48,14 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     // Incremented when the pixels change, so renderers re-upload.
     unsigned getVersion() const { return version_; }
-    // Replaces the pixels (takes ownership, converts to RGBA) and bumps the version.
+    // Replaces the pixels (takes ownership, converts to the pictures' format) and bumps the version.
     void setSurface(SDL_Surface* surface);
+    // The 32-bit format pictures are kept in: SDL_PIXELFORMAT_RGBA32 (red first, the default) or
+    // SDL_PIXELFORMAT_BGRA32 (blue first). A window sets its own picture's order before pictures
+    // load, so that drawing copies texels as they are; pictures loaded before keep their order
+    // (the rasteriser swaps their channels as it draws them). Other formats are refused.
+    static bool setPixelFormat(uint32_t sdlFormat);
+    static uint32_t pixelFormat();
     // Call after writing into getSurface()'s pixels directly.
     void markDirty() {
         ++version_;

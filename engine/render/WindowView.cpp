@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
 #include "render/SoftwareRaster.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Redraw.h"
 #include "scene/Scene.h"
@@ -72,6 +74,14 @@ int keyCode(SDL_Keycode sym) {
             return keys::Tab;
         case SDLK_AC_BACK:
             return keys::Back;
+        case SDLK_LEFT:
+            return keys::Left;
+        case SDLK_RIGHT:
+            return keys::Right;
+        case SDLK_UP:
+            return keys::Up;
+        case SDLK_DOWN:
+            return keys::Down;
         default:
             return 0;
     }
@@ -144,6 +154,19 @@ WindowView* WindowView::create(const std::string& title, int width, int height) 
         SDL_GetRendererOutputSize(sdl, &ow, &oh);
         view->renderer_ = std::make_unique<Renderer>(sdl, ow, oh);
     }
+    // Pictures loaded from now on are kept in the order of the window's picture (or of the
+    // renderer's preferred texture format): converted once as they load, never as they are drawn.
+    Uint32 order = 0;
+    if (SDL_Surface* target = view->renderer_->surface()) {
+        order = target->format->format;
+    } else if (SDL_RendererInfo info{};
+               SDL_GetRendererInfo(sdl, &info) == 0 && info.num_texture_formats > 0) {
+        order = info.texture_formats[0];
+    }
+    if (order == SDL_PIXELFORMAT_ARGB8888 || order == SDL_PIXELFORMAT_RGB888)
+        Texture::setPixelFormat(SDL_PIXELFORMAT_BGRA32);
+    else if (order == SDL_PIXELFORMAT_ABGR8888 || order == SDL_PIXELFORMAT_XBGR8888)
+        Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
     wakeEventType();
     MainThreadQueue::instance().setWakeUp(&wakeUp);
     return view;
@@ -202,11 +225,45 @@ void WindowView::setIcon(const std::string& path) {
 }
 
 bool WindowView::isFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool WindowView::windowManagerFrames() const {
+    // A window manager that decorates the window says how wide its frame is; with none (a bare X
+    // server) a bordered window has no frame, and a full-screen request is answered by nobody.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return false;
+    return top > 0 || left > 0 || bottom > 0 || right > 0;
 }
 
 void WindowView::toggleFullscreen() {
+    if (coveringDisplay_) {
+        // Back to the window it was.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedWindow_.w, savedWindow_.h);
+        SDL_SetWindowPosition(window_, savedWindow_.x, savedWindow_.y);
+        coveringDisplay_ = false;
+        syncSize();
+        return;
+    }
     const bool full = isFullscreen();
+    if (!full && !windowManagerFrames()) {
+        // Nobody would act on a full-screen request: the window itself covers its display.
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            ENG_LOGW("window", "cannot enter full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &savedWindow_.x, &savedWindow_.y);
+        SDL_GetWindowSize(window_, &savedWindow_.w, &savedWindow_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        coveringDisplay_ = true;
+        syncSize();
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         ENG_LOGW("window", "cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
         return;
@@ -298,6 +355,18 @@ bool WindowView::handleEvent(const SDL_Event& e) {
                 touch(static_cast<int>(EventTouch::Phase::Began), e.button.x, e.button.y);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // One press a notch; a sideways wheel counts as the upright one (right as down).
+            int notches = e.wheel.y != 0 ? e.wheel.y : -e.wheel.x;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            KeyPress press;
+            press.key = notches > 0 ? keys::WheelUp : keys::WheelDown;
+            for (int i = 0; i < std::min(std::abs(notches), 10); ++i) {
+                redraw::request();
+                pressKey(press);
+            }
+            break;
+        }
         case SDL_MOUSEMOTION:
             if (mouseDown_) touch(static_cast<int>(EventTouch::Phase::Moved), e.motion.x, e.motion.y);
             break;

@@ -63,6 +63,13 @@ private:
     bool accelerated_ = false;
     bool mouseDown_ = false;
     bool minimized_ = false;
+    // Full screen without a window manager: the window made borderless over its display, and
+    // the place and size it had before.
+    bool windowManagerFrames() const;
+    bool coveringDisplay_ = false;
+    struct Placement {
+        int x = 0, y = 0, w = 0, h = 0;
+    } savedWindow_;
     bool closed_ = false;
 };
 

@@ -173,6 +173,7 @@ void Director::mainLoop(float dt) {
         // first frame is drawn: what nothing uses leaves the cache, and freed memory goes back.
         purgeAfterFrame_ = false;
         TextureCache::getInstance()->removeUnusedTextures();
+        if (Renderer* r = getRenderer()) r->releaseCaches();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
@@ -181,10 +182,10 @@ void Director::mainLoop(float dt) {
 
 double Director::secondsUntilNextFrame() const {
     if (!animating_) return std::numeric_limits<double>::infinity();
-    if (redraw::pending() || next_ || actionManager_->getNumberOfActiveActions() > 0 ||
-        MainThreadQueue::instance().pending() > 0)
-        return 0;
-    return scheduler_->secondsUntilNextTimer();
+    if (redraw::pending() || next_ || MainThreadQueue::instance().pending() > 0) return 0;
+    const double actions = actionManager_->secondsUntilNextChange();
+    if (actions <= 0) return 0;
+    return std::min(actions, scheduler_->secondsUntilNextTimer());
 }
 
 void Director::drawScene(Renderer& renderer) {

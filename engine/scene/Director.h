@@ -61,9 +61,9 @@ public:
     void setRedrawOnlyOnChange(bool on) { redrawOnChange_ = on; }
     bool isRedrawOnlyOnChange() const { return redrawOnChange_; }
     // Seconds until the next frame has work to do: 0 when one is due now (a redraw asked for, an
-    // action running, a timer every frame, work queued for the main thread), the time to the
-    // next timer otherwise, infinity when nothing is pending (or the loop is stopped): the
-    // platform loop then waits for input.
+    // action stepping every frame, a timer every frame, work queued for the main thread), the
+    // time to the next timer or stepped action's step otherwise, infinity when nothing is pending
+    // (or the loop is stopped): the platform loop then waits for input.
     double secondsUntilNextFrame() const;
     // Frames drawn so far (mainLoop calls that drew).
     unsigned long getDrawnFrames() const { return drawnFrames_; }

@@ -79,7 +79,7 @@ TEST_F(TipBoardTest, EveryTypeShowsItsTextAndButtons) {
         {2, "You will spend 500 gold to buy this.", true, true, false, false},
         {3, "A network connection is required for this function.", false, false, true, false},
         {4, "Video is not ready.", false, false, true, false},
-        {5, "Available in level 7.", false, false, true, false},
+        {5, "Available after course 7.", false, false, true, false},
         {6, "You will spend 200 gold to buy this.", true, true, false, false},
         {7, "Exit Game?", true, true, false, false},
         {8, "The purchase failed. Would you like to pay again?", true, false, false, true},

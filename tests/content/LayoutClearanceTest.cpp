@@ -1,10 +1,16 @@
 // Every hole of the content, as the hole scene places its cards, against the widgets the hole
-// layout shows at the start of a hole: no card may lie under or over a panel, a button or a label.
+// layout shows at the start of a hole, the tip banner of the guided holes where the hole puts it,
+// and the end-hole button where it rests once the heap is empty: no card may lie under or over a
+// panel, a button or a label.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +19,9 @@
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
 #include "game/CardSprite.h"
+#include "game/EndHoleButton.h"
 #include "game/GameLayer.h"
+#include "game/GuideBanner.h"
 #include "launch/GameApp.h"
 #include "render/Texture.h"
 #include "scene/Node.h"
@@ -60,21 +68,88 @@ bool overlap(const eng::Rect& a, const eng::Rect& b) {
            b.getMinY() < a.getMaxY();
 }
 
-TEST(LayoutClearance, NoCardOfAnyHoleMeetsAWidgetOfTheHoleLayout) {
-    eng::Log::setEchoToStderr(false);
-    auto* fu = eng::FileUtils::getInstance();
-    std::vector<std::string> roots;
-    for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
-        if (const char* v = std::getenv(env)) roots.push_back(v);
-    ASSERT_EQ(roots.size(), 2u);
-    fu->setResourceRoots(roots);
-    fu->setSearchPaths(GameApp::launchSearchPaths());
+// Every card of every hole of the tables against the widgets shown, the banner and the end-hole
+// button; one line per fault found.
+std::vector<std::string> clearanceFaults(const std::vector<Box>& shown, const std::string& levelFile,
+                                         const std::string& cardFile, int* holesOut = nullptr,
+                                         int* cardsOut = nullptr) {
+    std::vector<std::string> faults;
+    DataSourceCSV source;
+    DataTableCSV* levels = source.selectTable(levelFile);
+    DataTableCSV* cards = source.selectTable(cardFile);
+    if (!levels || !cards) return {"tables cannot be read"};
+    const eng::Size endSize(190.f, 54.f);
+    const eng::Vec2 rest = EndHoleButton::restPlace();
+    const eng::Rect endHole(rest.x - endSize.width / 2, rest.y - endSize.height / 2, endSize.width,
+                            endSize.height);
+    int holes = 0, checked = 0;
+    auto where = [](const eng::Rect& r) {
+        std::ostringstream s;
+        s << "(" << r.getMinX() << ".." << r.getMaxX() << ", " << r.getMinY() << ".." << r.getMaxY() << ")";
+        return s.str();
+    };
+    for (uint64_t level : levels->getKeys()) {
+        ++holes;
+        std::vector<eng::Rect> table;
+        for (int n = 1;; ++n) {
+            const CSVRow& row =
+                cards->getDataRow(static_cast<uint64_t>(GameLayer::cardRowKey(static_cast<int>(level), n)));
+            if (row.empty()) break;
+            if (row.size() < 11u) {
+                faults.push_back("level " + std::to_string(level) + " card " + std::to_string(n) +
+                                 " is short");
+                break;
+            }
+            table.push_back(cardRect(static_cast<float>(row[7].asFloat()),
+                                     static_cast<float>(row[8].asFloat()),
+                                     static_cast<float>(row[10].asFloat())));
+        }
+        // The banner where this hole puts it, and the end-hole button at rest, join the widgets.
+        std::vector<Box> boxes = shown;
+        boxes.push_back({"Panel_guide", GuideBanner::choose(table).box});
+        boxes.push_back({"Button_end_hole", endHole});
+        for (size_t i = 0; i < table.size(); ++i) {
+            const eng::Rect& card = table[i];
+            const std::string name = "level " + std::to_string(level) + " card " + std::to_string(i + 1);
+            ++checked;
+            if (!(card.getMinX() >= 0 && card.getMaxX() <= kDesignW && card.getMinY() >= 0 &&
+                  card.getMaxY() <= kDesignH))
+                faults.push_back(name + " leaves the screen");
+            for (const Box& b : boxes)
+                if (overlap(card, b.rect))
+                    faults.push_back(name + " " + where(card) + " meets " + b.name + " " + where(b.rect));
+        }
+    }
+    if (holesOut) *holesOut = holes;
+    if (cardsOut) *cardsOut = checked;
+    return faults;
+}
 
-    eng::Node* layout = eng::CSLoader::createNode(GameLayer::kLayoutFile);
-    ASSERT_NE(layout, nullptr);
-    layout->retain();
+class LayoutClearance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        auto* fu = eng::FileUtils::getInstance();
+        for (const char* env : {"GOLF_GENERATED_RESOURCES", "GOLF_TEST_RESOURCES"})
+            if (const char* v = std::getenv(env)) roots.push_back(v);
+        ASSERT_EQ(roots.size(), 2u);
+        fu->setResourceRoots(roots);
+        fu->setSearchPaths(GameApp::launchSearchPaths());
+        layout = eng::CSLoader::createNode(GameLayer::kLayoutFile);
+        ASSERT_NE(layout, nullptr);
+        layout->retain();
+        collectShown(layout, shown);
+    }
+    void TearDown() override {
+        if (layout) layout->release();
+        eng::TextureCache::getInstance()->shutdown();
+    }
+    std::vector<std::string> roots;
+    eng::Node* layout = nullptr;
     std::vector<Box> shown;
-    collectShown(layout, shown);
+};
+
+TEST_F(LayoutClearance, NoCardOfAnyHoleMeetsAWidgetTheTipBannerOrTheEndHoleButton) {
     // The widgets the tableau must keep clear of are all there.
     for (const char* name :
          {"Panel_left_top", "Panel_right_top", "img_shot_panel", "btn_heap_area", "btn_compare_area",
@@ -82,38 +157,37 @@ TEST(LayoutClearance, NoCardOfAnyHoleMeetsAWidgetOfTheHoleLayout) {
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Box& b) { return b.name == name; }))
             << name << " is not shown at hole start";
     }
-
-    DataSourceCSV source;
-    DataTableCSV* levels = source.selectTable(roots[1] + "/data/level.csv");
-    DataTableCSV* cards = source.selectTable(roots[1] + "/data/card.csv");
-    ASSERT_NE(levels, nullptr);
-    ASSERT_NE(cards, nullptr);
     int holes = 0, checked = 0;
-    for (uint64_t level : levels->getKeys()) {
-        ++holes;
-        for (int n = 1;; ++n) {
-            const CSVRow& row =
-                cards->getDataRow(static_cast<uint64_t>(GameLayer::cardRowKey(static_cast<int>(level), n)));
-            if (row.empty()) break;
-            ASSERT_GE(row.size(), 11u) << "level " << level << " card " << n;
-            const eng::Rect card =
-                cardRect(static_cast<float>(row[7].asFloat()), static_cast<float>(row[8].asFloat()),
-                         static_cast<float>(row[10].asFloat()));
-            ++checked;
-            EXPECT_TRUE(card.getMinX() >= 0 && card.getMaxX() <= kDesignW && card.getMinY() >= 0 &&
-                        card.getMaxY() <= kDesignH)
-                << "level " << level << " card " << n << " leaves the screen";
-            for (const Box& b : shown)
-                EXPECT_FALSE(overlap(card, b.rect))
-                    << "level " << level << " card " << n << " at (" << card.getMidX() << ", "
-                    << card.getMidY() << ") meets " << b.name << " (" << b.rect.getMinX() << ".."
-                    << b.rect.getMaxX() << ", " << b.rect.getMinY() << ".." << b.rect.getMaxY() << ")";
-        }
-    }
+    const std::vector<std::string> faults =
+        clearanceFaults(shown, roots[1] + "/data/level.csv", roots[1] + "/data/card.csv", &holes, &checked);
+    for (const std::string& f : faults) ADD_FAILURE() << f;
     EXPECT_GT(holes, 0);
     EXPECT_GT(checked, holes);
-    layout->release();
-    eng::TextureCache::getInstance()->shutdown();
+}
+
+TEST_F(LayoutClearance, ACardPlantedUnderTheBannerOrTheEndHoleButtonIsFound) {
+    // One hole whose cards fill every place the banner may take (the strip above the table, the
+    // band below it, the left column), and one card where the end-hole button rests.
+    const auto dir = std::filesystem::temp_directory_path() / ("clearance_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "level.csv") << "id,course,par\nint,int,int\nid,c,p\n901,1,1\n";
+    std::ofstream(dir / "card.csv")
+        << "key,level,n,id,up,covers,rank,x,y,z,r,t,g\n"
+           "int,int,int,int,int,string,int,float,float,float,float,string,string\n"
+           "k,l,n,i,u,c,r,x,y,z,r,t,g\n"
+        << GameLayer::cardRowKey(901, 1) << ",901,1,1,1,-1,1,512,80,0,0,N,0\n"    // the top strip
+        << GameLayer::cardRowKey(901, 2) << ",901,2,2,1,-1,2,-58,390,0,0,N,0\n"   // the left column
+        << GameLayer::cardRowKey(901, 3) << ",901,3,3,1,-1,3,730,636,0,0,N,0\n";  // the end-hole place
+    const std::vector<std::string> faults =
+        clearanceFaults(shown, (dir / "level.csv").string(), (dir / "card.csv").string());
+    std::filesystem::remove_all(dir);
+    auto found = [&](const std::string& card, const std::string& what) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return f.find(card + " ") == 0 && f.find("meets " + what) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(found("level 901 card 2", "Panel_guide")) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(found("level 901 card 3", "Button_end_hole")) << ::testing::PrintToString(faults);
 }
 
 }  // namespace

@@ -131,3 +131,27 @@ TEST_F(NodeTest, ReplacingTheSceneHappensAtFrameEndAndStopsTheOldScene) {
     frames(3);
     EXPECT_EQ(oldTicks, before);
 }
+
+// A node that has spun whole turns (a board flying in at 2160 degrees, a played card at 1440)
+// stands exactly upright or on its side: no hair of tilt, which would put a one-pixel step in a
+// wide board's edge.
+TEST(NodeRotation, WholeAndQuarterTurnsAreExact) {
+    const struct {
+        float degrees;
+        float a, b, c, d;
+    } cases[] = {
+        {2160.f, 1, 0, 0, 1}, {-1440.f, 1, 0, 0, 1}, {450.f, 0, -1, 1, 0},
+        {-90.f, 0, 1, -1, 0}, {540.f, -1, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const eng::AffineTransform t = eng::AffineTransform::rotate(c.degrees);
+        EXPECT_EQ(t.a, c.a) << c.degrees;
+        EXPECT_EQ(t.b, c.b) << c.degrees;
+        EXPECT_EQ(t.c, c.c) << c.degrees;
+        EXPECT_EQ(t.d, c.d) << c.degrees;
+    }
+    // Other angles turn as before: 30 degrees clockwise.
+    const eng::AffineTransform t = eng::AffineTransform::rotate(30.f);
+    EXPECT_NEAR(t.a, std::cos(30.f * 3.14159265f / 180.f), 1e-6);
+    EXPECT_NEAR(t.b, -0.5f, 1e-6);
+}

@@ -60,6 +60,13 @@ TEST_F(GuideScriptTest, TheBagStepNeedsANineAsTheOpenCard) {
     EXPECT_EQ(tipText(hole), "");
 }
 
+TEST_F(GuideScriptTest, TheBagIsPointedAtWithoutTheGreatShotTipWhenNoGreatShotIsGoingOn) {
+    GameLayer* hole = guided(1, 2, row({2, 4}), 9);
+    EXPECT_TRUE(visible(hole, "bag_guide"));
+    EXPECT_EQ(hole->shootCount, 0);
+    EXPECT_EQ(tipText(hole), "");
+}
+
 // Nothing on the table fits and the script still holds the heap back: the heap is released and
 // its highlight shows, or the player would be stuck.
 TEST_F(GuideScriptTest, AGuidedHoleWithNothingToPlayReleasesTheHeap) {

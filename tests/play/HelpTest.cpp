@@ -128,6 +128,8 @@ TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {
     ASSERT_NE(cue, nullptr);
     EXPECT_EQ(hole->heapCardSprites.size(), heap);  // one drawn, one joined
     EXPECT_EQ(text(hole, "card_num"), std::to_string(heap));
+    // It rises from above the heap's count badge, not on it.
+    EXPECT_GT(cue->getBoundingBox().getMinY(), hole->widget("card_num_image")->getBoundingBox().getMaxY());
     wait(1.5f);
     EXPECT_EQ(hole->rootNode->getChildByName("reward_cue"), nullptr);  // it rises and goes
 }

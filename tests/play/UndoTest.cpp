@@ -1,6 +1,7 @@
 // Undo through the undo button: a play, a draw, the draw that emptied the heap, a wedge, the
 // free undo and bought undos, and what is refused.
 #include "PlayFixture.h"
+#include "game/EndHoleButton.h"
 
 class UndoTest : public PlayFixture {
 protected:
@@ -180,12 +181,12 @@ TEST_F(UndoHeapTest, UndoingTheDrawThatEmptiedTheHeapBringsTheHeapBack) {
     EXPECT_EQ(hole->heapCardSprites.size(), 1u);
     EXPECT_TRUE(visible(hole, "btn_heap_area"));
     EXPECT_TRUE(visible(hole, "card_num_image"));
-    EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), 820.f);
+    EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), EndHoleButton::kHiddenY);
     wait(0.4f);
     EXPECT_FLOAT_EQ(hole->widget("btn_add_card_area")->getPositionY(), -200.f);
     ASSERT_TRUE(tap("btn_undo"));  // an earlier draw: the buttons stay as they are
     EXPECT_EQ(hole->heapCardSprites.size(), 2u);
-    EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), 820.f);
+    EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), EndHoleButton::kHiddenY);
 }
 
 TEST_F(UndoHeapTest, ThePlaysBeforeADrawAreNotTakenFromTheGreatShotCounters) {

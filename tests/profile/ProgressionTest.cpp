@@ -218,8 +218,8 @@ TEST_F(ProgressionTest, GuideCoursesCarryTheirTipTexts) {
                      "You can play an Ace on a King, or play a King on an Ace.",
                      "Play six cards in a row to start a Great Shot.",
                      "You started a Great Shot! Keep going to increase your bonus.",
-                     "To keep your great shot going tap your bag.",
-                     "The 8 iron is now a card. Play the 7 to cintinue your great shot."}));
+                     "To keep your Great Shot going, tap your bag.",
+                     "The 8 iron is now a card. Play the 7 to continue your Great Shot."}));
     EXPECT_EQ(levels()->getLevelTip(2), (Texts{"Clear cards to fill the meter and reach Par.",
                                                "This number represents how many cards to remove to earn Par.",
                                                "Tap it to see your course goal and score anytime.",

@@ -129,6 +129,33 @@ TEST_F(PvpServerTest, NothingIsSentBeforeTheTokenCheckOrAfterClosing) {
     EXPECT_EQ(rig.client->GetServerTime(5), 1);
 }
 
+// The game's client sleeps with nothing to do: its update is scheduled only once something is
+// handed over (here from another thread), runs it, and is taken off again.
+TEST(PvpClient, TheScheduledUpdateRunsOnlyWhileThereIsWork) {
+    std::string stored;
+    PVPManager manager;
+    AutoLoginInfo record{[&] { return stored; }, [&](const std::string& t) { stored = t; }};
+    RecordingDelegate delegate;
+    manager.SetDelegate(&delegate);
+    auto* client = new GameServerClient(&manager, &record, true);
+    auto* director = eng::Director::getInstance();
+    director->mainLoop(0.03f);
+    EXPECT_FALSE(client->isUpdating());
+    std::thread([&] { client->_OnNewProtoEventReveive(frame(90003, 0, 0, "")); }).join();
+    director->mainLoop(0.03f);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"ConnectionLost"});
+    EXPECT_FALSE(client->isUpdating());
+    // An answer over HTTP the same way, twice in one frame: one update delivers both.
+    client->_OnHttpResponse(404, 1, -1, nullptr);
+    client->_OnHttpResponse(402, 1, -1, nullptr);
+    director->mainLoop(0.03f);
+    EXPECT_EQ(delegate.events,
+              (std::vector<std::string>{"ConnectionLost", "SubmitScore -1", "BoardList -1"}));
+    EXPECT_FALSE(client->isUpdating());
+    client->release();
+    eng::AutoreleasePool::instance().drain();
+}
+
 // Every id the client dispatches reaches its family's handler and that handler's callback (an empty
 // body with error code 0); dropped ids do nothing; ids the client does not take (unknown ones, ids
 // it only sends or only awaits) make one log line each and no callback.

@@ -79,7 +79,7 @@ TEST_F(ScorecardTest, FinishedHolesScoreAgainstParAndTotalTheCourse) {
          "7",
          "9",
          {"-2", kGreen},
-         "-2 Under Par",
+         "2 Under Par",
          "Hole 3 of 3 Complete!"},
         {8,
          {0, 9},
@@ -88,7 +88,7 @@ TEST_F(ScorecardTest, FinishedHolesScoreAgainstParAndTotalTheCourse) {
          "9",
          "9",
          {"-1", kGreen},
-         "-1 Under Par",
+         "1 Under Par",
          "Hole 2 of 2 Complete!"},
         {6,
          {3, 3, 3},
@@ -184,27 +184,29 @@ TEST_F(ScorecardTest, TheBoardShowsTheHoleInProgressInGreyAndRecordsNothing) {
     ScoreLayer* layer = showBoard(5);
     ASSERT_NE(layer, nullptr);
     eng::Node* root = layer->getRootNode();
-    expectText(root, "hole_complete_text", "Hole 1 of 3 Complete!");
+    // The hole in play is described as in play, not as complete, and no verdict is made yet.
+    expectText(root, "hole_complete_text", "Hole 1 of 3 in play");
     expectText(root, "cur_hole", "1");
     expectText(row(layer, 1), "cards_text", "5", &kGrey);
     expectText(row(layer, 1), "score_text", "+2", &kGrey);
     EXPECT_FALSE(text(row(layer, 2), "cards_text")->isVisible());
-    expectText(root, "the_hole_result", "Even Par");
+    expectText(root, "the_hole_result", "No hole finished yet");
     expectText(root, "course_cards_text", "0");
     EXPECT_FALSE(widget(layer, "Image_bg")->isVisible());
     layer->removeFromParent();
 
-    // Later in the course: the in-progress hole is not capped and does not count yet; an empty
-    // temporary value shows -1 cards.
+    // Later in the course: the in-progress hole shows the capped score it would count and does
+    // not count yet; an empty temporary value shows -1 cards.
     game()->pushLevelRemainCard(1);
     layer = showBoard(10);
     root = layer->getRootNode();
     expectText(row(layer, 1), "score_text", "-2", &kGreen);
     expectText(row(layer, 2), "cards_text", "10", &kGrey);
-    expectText(row(layer, 2), "score_text", "+7", &kGrey);
+    expectText(row(layer, 2), "score_text", "+5", &kGrey);
     EXPECT_EQ(layer->getCourseScore(), -2);
     expectText(root, "cur_hole", "2");
-    expectText(root, "hole_complete_text", "Hole 1 of 3 Complete!");
+    expectText(root, "hole_complete_text", "Hole 2 of 3 in play");
+    expectText(root, "the_hole_result", "2 Under Par");
     layer->removeFromParent();
     game()->clearLevelTempRemainCard();
     layer = ScoreLayer::create(false);

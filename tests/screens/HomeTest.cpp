@@ -63,7 +63,9 @@ TEST_F(HomeTest, DailyTabIsLockedBelowSevenPassedCourses) {
         HomeLayer* home = build();
         auto* daily = dynamic_cast<eng::Widget*>(find(home->root(), "Button_daily"));
         ASSERT_NE(daily, nullptr);
-        EXPECT_EQ(daily->isBright(), passed >= 7);
+        // Locked, it shows a padlock in its normal look (not the dim look of a disabled button).
+        EXPECT_TRUE(daily->isBright());
+        EXPECT_EQ(daily->getChildByName(HomeLayer::kDailyLockName) != nullptr, passed < 7);
         eng::Log::clearRecent();
         tap(daily);
         TipBoard* tip = childOf<TipBoard>(home);
@@ -159,7 +161,8 @@ TEST_F(HomeTest, DetailsBoardShowsTheCourseStarsAndThresholds) {
         auto* board = dynamic_cast<GameDetailsLayer*>(home->currentBoard());
         ASSERT_NE(board, nullptr) << c.course;
         EXPECT_EQ(text(board->root(), "Course_text"), "Course " + std::to_string(c.course));
-        EXPECT_EQ(text(board->root(), "hole_text"), std::to_string(c.course) + " Hole");
+        EXPECT_EQ(text(board->root(), "hole_text"),
+                  std::to_string(c.course) + (c.course == 1 ? " Hole" : " Holes"));
         EXPECT_EQ(text(board->root(), "star_2_hole"), "-1");
         EXPECT_EQ(text(board->root(), "star_3_hole"), "-3");
         for (const char* p : {"Panel_get_star", "Panel_challenge", "Panel_completed"})
@@ -204,7 +207,7 @@ TEST_F(HomeTest, TheFirstGuidedRunSendsNoLevelStart) {
     tap(dynamic_cast<MainLayer*>(home->content())->itemInRole(1));
     auto* board = dynamic_cast<GameDetailsLayer*>(home->currentBoard());
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(text(board->root(), "hole_text"), "3 Hole");
+    EXPECT_EQ(text(board->root(), "hole_text"), "3 Holes");
     tap(find(board->root(), "Button_play"));
     EXPECT_EQ(holeScenes, 1);
     EXPECT_EQ(CHOOSE_LEVEL_ID, 101);  // the first tutorial hole

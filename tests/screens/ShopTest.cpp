@@ -97,6 +97,7 @@ TEST_F(ShopTest, BuyingClubRowThreeAddsTwelveGoldenClubsWithItsReports) {
     tap(find(shop->root(), "btn_golf_clubs"));
     ASSERT_TRUE(shop->isClubTab());
     EXPECT_FALSE(shown(shop->root(), "gold_panel"));  // the clubs tab never shows the gold total
+    EXPECT_TRUE(shown(shop->root(), "club_panel"));   // but the golden clubs owned
     EXPECT_EQ(text(find(shop->root(), "iron_item_3"), "price"), "$9.99");
     EXPECT_EQ(text(find(shop->root(), "iron_item_0"), "price"), "FREE");
     EXPECT_TRUE(shown(find(shop->root(), "iron_item_0"), "video_img"));
@@ -106,6 +107,7 @@ TEST_F(ShopTest, BuyingClubRowThreeAddsTwelveGoldenClubsWithItsReports) {
     EXPECT_FALSE(IS_PAY_FOR_GOLD);
     seconds(1.5);
     EXPECT_EQ(profile()->getGoldIronNum(), clubs + 12);
+    EXPECT_EQ(text(shop->root(), "club_owned_num"), std::to_string(clubs + 12));
     EXPECT_EQ(profile()->getGoldNum(), 10000);
     EXPECT_EQ(calls("buyProduct"), std::vector<std::string>{"AppActivity.buyProduct(club.12)"});
     EXPECT_EQ(calls("consumeProduct"), std::vector<std::string>{"AppActivity.consumeProduct(club.12)"});
@@ -227,8 +229,9 @@ TEST_F(ShopTest, FreeRowsPayAfterTheVideoAndSayWhenNoneIsReady) {
     const float totalY = find(shop->root(), "gold_num")->getPositionY();
     tapRow(shop, 0);
     EXPECT_TRUE(hasEvent("Free_coins_video") && hasEvent("Shop_video") && hasEvent("Free_coins_video_play"));
-    seconds(0.35);  // the video pays
+    seconds(0.35);  // the video pays, and its row says what it paid for a moment
     EXPECT_EQ(profile()->getGoldNum(), 10500);
+    EXPECT_EQ(text(find(shop->root(), "gold_item_0"), "price"), "+500");
     ASSERT_TRUE(gain->isVisible());
     EXPECT_EQ(text(shop->root(), "add_gold_anim_text"), "+500");
     EXPECT_EQ(text(h->root(), "gold_num"), "10500");  // "msgUpdateHomeGold"
@@ -245,6 +248,10 @@ TEST_F(ShopTest, FreeRowsPayAfterTheVideoAndSayWhenNoneIsReady) {
     tapRow(shop, 0);
     seconds(0.35);
     EXPECT_EQ(profile()->getGoldIronNum(), clubs + 1);
+    EXPECT_EQ(text(find(shop->root(), "iron_item_0"), "price"), "+1");
+    EXPECT_EQ(text(shop->root(), "club_owned_num"), std::to_string(clubs + 1));
+    seconds(ShopLayer::kPaidShowTime);
+    EXPECT_EQ(text(find(shop->root(), "iron_item_0"), "price"), "FREE");
 
     desktop()->answers().videoReady = false;
     tapRow(shop, 0);

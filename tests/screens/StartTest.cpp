@@ -14,6 +14,7 @@
 #include "ui/ExitBoard.h"
 #include "ui/HomeLayer.h"
 #include "ui/StartLayer.h"
+#include "ui/Text.h"
 #include "ui/TipBoard.h"
 #include "ui/WaitBlocker.h"
 
@@ -209,6 +210,15 @@ TEST_F(StartTest, BackKeyAsksForTheExitBoardWhichQuitsOnYes) {
     tap(find(board->root(), "Button_no"));
     EXPECT_EQ(running()->getChildByName("ExitBoard"), nullptr);
     EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+    // The back key with the question open takes it away again, as its "No" does.
+    clickReturnButton();
+    seconds(0.12);
+    ASSERT_NE(running()->getChildByName("ExitBoard"), nullptr);
+    clickReturnButton();
+    seconds(0.12);
+    frames(1);
+    EXPECT_EQ(running()->getChildByName("ExitBoard"), nullptr);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
     clickReturnButton();
     seconds(0.12);
     board = dynamic_cast<ExitBoard*>(running()->getChildByName("ExitBoard"));
@@ -216,4 +226,16 @@ TEST_F(StartTest, BackKeyAsksForTheExitBoardWhichQuitsOnYes) {
     tap(find(board->root(), "Button_yes"));
     EXPECT_TRUE(eng::Director::getInstance()->isEnding());
     platform::DesktopPlatform::setExitBoardHandler(nullptr);
+}
+
+TEST_F(StartTest, OnTheDesktopTheFacebookButtonSaysItIsNotAvailableBeforeItIsTried) {
+    StartLayer* start = build();
+    auto* note = dynamic_cast<eng::Text*>(find(start->root(), "Text_facebook_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), StartLayer::kFacebookUnavailable);
+    auto* fb = dynamic_cast<eng::Widget*>(find(start->root(), "Button_facebook"));
+    ASSERT_NE(fb, nullptr);
+    EXPECT_FALSE(fb->isBright());
+    // The line lies under the button, clear of it.
+    EXPECT_LT(note->getBoundingBox().getMaxY(), fb->getBoundingBox().getMinY());
 }

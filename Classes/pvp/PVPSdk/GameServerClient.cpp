@@ -7,6 +7,7 @@
 #include "PVPPlatform.h"
 #include "PVPProtobuf.pb.h"
 #include "PVPProtobuf_Token.pb.h"
+#include "base/MainThreadQueue.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
 
@@ -59,9 +60,35 @@ GameServerClient::GameServerClient()
 GameServerClient::GameServerClient(PVPManager* manager, AutoLoginInfo* autoLogin, bool schedule)
     : manager_(manager), autoLogin_(autoLogin), scheduled_(schedule) {
     logger();  // made here, on the main thread
-    if (scheduled_)
+}
+
+namespace {
+constexpr const char* kUpdateKey = "GameServerClient::Update";
+}
+
+bool GameServerClient::needsUpdate() {
+    if ((agent_ && agent_->IsRunning()) || !awaited_.empty()) return true;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex_);
+        if (!frames_.empty()) return true;
+    }
+    std::lock_guard<std::mutex> lock(httpMutex_);
+    return !https_.empty();
+}
+
+void GameServerClient::wake() {
+    if (!scheduled_ || updating_.exchange(true)) return;
+    // From any thread: the timer is set on the main thread, at the start of the next frame.
+    std::weak_ptr<bool> alive = alive_;
+    eng::MainThreadQueue::instance().post([this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
         eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { Update(dt); }, this, 0.03f,
-                                                               false, "GameServerClient::Update");
+                                                               false, kUpdateKey);
+    });
+}
+
+bool GameServerClient::isUpdating() const {
+    return eng::Director::getInstance()->getScheduler()->isScheduled(kUpdateKey, this);
 }
 
 GameServerClient::~GameServerClient() {
@@ -99,7 +126,14 @@ void GameServerClient::_OnNewProtoEventReveive(ProtoEventArgs* event) {
                       event->messageTypeId);
         logger()->addDebugMessage(line);
     }
-    std::lock_guard<std::mutex> lock(frameMutex_);
+    {
+        std::lock_guard<std::mutex> lock(frameMutex_);
+        takeFrame(event);
+    }
+    wake();
+}
+
+void GameServerClient::takeFrame(ProtoEventArgs* event) {
     if (event->messageTypeId == kEventStartConnect) {
         for (auto it = frames_.begin(); it != frames_.end();) {
             const int t = (*it)->messageTypeId;
@@ -123,9 +157,12 @@ void GameServerClient::_OnHttpResponse(int kind, int outcome, int errorCode,
     ev->outcome = outcome;
     ev->errorCode = errorCode;
     ev->message.reset(message);
-    std::lock_guard<std::mutex> lock(httpMutex_);
-    // Kept in arrival order: answers are applied oldest first.
-    https_.push_back(ev);
+    {
+        std::lock_guard<std::mutex> lock(httpMutex_);
+        // Kept in arrival order: answers are applied oldest first.
+        https_.push_back(ev);
+    }
+    wake();
 }
 
 void GameServerClient::Update(float dt) {
@@ -180,6 +217,15 @@ void GameServerClient::Update(float dt) {
         }
     }
     manager_->publishContext();
+    // With the line closed and nothing awaited the client sleeps until a frame, an answer or a
+    // request wakes it (the flag first: a frame handed over meanwhile then wakes it again).
+    if (scheduled_) {
+        updating_ = false;
+        if (needsUpdate())
+            updating_ = true;
+        else
+            eng::Director::getInstance()->getScheduler()->unschedule(kUpdateKey, this);
+    }
 }
 
 // ---------------------------------------------------------------- sign-in
@@ -255,6 +301,7 @@ void GameServerClient::FacebookLoginFailed() {
         makeAgent();
         agent_->Close(CloseForRestore);
         agent_->Connect(address_, port_, token_ ? token_->token : "", secretKey_);
+        wake();
     }
     if (auto* d = delegate()) d->OnFacebookLoginFailed();
 }
@@ -288,6 +335,7 @@ void GameServerClient::connectTo(int reason) {
     makeAgent();
     agent_->Close(reason);
     agent_->Connect(address_, port_, token_ ? token_->token : "", secretKey_);
+    wake();
 }
 
 template <typename Answer>
@@ -357,7 +405,10 @@ void GameServerClient::Shutdown() {
 }
 
 void GameServerClient::OnResume() {
-    if (agent_ && resume_) agent_->Connect();
+    if (agent_ && resume_) {
+        agent_->Connect();
+        wake();
+    }
 }
 
 // ---------------------------------------------------------------- sending
@@ -376,6 +427,7 @@ int GameServerClient::sendTcp(MessageId type, const google::protobuf::Message* m
     checker->deadline = now() + timeout;
     checker->request = std::move(keep);
     awaited_[id] = std::move(checker);
+    wake();
     return 1;
 }
 

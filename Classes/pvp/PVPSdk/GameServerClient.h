@@ -1,9 +1,10 @@
 #pragma once
 // The centre of the SDK: sign-in over HTTP, the TCP transport opened after every login, the
 // requests of the game server, and the hand-off of everything that arrives, on any thread, to the
-// delegate on the main thread (Update, every 0.03 s on the engine scheduler).
+// delegate on the main thread (Update, every 0.03 s on the engine scheduler while there is work).
 #include <google/protobuf/message.h>
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -58,7 +59,10 @@ public:
     // Closes the transport and waits for its threads (at process exit).
     void Shutdown();
     void OnResume();
+    // Scheduled on the main thread (every 0.03 s) only while the line is open, a request is
+    // awaited or something handed over waits: a client at rest wakes nobody.
     void Update(float dt);
+    bool isUpdating() const;
 
     // TCP requests: 0 without sending when the line is not ready (or the arguments send nothing).
     int GetServerTime(float timeout);
@@ -130,6 +134,10 @@ private:
         const std::string& facebookToken, int64_t expires, const std::string& guestToken);
     void makeAgent();
     void connectTo(int reason);
+    void takeFrame(ProtoEventArgs* event);  // with frameMutex_ held
+    bool needsUpdate();
+    // Makes sure Update runs soon (any thread).
+    void wake();
     // Hands a received frame to the handler of its id's family (GameServerClientHandlers.cpp).
     friend struct FrameHandlers;
     void dispatch(ProtoEventArgs& ev, TcpRequestTimeoutChecker* checker);
@@ -145,6 +153,7 @@ private:
     PVPManager* manager_;
     AutoLoginInfo* autoLogin_;
     bool scheduled_ = false;
+    std::atomic<bool> updating_{false};  // Update is scheduled, or about to be
     uint16_t requestCounter_ = 1;
     eng::RefPtr<LoginToken> token_;
     std::string address_;

@@ -1,8 +1,10 @@
 // Card faces: five face sets, each a complete deck in its own look, the iron and golden club
 // cards, the wedge card, and the face parts (rank, suit, figure and face background pictures).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Art.h"
 
@@ -139,7 +141,9 @@ IndexBox indexBox(const FaceStyle& s) {
 
 void drawRankGlyph(cairo_t* cr, Font font, const std::string& text, const Rgba& c, double x, double y,
                    double w, double h) {
-    // Every rank shares one pixel size so that the index row reads evenly; "10" is squeezed.
+    // Every rank shares one pixel size so that the index row reads evenly; "10" is set digit by
+    // digit with a gap between them, a little smaller and a little wider than its box, never
+    // squeezed so that the digits touch.
     setFont(cr, font, 100);
     double tw = 0, th = 0;
     textInkSize(cr, "8", &tw, &th);
@@ -153,6 +157,29 @@ void drawRankGlyph(cairo_t* cr, Font font, const std::string& text, const Rgba& 
     }
     cairo_save(cr);
     setColor(cr, c);
+    if (text.size() > 1) {
+        std::vector<double> widths;
+        const double gap = 0.1 * h;
+        double total = gap * static_cast<double>(text.size() - 1);
+        for (char ch : text) {
+            double cw = 0, chh = 0;
+            textInkSize(cr, std::string(1, ch), &cw, &chh);
+            widths.push_back(cw);
+            total += cw;
+        }
+        // Wider than the box by at most what keeps two pixels from the card's edge.
+        const double room = std::min(w * 1.3, w + 2 * std::max(0.0, x - 2.0));
+        const double k = total > room ? room / total : 1.0;
+        cairo_translate(cr, x + w / 2, y + h / 2);
+        cairo_scale(cr, k, k);
+        double at = -total / 2;
+        for (size_t i = 0; i < text.size(); ++i) {
+            textCentered(cr, std::string(1, text[i]), at + widths[i] / 2, 0);
+            at += widths[i] + gap;
+        }
+        cairo_restore(cr);
+        return;
+    }
     double squeeze = tw > w ? w / tw : 1.0;
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, squeeze, 1);

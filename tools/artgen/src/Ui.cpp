@@ -520,6 +520,8 @@ void addUiJobs(std::vector<Job>& jobs) {
             cairo_fill(cr);
         }
     });
+    add(jobs, c + "icon_padlock.png", 40, 40,
+        [](cairo_t* cr, int w, int h) { lockGlyph(cr, w / 2.0, h / 2.0 + 2, 30, hex(0xF2C44B)); });
     add(jobs, c + "golf_ball.png", 40, 40, [](cairo_t* cr, int w, int h) { ball(cr, w, h, hex(0xF4F4F4)); });
     add(jobs, c + "golf_club_swing.png", 64, 64,
         [](cairo_t* cr, int w, int h) { clubIcon(cr, w, h, hex(0xC8CED6), hex(0x22262B)); });

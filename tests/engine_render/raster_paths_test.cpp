@@ -1,0 +1,205 @@
+// The rasteriser's fast paths against its plain ones: SSE2 and AVX2 rows against pixel-by-pixel rows,
+// pictures kept in the target's channel order against pictures swapped as they are drawn, and a
+// retained frame drawn over its cached still layer against the frame drawn whole.
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "base/Ref.h"
+#include "render/SoftwareRaster.h"
+
+using namespace eng;
+
+namespace {
+
+struct Quad {
+    int tex;  // -1: a solid colour
+    float x, y, w, h, turn;
+    Color4B tint;
+    BlendMode blend;
+};
+
+// Pictures with clear, half-clear and opaque texels, one of them wholly opaque (copied, not
+// blended), at one texel a unit and at two.
+std::vector<RefPtr<Texture>> pictures() {
+    std::vector<RefPtr<Texture>> pics;
+    pics.emplace_back(Texture::createWithSurface(
+        rt::makeSurface(37, 23,
+                        [](int x, int y) {
+                            const int k = (x * 7 + y * 3) % 5;
+                            return rt::Px{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(200 - y * 5),
+                                          static_cast<uint8_t>(x * y % 256),
+                                          static_cast<uint8_t>(k == 0   ? 0
+                                                               : k == 1 ? 255
+                                                                        : 40 * k)};
+                        }),
+        "mixed"));
+    pics.emplace_back(Texture::createWithSurface(
+        rt::makeSurface(
+            29, 31,
+            [](int x, int y) {
+                return rt::Px{static_cast<uint8_t>(250 - x * 3), static_cast<uint8_t>(y * 8), 77, 255};
+            }),
+        "opaque"));
+    auto* doubled = Texture::createWithSurface(
+        rt::makeSurface(40, 40,
+                        [](int x, int y) {
+                            return rt::Px{90, static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 6),
+                                          static_cast<uint8_t>((x + y) % 4 ? 255 : 100)};
+                        }),
+        "doubled");
+    doubled->setScale(2.f);
+    pics.emplace_back(doubled);
+    return pics;
+}
+
+std::vector<Quad> randomQuads(std::mt19937& rng, int n, const std::vector<RefPtr<Texture>>& pics) {
+    const auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto pick = [&](int k) { return std::uniform_int_distribution<int>(0, k - 1)(rng); };
+    std::vector<Quad> quads;
+    for (int i = 0; i < n; ++i) {
+        const int tex = pick(4) - 1;
+        const bool ownSize = tex >= 0 && pick(2) == 0;  // one texel a pixel: the straight runs
+        const Size z = tex >= 0 ? pics[static_cast<size_t>(tex)]->getContentSize() : Size(20, 20);
+        const uint8_t fade = pick(3) == 0 ? static_cast<uint8_t>(pick(256)) : 255;
+        const bool coloured = pick(4) == 0;
+        quads.push_back(Quad{tex, ownSize ? static_cast<float>(pick(200) - 20) : uni(-20, 200),
+                             ownSize ? static_cast<float>(pick(120) - 20) : uni(-20, 120),
+                             ownSize ? z.width : uni(3, 90), ownSize ? z.height : uni(3, 70),
+                             !ownSize && pick(4) == 0 ? uni(0, 360) : 0.f,
+                             Color4B(coloured ? static_cast<uint8_t>(pick(256)) : 255, 255,
+                                     coloured ? static_cast<uint8_t>(pick(256)) : 255, fade),
+                             pick(7) == 0 ? BlendMode::Additive : BlendMode::Alpha});
+    }
+    return quads;
+}
+
+void draw(Renderer& r, const std::vector<Quad>& quads, const std::vector<RefPtr<Texture>>& pics) {
+    r.beginFrame(Color4B(12, 34, 56, 255));
+    for (const Quad& q : quads) {
+        const AffineTransform t = AffineTransform::translate(q.x, q.y) * AffineTransform::rotate(q.turn);
+        const Vec2 c[4] = {t.apply({0, 0}), t.apply({q.w, 0}), t.apply({q.w, q.h}), t.apply({0, q.h})};
+        Texture* tex = q.tex < 0 ? nullptr : pics[static_cast<size_t>(q.tex)].get();
+        const Rect src = tex ? Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height) : Rect();
+        r.drawQuad(tex, src, c, q.tint, q.blend);
+    }
+    r.endFrame();
+}
+
+// The output in RGBA order, whatever the target's.
+std::vector<uint8_t> pixels(const Renderer& r) {
+    SDL_Surface* s = r.readPixels();
+    std::vector<uint8_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        out.insert(out.end(), row, row + static_cast<ptrdiff_t>(s->w) * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+size_t differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+struct SurfaceTarget {
+    SDL_Surface* surface;
+    std::unique_ptr<Renderer> r;
+    explicit SurfaceTarget(Uint32 format, int w = 240, int h = 150)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)), r(Renderer::createRetained(surface)) {
+        r->setDesignViewport(200, 125);  // drawn a little larger than the design size
+    }
+    ~SurfaceTarget() {
+        r.reset();
+        SDL_FreeSurface(surface);
+    }
+};
+
+class RasterPaths : public ::testing::Test {
+protected:
+    void TearDown() override {
+        raster::setVectorWidth(8);
+        Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
+        AutoreleasePool::instance().drain();
+        TextureCache::getInstance()->shutdown();
+    }
+};
+
+}  // namespace
+
+// Every combination of picture order and target order, with rows of 1, 4 and 8 pixels at a time
+// (as far as the processor has them), draws the same pixels as red-first pictures on a
+// red-first target drawn pixel by pixel.
+TEST_F(RasterPaths, VectorRowsAndEveryChannelOrderGiveTheSamePixels) {
+    // At one pixel a design unit (pictures at their own size: the straight runs of texels), and
+    // drawn a little larger.
+    for (const int outW : {200, 240}) {
+        SCOPED_TRACE("output width " + std::to_string(outW));
+        const int outH = outW * 5 / 8;
+        std::mt19937 rng(11);
+        raster::setVectorWidth(1);
+        Texture::setPixelFormat(SDL_PIXELFORMAT_RGBA32);
+        auto reference = pictures();
+        const std::vector<Quad> quads = randomQuads(rng, 60, reference);
+        SurfaceTarget plain(SDL_PIXELFORMAT_ABGR8888, outW, outH);
+        draw(*plain.r, quads, reference);
+        const std::vector<uint8_t> want = pixels(*plain.r);
+
+        for (const Uint32 pictureOrder : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA32}) {
+            ASSERT_TRUE(Texture::setPixelFormat(pictureOrder));
+            auto pics = pictures();
+            ASSERT_EQ(pics[0]->getSurface()->format->format, pictureOrder);
+            for (const Uint32 targetOrder : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+                for (const int width : {1, 4, 8}) {
+                    const int used = raster::setVectorWidth(width);
+                    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(pictureOrder)) + " on " +
+                                 SDL_GetPixelFormatName(targetOrder) + ", rows of " + std::to_string(used));
+                    SurfaceTarget t(targetOrder, outW, outH);
+                    draw(*t.r, quads, pics);
+                    EXPECT_EQ(differing(pixels(*t.r), want), 0u);
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(Texture::setPixelFormat(SDL_PIXELFORMAT_RGB565));
+    EXPECT_EQ(Texture::pixelFormat(), SDL_PIXELFORMAT_BGRA32);
+}
+
+// Frames of a still table with quads moving over it, most of them coming to rest after a while,
+// now and then one of the table's own quads changing: every frame equals the frame drawn whole,
+// while the table is cached, after the cache grew over the quads at rest and after it changed
+// (no trails, nothing stale).
+TEST_F(RasterPaths, FramesOverTheCachedStillLayerEqualFramesDrawnWhole) {
+    std::mt19937 rng(5);
+    auto pics = pictures();
+    const auto pick = [&](int k) { return std::uniform_int_distribution<int>(0, k - 1)(rng); };
+    std::vector<Quad> table = randomQuads(rng, 8, pics);
+    std::vector<Quad> moving = randomQuads(rng, 12, pics);
+    SurfaceTarget kept(SDL_PIXELFORMAT_ARGB8888);
+    size_t most = 0, first = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (size_t k = 0; k < moving.size(); ++k)
+            if (frame < 12 || k >= 10) moving[k].x += 3, moving[k].y += static_cast<float>(pick(5) - 2);
+        if (frame % 13 == 12) table[static_cast<size_t>(pick(8))].tint.a = static_cast<uint8_t>(pick(256));
+        if (frame == 30) table.erase(table.begin() + 3);
+        std::vector<Quad> all = table;
+        all.insert(all.end(), moving.begin(), moving.end());
+        draw(*kept.r, all, pics);
+        const size_t cached = kept.r->cachedBaseQuads();
+        if (!first) first = cached;
+        most = std::max(most, cached);
+        SurfaceTarget fresh(SDL_PIXELFORMAT_ARGB8888);
+        draw(*fresh.r, all, pics);
+        ASSERT_EQ(differing(pixels(*kept.r), pixels(*fresh.r)), 0u);
+    }
+    EXPECT_GT(first, 0u) << "the still table was never cached";
+    EXPECT_GT(most, first) << "the cache never grew over the quads that came to rest";
+    kept.r->releaseCaches();
+    EXPECT_EQ(kept.r->cachedBaseQuads(), 0u);
+}
