@@ -9,6 +9,7 @@
 #include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ThemeManager.h"
+#include "rules/HoleModel.h"
 #include "ui/ActionTimeline.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
@@ -251,11 +252,7 @@ bool CardSprite::isClubGoldenCard() const {
 }
 
 bool CardSprite::canCollecctTheCardSprite(const CardSprite* other) const {
-    if (!other) return false;
-    if (isClubGoldenCard() || other->isClubGoldenCard()) return true;
-    if (number == 0 || other->number == 0) return false;
-    if ((number == 1 && other->number == 13) || (number == 13 && other->number == 1)) return true;
-    return std::abs(number - other->number) == 1;
+    return other && rules::canCollect(*this, *other);
 }
 
 void CardSprite::lockSunCard() {

@@ -1,7 +1,6 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include "manager/ThemeManager.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
+#include "rules/CardStateRefresh.h"
 #include "scene/Scene.h"
 #include "ui/ImageView.h"
 #include "ui/SceneFlow.h"
@@ -36,87 +36,10 @@ constexpr const char* kTag = "hole";
 // "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
 constexpr float kScoreFont = 40.f;
 constexpr float kCappedScoreFont = 18.f;
-constexpr int kDeckSize = 52;
-// Redraws that content can make endless are cut off after this many tries.
-constexpr int kMaxRedraws = 100000;
 
 GameLayer*& currentLayer() {
     static GameLayer* layer = nullptr;
     return layer;
-}
-
-// Reads cells of one table row by the type the hole expects, and says once per row and column
-// when the table holds something else.
-class RowReader {
-public:
-    RowReader(const CSVRow& row, const char* table, long long key) : row_(row), table_(table), key_(key) {}
-    int asInt(size_t col) const {
-        const CSVValue* c = cell(col, CSVType::Int);
-        return c ? c->asInt() : 0;
-    }
-    double asFloat(size_t col) const {
-        const CSVValue* c = cell(col, CSVType::Float);
-        return c ? c->asFloat() : 0.0;
-    }
-    std::string_view asString(size_t col) const {
-        const CSVValue* c = cell(col, CSVType::String);
-        return c ? c->asString() : std::string_view();
-    }
-
-private:
-    const CSVValue* cell(size_t col, CSVType want) const {
-        static const char* const names[] = {"int", "float", "string"};
-        if (col >= row_.size()) {
-            ENG_LOGW(kTag, "%s row %lld has no column %zu; it reads as empty", table_, key_, col);
-            return nullptr;
-        }
-        const CSVValue& c = row_[col];
-        if (c.getType() != want) {
-            ENG_LOGW(kTag, "%s row %lld column %zu is %s, not %s; it reads as empty", table_, key_, col,
-                     names[static_cast<int>(c.getType())], names[static_cast<int>(want)]);
-            return nullptr;
-        }
-        return &c;
-    }
-    const CSVRow& row_;
-    const char* table_;
-    long long key_;
-};
-
-// Ids separated by "~". `noneToken` as the first token (or an empty cell) means no ids.
-std::vector<int> readIdList(std::string_view text, int noneToken, long long key, const char* what) {
-    std::vector<int> ids;
-    size_t start = 0;
-    bool first = true;
-    while (start <= text.size()) {
-        size_t end = text.find('~', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string token(text.substr(start, end - start));
-        start = end + 1;
-        token.erase(0, token.find_first_not_of(" \t"));
-        token.erase(token.find_last_not_of(" \t") + 1);
-        if (token.empty()) {
-            first = false;
-            continue;
-        }
-        char* stop = nullptr;
-        errno = 0;
-        long v = std::strtol(token.c_str(), &stop, 10);
-        if (errno != 0 || !stop || *stop != '\0' || v < INT32_MIN || v > INT32_MAX) {
-            ENG_LOGW(kTag, "card row %lld: %s token \"%s\" is not an id; it is left out", key, what,
-                     token.c_str());
-            first = false;
-            continue;
-        }
-        if (first && v == noneToken) return {};
-        first = false;
-        ids.push_back(static_cast<int>(v));
-    }
-    return ids;
-}
-
-bool sameCard(const GameCard& a, const GameCard& b) {
-    return a.number == b.number && a.color == b.color;
 }
 
 using kit::find;
@@ -270,19 +193,47 @@ bool GameLayer::init() {
 // Deal
 
 void GameLayer::initCardData() {
+    auto* ds = DataSourceCSV::getInstance();
+    holeLayout_ = rules::readHole(*ds->selectTable(kLevelTable), *ds->selectTable(kCardTable), levelId);
+    dealer_ = newDealer();
     initAllCardVector();
     initGameCardVector();
     initHeapCardVector();
     initRewardCardVector();
+    dealer_.reset();
+}
+
+std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
+    const eng::Size win = GET_WIN_SIZE();
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
+                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+}
+
+void GameLayer::dealStep(void (rules::Dealer::*step)()) {
+    // Outside initCardData a step deals again on the cards as they are now.
+    const bool own = !dealer_;
+    if (own) {
+        dealer_ = newDealer();
+        rules::Deal d;
+        d.table = gameCards;
+        d.open = compareCard;
+        d.heap = heapCards;
+        d.rewards = rewardCards;
+        dealer_->resume(allCards, std::move(d), fixedRanks);
+    }
+    ((*dealer_).*step)();
+    const rules::Deal& d = dealer_->deal();
+    allCards = dealer_->deck();
+    gameCards = d.table;
+    compareCard = d.open;
+    heapCards = d.heap;
+    rewardCards = d.rewards;
+    fixedRanks = dealer_->fixedRanks();
+    if (own) dealer_.reset();
 }
 
 void GameLayer::initAllCardVector() {
-    allCards.clear();
-    for (int code = 1; code <= kDeckSize; ++code) {
-        GameCard card(code);
-        card.setMyId(code);
-        allCards.push_back(card);
-    }
+    dealStep(&rules::Dealer::makeDeck);
 }
 
 void GameLayer::initGameCardVector() {
@@ -294,147 +245,22 @@ void GameLayer::initGameCardVector() {
 }
 
 long long GameLayer::cardRowKey(int levelId, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%d%02d", levelId, n);
-    return std::strtoll(buf, nullptr, 10);
+    return static_cast<long long>(rules::cardRowKey(levelId, n));
 }
 
 void GameLayer::initGameCardVectorWithCfg() {
-    DataTableCSV* cards = DataSourceCSV::getInstance()->selectTable(kCardTable);
-    eng::Size win = GET_WIN_SIZE();
-    const float xOffset = (win.width - 1024.f) / 2.f;
-    const float yOffset = (win.height - 720.f) / 2.f;
-    for (int n = 1;; ++n) {
-        long long key = cardRowKey(levelId, n);
-        const CSVRow& row = cards->getDataRow(static_cast<uint64_t>(key));
-        if (row.empty()) break;
-        if (n > kDeckSize) {
-            ENG_LOGW(kTag, "level %d has more than %d card rows; the deck deals only the first %d", levelId,
-                     kDeckSize, kDeckSize);
-            break;
-        }
-        RowReader r(row, kCardTable, key);
-        GameCard card;
-        card.setMyPositionX(xOffset + static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kX))));
-        card.setMyPositionY(static_cast<float>(static_cast<int>(
-            (win.height - yOffset) - static_cast<float>(static_cast<int>(r.asFloat(CardColumn::kY))))));
-        card.setMyZOrder(static_cast<int>(r.asFloat(CardColumn::kDepth) + 10.0));
-        card.setMyId(r.asInt(CardColumn::kId));
-        card.setMyRotation(static_cast<float>(r.asFloat(CardColumn::kRotation)));
-        card.setMyFaceUp(r.asInt(CardColumn::kFaceUp) != 0);
-        card.setMyCovers(readIdList(r.asString(CardColumn::kCovers), -1, key, "covers"));
-        card.setMyCardType(cardTypeFromLetter(r.asString(CardColumn::kType)));
-        std::string_view glares = r.asString(CardColumn::kGlares);
-        card.setMyGlares(glares == "0" ? std::vector<int>() : readIdList(glares, 0, key, "glares"));
-        int rank = r.asInt(CardColumn::kRank);
-        if (rank < 0 || rank > 13) {
-            ENG_LOGW(kTag, "card row %lld: fixed rank %d is not a rank; the card is dealt at random", key,
-                     rank);
-            rank = 0;
-        }
-        if (rank != 0) {
-            card.number = rank;
-            auto it = std::find_if(allCards.begin(), allCards.end(),
-                                   [rank](const GameCard& c) { return c.number == rank; });
-            if (it != allCards.end()) {
-                card.color = it->color;
-                allCards.erase(it);
-            } else {
-                ENG_LOGW(kTag, "card row %lld: no card of rank %d is left in the deck; the card has no suit",
-                         key, rank);
-                card.color = CardColor::NoColor;
-            }
-            fixedRanks.push_back(rank);
-        }
-        gameCards.push_back(card);
-    }
+    dealStep(&rules::Dealer::layTable);
     GameManager::share()->setLevelTotalCard(static_cast<int>(gameCards.size()));
-    const CSVRow& level = DataSourceCSV::getInstance()
-                              ->selectTable(kLevelTable)
-                              ->getDataRow(static_cast<uint64_t>(static_cast<int64_t>(levelId)));
-    if (level.empty()) {
-        if (gameCards.empty()) {
-            ENG_LOGE(kTag, "level %d has no row in %s and no card rows in %s: the hole is empty", levelId,
-                     kLevelTable, kCardTable);
-        } else {
-            ENG_LOGW(kTag, "level %d has no row in %s: par 0", levelId, kLevelTable);
-        }
-        par = 0;
-        return;
-    }
-    RowReader r(level, kLevelTable, levelId);
-    par = r.asInt(LevelColumn::kPar);
-    int guide = r.asInt(LevelColumn::kGuideRank);
-    if (guide != 0) guideCompareRank = guide;
+    par = holeLayout_.par;
+    if (holeLayout_.guideRank != 0) guideCompareRank = holeLayout_.guideRank;
 }
 
 void GameLayer::initCompareCard() {
-    const int p = static_cast<int>(allCards.size());
-    if (p < 1 || p > kDeckSize) {
-        ENG_LOGW(kTag, "level %d leaves no card for the open card", levelId);
-        return;
-    }
-    int i = static_cast<int>(lrand48() % p);
-    if (GameManager::share()->getIsGuideMode() && guideCompareRank != 0) {
-        const int want = guideCompareRank;
-        bool present = std::any_of(allCards.begin(), allCards.end(),
-                                   [want](const GameCard& c) { return c.number == want; });
-        if (!present) {
-            ENG_LOGW(kTag,
-                     "level %d: the guided open card should be of rank %d, but none is left; a card of rank "
-                     "%d opens",
-                     levelId, want, allCards[i].number);
-        } else {
-            int tries = 0;
-            while (allCards[i].number != want && ++tries < kMaxRedraws) i = static_cast<int>(lrand48() % p);
-            if (allCards[i].number != want) {
-                i = static_cast<int>(std::find_if(allCards.begin(), allCards.end(),
-                                                  [want](const GameCard& c) { return c.number == want; }) -
-                                     allCards.begin());
-            }
-        }
-    }
-    compareCard = allCards[i];
-    compareCard.setMyCardArea(CardArea::CompareArea);
-    compareCard.setMyFaceUp(true);
-    allCards.erase(allCards.begin() + i);
+    dealStep(&rules::Dealer::drawOpen);
 }
 
 void GameLayer::initGameCardVectorWithAlgorithm() {
-    for (auto& card : gameCards) {
-        card.setMyCardArea(CardArea::GameArea);
-        if (card.getMyCardType() == CardType::EarthKeyCard) {
-            card.number = -1;
-            card.color = CardColor::Hearts;
-            continue;
-        }
-        long r = lrand48();
-        if (card.number > 0) continue;
-        if (allCards.empty()) {
-            ENG_LOGW(kTag, "level %d: the deck is used up; card %d gets no rank", levelId, card.getMyId());
-            continue;
-        }
-        size_t pick = static_cast<size_t>(r) % allCards.size();
-        if (!fixedRanks.empty()) {
-            auto dealt = [this](const GameCard& c) {
-                return std::any_of(gameCards.begin(), gameCards.end(),
-                                   [&c](const GameCard& g) { return sameCard(g, c); });
-            };
-            int tries = 0;
-            while (dealt(allCards[pick]) && ++tries < kMaxRedraws)
-                pick = static_cast<size_t>(lrand48()) % allCards.size();
-            if (dealt(allCards[pick])) {
-                auto free = std::find_if(allCards.begin(), allCards.end(),
-                                         [&dealt](const GameCard& c) { return !dealt(c); });
-                if (free != allCards.end()) pick = static_cast<size_t>(free - allCards.begin());
-                ENG_LOGW(kTag, "level %d: card %d could not be dealt a card not on the table yet", levelId,
-                         card.getMyId());
-            }
-        }
-        card.number = allCards[pick].number;
-        card.color = allCards[pick].color;
-        allCards.erase(allCards.begin() + static_cast<std::ptrdiff_t>(pick));
-    }
+    dealStep(&rules::Dealer::dealRanks);
 }
 
 std::vector<GameCard> GameLayer::getCardByCardType(const std::vector<GameCard>& cards, CardType type) {
@@ -451,64 +277,19 @@ bool GameLayer::isCoversEqual(const std::vector<int>& a, const std::vector<int>&
 }
 
 void GameLayer::initGameWaterLockCard() {
-    std::vector<GameCard> water = getCardByCardType(gameCards, CardType::WaterCard);
-    if (water.empty()) return;
-    std::vector<int> ids;
-    ids.reserve(water.size());
-    for (const auto& w : water) ids.push_back(w.getMyId());
-    for (auto& card : gameCards)
-        if (isCoversEqual(card.getMyCovers(), ids)) card.setMyCardType(CardType::WaterLockCard);
+    dealStep(&rules::Dealer::lockWater);
 }
 
 void GameLayer::initGameSunLockCard() {
-    for (size_t s = 0; s < gameCards.size(); ++s) {
-        if (gameCards[s].getMyCardType() != CardType::SunCard) continue;
-        const GameCard sun = gameCards[s];
-        const std::vector<int> glares = sun.getMyGlares();
-        for (auto& card : gameCards) {
-            if (std::find(glares.begin(), glares.end(), card.getMyId()) == glares.end()) continue;
-            card.setMyCardType(CardType::SunLockCard);
-            std::vector<int> covers = card.getMyCovers();
-            covers.push_back(sun.getMyId());
-            card.setMyCovers(covers);
-            if (sun.getMyFaceUp()) card.setMyIsSunLight(true);
-        }
-    }
+    dealStep(&rules::Dealer::lockSun);
 }
 
 void GameLayer::initHeapCardVector() {
-    while (!allCards.empty()) {
-        size_t i = static_cast<size_t>(lrand48()) % allCards.size();
-        GameCard card = allCards[i];
-        card.setMyCardArea(CardArea::HeapArea);
-        heapCards.push_back(card);
-        allCards.erase(allCards.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    dealStep(&rules::Dealer::dealHeap);
 }
 
 void GameLayer::initRewardCardVector() {
-    auto inHeap = [this](int code) {
-        BaseCard c = BaseCard::convertIntToCard(code);
-        return std::any_of(heapCards.begin(), heapCards.end(),
-                           [&c](const GameCard& h) { return h.number == c.number && h.color == c.color; });
-    };
-    for (int id = 53; id <= 55; ++id) {
-        int code = static_cast<int>(lrand48() % kDeckSize) + 1;
-        int tries = 0;
-        while (inHeap(code) && ++tries < kMaxRedraws) code = static_cast<int>(lrand48() % kDeckSize) + 1;
-        if (inHeap(code)) {
-            // The heap holds every card: take the next code that is not in it, else keep the draw.
-            int drawn = code;
-            for (int step = 1; step < kDeckSize && inHeap(code); ++step)
-                code = (drawn - 1 + step) % kDeckSize + 1;
-            ENG_LOGW(kTag, "level %d: no reward card outside the heap was drawn; card code %d is used",
-                     levelId, code);
-        }
-        GameCard card(code);
-        card.setMyId(id);
-        card.setMyCardArea(CardArea::RewardArea);
-        rewardCards.push_back(card);
-    }
+    dealStep(&rules::Dealer::drawRewards);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -671,61 +452,50 @@ void GameLayer::lockSunCard(CardSprite* sun) {
     }
 }
 
-void GameLayer::refreshGameCardSpriteCardState() {
-    // Copy: a refresh never removes a card, but the list must not shift under the loop.
-    const std::vector<CardSprite*> onTable = gameCardSprites;
-    auto openTouchable = [](CardSprite* s) {
-        s->open();
-        s->setMyTouchable(true);
-    };
-    for (CardSprite* s : onTable) {
-        const int coveredNum = theCardSpriteCoveredNum(s);
-        const bool covered = coveredNum > 0;
-        const bool faceUp = s->getMyFaceUp();
-        switch (s->getMyCardType()) {
-            case CardType::NormalCard: {
-                if (covered) break;
-                const bool hasClub = clubBagNode && clubBagNode->hasThisClub(s->number);
-                if (!hasMadeClubCard && !hasClub && !faceUp && lrand48() % 100 <= 9) {
-                    hasMadeClubCard = true;
-                    s->setMyCardType(CardType::ClubCard);
-                }
-                openTouchable(s);
-                break;
-            }
-            case CardType::WaterCard:
-            case CardType::EarthKeyCard:
-            case CardType::GrassCard:
-                if (!covered) openTouchable(s);
-                break;
-            case CardType::WaterLockCard:
-                if (!covered) {
-                    s->setMyCardType(CardType::NormalCard);
-                    s->refresh();  // its lock picture goes even when it is face up already
-                    openTouchable(s);
-                }
-                break;
-            case CardType::EarthLockCard:
-                if (!isAllEarthKeyCardCollect()) break;
-                s->setMyCardType(CardType::NormalCard);
-                // Unlocked: the padlock goes now, whether the card opens now or later.
-                s->refresh();
-                if (!covered) openTouchable(s);
-                break;
-            case CardType::SunCard:
-                if (!covered) {
-                    s->open();
-                    lockSunCard(s);
-                    s->setMyTouchable(true);
-                }
-                break;
-            case CardType::SunLockCard:
-                if (!covered || ((coveredNum == 1 || faceUp) && !s->getMyIsSunLight())) openTouchable(s);
-                break;
-            case CardType::ClubCard:
-                break;
-        }
+// The sprites on the table as the card state refresh's table (a copy of the list: a refresh never
+// removes a card, but the list must not shift under the loop).
+struct GameLayer::SpriteTable {
+    GameLayer& hole;
+    const std::vector<CardSprite*> cards;
+    int size() const { return static_cast<int>(cards.size()); }
+    bool onTable(int) const { return true; }
+    int coveredNum(int i) const { return hole.theCardSpriteCoveredNum(at(i)); }
+    CardType type(int i) const { return at(i)->getMyCardType(); }
+    bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
+    bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
+    bool touchable(int i) const { return at(i)->getMyTouchable(); }
+    int rank(int i) const { return at(i)->number; }
+    bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
+    bool mayMakeClubCard(int r) const {
+        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
     }
+    long draw() { return lrand48(); }
+    void madeClubCard() { hole.hasMadeClubCard = true; }
+    void setType(int i, CardType type, bool redraw) {
+        at(i)->setMyCardType(type);
+        // An unlocked card loses its lock picture now, whether it opens now or later.
+        if (redraw) at(i)->refresh();
+    }
+    void open(int i) {
+        at(i)->open();
+        at(i)->setMyTouchable(true);
+    }
+    void turnUp(int i) { at(i)->open(); }
+    void setTouchable(int i) { at(i)->setMyTouchable(true); }
+    void lockSun(int sun) { hole.lockSunCard(at(sun)); }
+    CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
+};
+
+void GameLayer::refreshGameCardSpriteCardState() {
+    SpriteTable table{*this, gameCardSprites};
+    rules::refreshCardState(table);
+}
+
+// (Undo, GameLayerUndo.cpp) what a play records before the refresh: the cards it will change.
+void GameLayer::tryToAddUndoDataWhenClickGameCardSuc() {
+    const SpriteTable table{*this, gameCardSprites};
+    rules::recordCardsTurningUp(table,
+                                [this, &table](int i) { undoManager.addLastOnceCardUndoData(table.at(i)); });
 }
 
 // ---------------------------------------------------------------------------------------------

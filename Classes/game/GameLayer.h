@@ -11,12 +11,14 @@
 // (top last), compareCardSprite (the open card), collectCardSprites (former open cards, most
 // recent last) and rewardCardSprites (Great Shot rewards waiting in their panel). Every card
 // sprite is a child of rootNode.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
+#include "rules/HoleDeal.h"
 #include "scene/Node.h"
 #include "ui/Widget.h"
 
@@ -230,9 +232,6 @@ public:
     bool showGuideTip(int index);
     // The course number whose guide runs: the passed-course count + 1.
     static int guideCourse();
-    // Deals the cards of a level as building the hole does (state reset, then initCardData) and
-    // builds nothing else: for checking the deal against the hole solver's.
-    void dealForCheck(int level);
 
 private:
     void placeGuideArrow(eng::Sprite* arrow, const CardSprite* card);
@@ -376,10 +375,17 @@ public:
     UndoManager undoManager;
 
 private:
+    struct SpriteTable;  // the card state refresh's view of the sprites on the table
     void resetState();
+    // One step of the deal (rules::Dealer, one step per init* method), its result in the dealt-card
+    // fields.
+    void dealStep(void (rules::Dealer::*step)());
+    std::unique_ptr<rules::Dealer> newDealer() const;
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
     int levelId = 0;
+    rules::HoleLayout holeLayout_;
+    std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
 };

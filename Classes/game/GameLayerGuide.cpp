@@ -487,9 +487,3 @@ void GameLayer::guideAfterUndo() {
     if (!tipNodes.empty() || (heap && heap->getChildByName(kTipName))) refreshGuideHighlights();
     releaseHeapWhenStuck();
 }
-
-void GameLayer::dealForCheck(int level) {
-    levelId = level;
-    resetState();
-    initCardData();
-}

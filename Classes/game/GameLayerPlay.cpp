@@ -25,6 +25,7 @@
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
+#include "rules/HoleModel.h"
 #include "scene/Director.h"
 #include "ui/Button.h"
 #include "ui/SceneFlow.h"
@@ -137,11 +138,12 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     if (HoleInputQueue::holdCard(*this, card) || !canTouch) return;  // a press made during a flight waits
     const CardType type = card->getMyCardType();
     const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
-    if (type == CardType::ClubCard) {
+    const rules::TapKind kind = rules::tapKind(type, fits);
+    if (kind == rules::TapKind::ClubCard) {
         playClubCardFromTable(card);  // leaves the table when it reaches the bag
         isLastStepUndoable = true;
         playSound(kPlaceSound);
-    } else if (type == CardType::EarthKeyCard) {
+    } else if (kind == rules::TapKind::Wedge) {
         // A wedge is collected whatever the open card is; the open card stays.
         lastAction = 0;
         ++shootCount;
@@ -158,7 +160,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
         isLastStepUndoable = false;
         endHoleIfTableCleared(card);
-    } else if (type == CardType::GrassCard && fits) {
+    } else if (kind == rules::TapKind::Rough) {
         // The open card is spent clearing the rough; the rough stays on the table.
         lastAction = 0;
         ++shootCount;
@@ -168,7 +170,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
-    } else if (fits) {
+    } else if (kind == rules::TapKind::Play) {
         eng::Vec2 target;
         if (!widgetCentre("btn_compare_area", target)) {
             ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
@@ -343,10 +345,12 @@ void GameLayer::btnAddCardCallBack() {
     // size - 1 can be given; the price is charged only for the cards given. A club played from
     // the bag is no card of the deck: it never goes back to the heap, where it would return as a
     // dead card of rank 0 or as a second copy of a card still in play.
-    std::vector<size_t> eligible;
-    for (size_t i = 0; i + 1 < collectCardSprites.size(); ++i)
-        if (collectCardSprites[i]->getMyCardType() != CardType::ClubCard) eligible.push_back(i);
-    const int available = static_cast<int>(eligible.size());
+    std::vector<bool> isBagClub;
+    isBagClub.reserve(collectCardSprites.size());
+    for (const CardSprite* c : collectCardSprites)
+        isBagClub.push_back(c->getMyCardType() == CardType::ClubCard);
+    const int available =
+        static_cast<int>(std::count(isBagClub.begin(), isBagClub.end() - (isBagClub.empty() ? 0 : 1), false));
     const int count = std::min(kAddCardCount, available);
     eng::Vec2 heapPlace, openPlace;
     if (count == 0 || !widgetCentre("btn_heap_area", heapPlace) ||
@@ -367,11 +371,8 @@ void GameLayer::btnAddCardCallBack() {
     }
     ++addCardTimes;
     std::vector<CardSprite*> picked;
-    for (int k = 0; k < count; ++k) {
-        const size_t at = static_cast<size_t>(lrand48()) % eligible.size();
-        picked.push_back(collectCardSprites[eligible[at]]);
-        eligible.erase(eligible.begin() + static_cast<long>(at));
-    }
+    for (size_t i : rules::pickCardsToGiveBack(isBagClub, rules::gameRandom()))
+        picked.push_back(collectCardSprites[i]);
     for (int k = 0; k < count; ++k) {
         CardSprite* card = picked[static_cast<size_t>(k)];
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));

@@ -26,6 +26,7 @@
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
+#include "rules/HoleModel.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
@@ -59,8 +60,7 @@ void setText(eng::Node* root, const std::string& name, const std::string& text) 
 }  // namespace
 
 int GameLayer::shootPlaysNeeded(int stage) {
-    static constexpr int plays[3] = {6, 7, 9};
-    return stage >= 1 && stage <= 3 ? plays[stage - 1] : 0;
+    return rules::shootPlaysNeeded(stage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,14 +71,10 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
         if (index >= rewardCardSprites.size()) return;
         rewardCardSprites[index]->runAction(eng::MoveBy::create(kRewardSlideTime, eng::Vec2(dx, 0)));
     };
-    if (!isUndo) {
-        if (shootTotal == 7 || shootTotal == 8 || shootTotal == 10) shootTotal = shootCount;
-    } else if (shootCount == -1 && shootStage >= 2 && shootTotal == shootPlaysNeeded(shootStage - 1) - 1) {
-        // The undone play had completed bar shootStage - 1.
-        shootCount = shootTotal;
-        --shootStage;
+    const rules::ShotStep step = rules::stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+    if (step.reverted) {
         const size_t n = rewardCardSprites.size();
-        const int r = rewardNum;
+        const int r = step.rewardsBeforeRevert;
         size_t back = 0;
         if (n == 2) {
             back = r > 1 ? 1 : 0;
@@ -86,41 +82,32 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
             back = r <= 1 ? 0 : (r == 2 ? 1 : 2);
         }
         slide(back, -kRewardSlide);
-        rewardNum = std::max(0, rewardNum - 1);
         // Nothing pending any more: the shine would promise a reward that is gone.
         if (rewardNum < 1) stopShine();
-        if (shootStage == 3) {
+        if (shootStage == 3 && !step.completed) {
             if (auto* ball = dynamic_cast<eng::Sprite*>(widget("img_ball")); ball && !shotBallPicture.empty())
                 ball->setTexture(shotBallPicture);
         }
-    } else {
-        // An undo reaching past the last heap draw: the draw had already started the run afresh.
-        shootCount = std::max(0, shootCount);
-        shootTotal = std::max(0, shootTotal);
     }
-
-    if (shootStage >= 1 && shootStage <= 3) {
-        const int needed = shootPlaysNeeded(shootStage);
-        auto* bar = dynamic_cast<eng::LoadingBar*>(widget("LoadingBar_" + std::to_string(shootStage)));
-        if (bar) bar->setPercent(static_cast<float>(shootCount) / static_cast<float>(needed) * 100.f);
-        if (shootCount >= needed) {
-            const int completed = shootStage;
-            shootCount = 0;
-            ++shootStage;
-            ++rewardNum;
-            const size_t left = rewardCardSprites.size();
-            size_t index = 0;
-            if (completed == 2) {
-                index = left > 2 ? 1 : 0;
-            } else if (completed == 3) {
-                index = left >= 3 ? 2 : (left == 2 ? 1 : 0);
-            }
-            slide(index, kRewardSlide);
-            if (completed == 3) {
-                if (auto* ball = dynamic_cast<eng::Sprite*>(widget("img_ball"))) {
-                    shotBallPicture = ball->getDescriptionPicture();
-                    ball->setTexture(kYellowBall);
-                }
+    if (step.barStage != 0) {
+        const int needed = shootPlaysNeeded(step.barStage);
+        auto* bar = dynamic_cast<eng::LoadingBar*>(widget("LoadingBar_" + std::to_string(step.barStage)));
+        if (bar) bar->setPercent(static_cast<float>(step.barCount) / static_cast<float>(needed) * 100.f);
+    }
+    if (step.completed != 0) {
+        const int completed = step.completed;
+        const size_t left = rewardCardSprites.size();
+        size_t index = 0;
+        if (completed == 2) {
+            index = left > 2 ? 1 : 0;
+        } else if (completed == 3) {
+            index = left >= 3 ? 2 : (left == 2 ? 1 : 0);
+        }
+        slide(index, kRewardSlide);
+        if (completed == 3) {
+            if (auto* ball = dynamic_cast<eng::Sprite*>(widget("img_ball"))) {
+                shotBallPicture = ball->getDescriptionPicture();
+                ball->setTexture(kYellowBall);
             }
         }
     }

@@ -48,39 +48,6 @@ void GameLayer::refreshUndoShadow() {
     CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !undoManager.hasUndoData());
 }
 
-void GameLayer::tryToAddUndoDataWhenClickGameCardSuc() {
-    const bool allKeys = isAllEarthKeyCardCollect();
-    for (CardSprite* s : gameCardSprites) {
-        const int coveredNum = theCardSpriteCoveredNum(s);
-        const bool covered = coveredNum > 0;
-        const bool faceUp = s->getMyFaceUp();
-        bool record = false;
-        switch (s->getMyCardType()) {
-            case CardType::NormalCard:
-                record = !covered && !s->getMyTouchable();
-                break;
-            case CardType::WaterLockCard:
-                record = !covered;
-                break;
-            case CardType::EarthLockCard:
-                record = allKeys;
-                break;
-            case CardType::WaterCard:
-            case CardType::EarthKeyCard:
-            case CardType::GrassCard:
-            case CardType::SunCard:
-                record = !covered && !faceUp;
-                break;
-            case CardType::SunLockCard:
-                record = covered && coveredNum == 1 && !faceUp && !s->getMyIsSunLight();
-                break;
-            case CardType::ClubCard:
-                break;
-        }
-        if (record) undoManager.addLastOnceCardUndoData(s);
-    }
-}
-
 void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
     using T = eng::Widget::TouchEventType;
     if (!canTouch || holeOver_) return;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "HoleSolver.h"
 #include "common/DataSourceCSV.h"
@@ -55,5 +56,32 @@ void BM_RateOneCourse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RateOneCourse)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The content's biggest hole (most card rows; the first such level), rated as the solver's command
+// line rates it by default: 25 seeds, a budget of 200000 positions a search.
+void BM_RateTheBiggestHole(benchmark::State& state) {
+    DataSourceCSV source;
+    DataTableCSV* levels = source.selectTable(kData + "level.csv");
+    DataTableCSV* cards = source.selectTable(kData + "card.csv");
+    if (!levels || !cards) {
+        state.SkipWithError("a table is missing");
+        return;
+    }
+    holesolver::HoleLayout biggest;
+    for (uint64_t key : levels->getKeys()) {
+        holesolver::HoleLayout hole = holesolver::readHole(*levels, *cards, static_cast<int32_t>(key));
+        if (hole.cards.size() > biggest.cards.size()) biggest = std::move(hole);
+    }
+    long nodes = 0;
+    for (auto _ : state) {
+        const holesolver::HoleReport r = holesolver::analyseHole(biggest, 25, 200000);
+        benchmark::DoNotOptimize(r.suggestedPar);
+        nodes = r.clearedSeeds;
+    }
+    state.counters["level"] = biggest.levelId;
+    state.counters["cards"] = static_cast<double>(biggest.cards.size());
+    state.counters["cleared"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_RateTheBiggestHole)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Whole holes of the starter courses played through the real hole scene on the virtual clock by
-// the bot of the bot test (tools/holebot), without its undos: it taps a playable card, else draws,
-// else ends the hole, always through the touch dispatch, frame by frame (1/60 s).
+// Whole holes of the starter courses played by the bot of the bot test (tools/holebot), without
+// its undos: it taps a playable card, else draws, else ends the hole. Through the real hole scene
+// on the virtual clock (always through the touch dispatch, frame by frame, 1/60 s), and on the hole
+// model alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "HoleBot.h"
@@ -12,6 +14,8 @@
 #include "base/Log.h"
 #include "base/Services.h"
 #include "base/UserDefault.h"
+#include "common/DataSourceCSV.h"
+#include "common/DataTableCSV.h"
 #include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "scene/Director.h"
@@ -55,3 +59,31 @@ static void BM_BotPlaysWholeHoles(benchmark::State& state) {
     eng::UserDefault::getInstance()->close();
 }
 BENCHMARK(BM_BotPlaysWholeHoles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same player on the hole model alone: no scene, no clock; each hole dealt from the content's
+// tables with the game's random source, then played to its end.
+static void BM_ModelBotPlaysWholeHoles(benchmark::State& state) {
+    eng::Log::setEchoToStderr(false);
+    DataSourceCSV source;
+    DataTableCSV* levels = source.selectTable(std::string(GOLF_SOURCE_RESOURCES) + "/data/level.csv");
+    DataTableCSV* cards = source.selectTable(std::string(GOLF_SOURCE_RESOURCES) + "/data/card.csv");
+    std::vector<rules::HoleLayout> holes;
+    for (int level : kLevels) holes.push_back(rules::readHole(*levels, *cards, level));
+    srand48(11);
+    const rules::Random random = rules::gameRandom();
+    rules::ClubBag bag;
+    for (int n = 2; n <= 9; ++n) bag.iron[static_cast<size_t>(n)] = true;
+    bag.golden = 1;
+    size_t next = 0;
+    long played = 0, moves = 0, left = 0;
+    for (auto _ : state) {
+        const holebot::ModelRun run = holebot::playModelHole(holes[next++ % holes.size()], random, {}, bag);
+        moves += run.moves;
+        left += run.cardsLeft;
+        ++played;
+    }
+    state.counters["holes/s"] = benchmark::Counter(static_cast<double>(played), benchmark::Counter::kIsRate);
+    state.counters["moves/hole"] = static_cast<double>(moves) / static_cast<double>(played ? played : 1);
+    state.counters["left/hole"] = static_cast<double>(left) / static_cast<double>(played ? played : 1);
+}
+BENCHMARK(BM_ModelBotPlaysWholeHoles)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "HoleBot.h"
@@ -12,6 +13,7 @@
 #include "base/Services.h"
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
+#include "common/DataTableCSV.h"
 #include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "render/Texture.h"
@@ -56,4 +58,50 @@ TEST(BotPlay, EveryStarterHoleReachesItsResult) {
     eng::TextureCache::getInstance()->shutdown();
     eng::UserDefault::getInstance()->close();
     std::filesystem::remove_all(dir);
+}
+
+// The same bot on the hole model alone, over every hole of the map with undos and a full bag: every
+// hole ends, and after every hole each card lies in exactly one place.
+TEST(BotPlay, TheModelBotEndsEveryHoleAndLosesNoCard) {
+    eng::Log::setEchoToStderr(false);
+    DataSourceCSV source;
+    DataTableCSV* levels = source.selectTable(std::string(GOLF_SOURCE_RESOURCES) + "/data/level.csv");
+    DataTableCSV* cards = source.selectTable(std::string(GOLF_SOURCE_RESOURCES) + "/data/card.csv");
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(cards, nullptr);
+    srand48(9);
+    const rules::Random random = rules::gameRandom();
+    rules::ClubBag bag;
+    bag.golden = 1;
+    int holes = 0;
+    for (uint64_t key : levels->getKeys()) {
+        const rules::HoleLayout layout = rules::readHole(*levels, *cards, static_cast<int32_t>(key));
+        rules::HoleModel m(rules::dealHole(layout, false, random), bag, random);
+        int turns = 0;
+        for (; turns < 2000 && !m.cleared(); ++turns) {
+            if (turns % 7 == 6 && m.canUndo()) {
+                m.undo();
+                continue;
+            }
+            bool played = false;
+            for (int i = 0; i < m.tableSize() && !played; ++i) played = m.canTap(i) && m.tap(i);
+            if (!played && !m.draw() && !m.addCards()) break;
+        }
+        ASSERT_LT(turns, 2000) << "level " << key << " never ended";
+        std::vector<int> seen(m.cards().size(), 0);
+        for (int h : m.table()) ++seen[static_cast<size_t>(h)];
+        for (int h : m.heap()) ++seen[static_cast<size_t>(h)];
+        for (int h : m.collect()) ++seen[static_cast<size_t>(h)];
+        for (int h : m.rewards()) ++seen[static_cast<size_t>(h)];
+        if (m.open() >= 0) ++seen[static_cast<size_t>(m.open())];
+        for (size_t h = 0; h < seen.size(); ++h) {
+            ASSERT_LE(seen[h], 1) << "level " << key << " card " << h;
+            // In no place only when taken for good: a wedge, a club card, a club back in the bag.
+            if (seen[h] == 0) {
+                ASSERT_FALSE(m.card(static_cast<int>(h)).shown) << "level " << key << " card " << h;
+            }
+        }
+        ++holes;
+    }
+    EXPECT_GT(holes, 1000);
 }

@@ -88,4 +88,30 @@ HoleRun playHole(int level, HoleBot& bot, int maxFrames) {
     return run;
 }
 
+ModelRun playModelHole(const rules::HoleLayout& hole, const rules::Random& random, Options options,
+                       const rules::ClubBag& bag, int undos) {
+    rules::HoleModel m(rules::dealHole(hole, false, random), bag, random);
+    ModelRun run;
+    // Every move is a tap, a draw or an undo; an undo only takes back what was done, so the hole
+    // ends within (cards + heap + undos) * 2 turns. The guard only stops a broken model.
+    for (int guard = 0; guard < 10000 && !m.cleared(); ++guard) {
+        ++run.moves;
+        const bool undoFree = m.hasFreeUndo || undos > 0;
+        if (options.undoEvery > 0 && run.moves % options.undoEvery == 0 && undoFree && m.canUndo()) {
+            if (!m.hasFreeUndo) --undos;
+            m.undo();
+            continue;
+        }
+        bool played = false;
+        for (int i = 0; i < m.tableSize() && !played; ++i) played = m.canTap(i) && m.tap(i);
+        if (played) continue;
+        if (!m.draw()) {
+            --run.moves;
+            break;
+        }
+    }
+    run.cardsLeft = m.remaining();
+    return run;
+}
+
 }  // namespace holebot

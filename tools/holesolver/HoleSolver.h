@@ -1,7 +1,7 @@
 #pragma once
-// Hole solver: reads a hole from the game's tables, deals it the way the hole scene does (same
-// lrand48 draws in the same order), and plays it by the rules of the table with the heap alone:
-// no clubs from the bag, no "+5 Cards", no Great Shot reward cards.
+// Hole solver: reads and deals a hole through the hole model (rules/), and plays it by the
+// model's rules with the heap alone: no clubs from the bag, no "+5 Cards", no Great Shot reward
+// cards, no table card turning into a club card.
 //
 // Two players are run on every deal:
 // - the search, which sees every card (face-down cards and the heap order) and looks for the
@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameCard.h"
+#include "rules/HoleDeal.h"
+#include "rules/HoleModel.h"
 
 class DataTableCSV;
 
@@ -21,32 +22,16 @@ namespace holesolver {
 // Size of the layout frame that card positions are given in (y grows downward).
 inline constexpr float kFrameWidth = 1024.0f;
 inline constexpr float kFrameHeight = 720.0f;
-// Largest tableau a position can hold.
-inline constexpr int kMaxTableCards = 64;
+inline constexpr int kMaxTableCards = rules::kMaxTableCards;
 
-// One row of the card table, as laid out.
-struct LayoutCard {
-    int32_t id = 0;
-    bool faceUp = false;
-    std::vector<int32_t> covers;  // ids of the cards lying on this one (empty: none)
-    int32_t fixedRank = 0;        // 1-13, or 0 for a dealt rank
-    float x = 0, y = 0, depth = 0, rotation = 0;
-    std::string typeLetter;  // as written in the table
-    CardType type = CardType::NormalCard;
-    std::vector<int32_t> glares;  // sun cards: ids the glare reaches
-    size_t columns = 0;           // cells the row carries
-};
-
-// One hole: its level row and its card rows up to the first missing one.
-struct HoleLayout {
-    int32_t levelId = 0;
-    int32_t par = 0;
-    int32_t guideRank = 0;  // rank forced on the first open card of a guided run (0: none)
-    int32_t tutorial = 0;   // played only in a course's guided first run
-    std::string name;
-    bool hasLevelRow = false;
-    std::vector<LayoutCard> cards;
-};
+using rules::cardRowKey;
+using rules::HoleLayout;
+using rules::LayoutCard;
+using rules::readHole;
+// Ids separated by "~"; a first token of -1 or an empty text gives none.
+inline std::vector<int32_t> parseIdList(std::string_view text) {
+    return rules::parseIdList(text, -1);
+}
 
 // One course row of the chapter table.
 struct Course {
@@ -57,16 +42,10 @@ struct Course {
     std::vector<int32_t> holes;  // level ids in play order
 };
 
-// Key of the n-th card row of a level: the level id's digits followed by n with two digits or more.
-uint64_t cardRowKey(int32_t levelId, int32_t n);
-// Ids separated by "~"; a first token of -1 or an empty text gives none.
-std::vector<int32_t> parseIdList(std::string_view text);
-
-HoleLayout readHole(const DataTableCSV& levels, const DataTableCSV& cards, int32_t levelId);
 // Every course row from key 10001 upward, in key order, present or not.
 std::vector<Course> readCourses(const DataTableCSV& chapters);
 
-// A dealt tableau card.
+// A dealt tableau card, as the search starts from it (a view of the model's deal).
 struct DealtCard {
     int32_t id = 0;
     BaseCard card;
@@ -83,18 +62,18 @@ struct Deal {
     std::vector<BaseCard> heap;    // last element on top
 };
 
-// Deals the hole from a deck shuffled by srand48(seed), as the hole scene does. `guided` forces
-// the open card to the hole's guide rank when it has one; `guided` with a guide rank that the
-// deck no longer holds is refused (returns false), where the game would loop for ever.
+// Deals the hole through the model with the game's random source seeded by srand48(seed), as the
+// hole scene does. `guided` forces the open card to the hole's guide rank when it has one;
+// `guided` with a guide rank that the deck no longer holds is refused (returns false).
 bool dealHole(const HoleLayout& hole, long seed, bool guided, Deal& out);
+
+// The model of a deal as the solver plays it: no clubs, no rewards, no undo.
+rules::HoleModel modelOf(const Deal& deal);
 
 // One deal in play, tap by tap, by the rules the search and the house player use.
 class Play {
 public:
     explicit Play(const Deal& deal);
-    ~Play();
-    Play(const Play&) = delete;
-    Play& operator=(const Play&) = delete;
 
     // A tap on the tableau card of that id; false when the tap is refused (the card shakes).
     bool tap(int32_t id);
@@ -109,8 +88,7 @@ public:
     CardType type(int32_t id) const;
 
 private:
-    struct Impl;
-    Impl* impl_;
+    rules::HoleModel model_;
 };
 
 // The result of playing one deal.

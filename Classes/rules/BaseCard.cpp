@@ -1,4 +1,4 @@
-#include "game/BaseCard.h"
+#include "rules/BaseCard.h"
 
 #include <limits>
 
