@@ -285,8 +285,10 @@ void GameLayer::beginLevelGuide() {
                                                      [](const CardSprite* c) { return c->number == 9; })) {
                 guideCanTouchCard();  // the run of plays that leads to the 9 goes on
             } else {
-                ENG_LOGW(kGuideTag, "course 1 hole 3 can no longer reach a 9 (open card rank %d): the bag step "
-                         "is left out", open);
+                ENG_LOGW(kGuideTag,
+                         "course 1 hole 3 can no longer reach a 9 (open card rank %d): the bag step "
+                         "is left out",
+                         open);
                 guideStep = 5;
                 guideCanTouchCard();
             }
