@@ -87,7 +87,7 @@ TEST_F(GuideScriptTest, ARunDownToANineShowsTheBagTip) {
         tapCard(card(hole, id));
         wait(1.2f);
     }
-    EXPECT_EQ(hole->shootCount, 3);
+    EXPECT_EQ(hole->snapshot().shootCount, 3);
     EXPECT_EQ(tipText(hole), "To keep your Great Shot going, tap your bag.");
     EXPECT_TRUE(visible(hole, "bag_guide"));
     EXPECT_EQ(logLinesWith("can no longer reach a 9"), 0);
