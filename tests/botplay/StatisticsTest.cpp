@@ -76,16 +76,21 @@ protected:
         eng::Services::resetAll(eng::Services::Stage::Service);
         StatisticsManager::share()->setClock([] { return 1'800'000'000L; });
     }
+    // A viewless director at the design size with an empty scene running.
+    static eng::Director* startViewless() {
+        auto* director = eng::Director::getInstance();
+        director->setGLView(nullptr);
+        director->setFrameSize(1280, 720);
+        director->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
+        SET_WIN_SIZE();
+        director->runWithScene(eng::Scene::create());
+        return director;
+    }
     std::filesystem::path dir_;
 };
 
 TEST_F(StatisticsTest, ACoursePlayedThroughTheScenesIsCountedShownAndKeptOverARestart) {
-    auto* director = eng::Director::getInstance();
-    director->setGLView(nullptr);
-    director->setFrameSize(1280, 720);
-    director->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-    SET_WIN_SIZE();
-    director->runWithScene(eng::Scene::create());
+    auto* director = startViewless();
     setHoleSceneFactory([] { return GameLayer::createScene(); });
     setHomeSceneFactory([] { return HomeLayer::createScene(); });
     srand48(11);
@@ -174,12 +179,7 @@ TEST_F(StatisticsTest, ACoursePlayedThroughTheScenesIsCountedShownAndKeptOverARe
 
 // A hole opened on its own (not from a course) counts as a hole played and completes no course.
 TEST_F(StatisticsTest, AHoleOpenedOnItsOwnCompletesNoCourse) {
-    auto* director = eng::Director::getInstance();
-    director->setGLView(nullptr);
-    director->setFrameSize(1280, 720);
-    director->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
-    SET_WIN_SIZE();
-    director->runWithScene(eng::Scene::create());
+    auto* director = startViewless();
     srand48(3);
     holebot::HoleBot bot;
     ASSERT_TRUE(holebot::playHole(402, bot, 60 * 60 * 5).ended);
