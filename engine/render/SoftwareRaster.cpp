@@ -185,56 +185,14 @@ inline __m128i swapRedBlue4(__m128i v) {
 }
 #endif
 
-// A row of an opaque picture copied as it is (upright, untinted, not added): no blending and, at
-// one texel a pixel, a straight run of texels.
-template <bool kBgra>
-void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
-             const Color4B&) {
-    const int64_t fdx = toFixed(dtx), start = toFixed(tx) + first * fdx;
-    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
-    const uint32_t* in = texelRow(s, ty);
-    if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
-        in += start >> 16;
-        if constexpr (!kBgra) {
-            std::memcpy(out, in, static_cast<size_t>(count) * 4);
-        } else {
-            int i = 0;
-#if defined(__SSE2__)
-            for (; gVectorRows && i + 4 <= count; i += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
-            }
-#endif
-            for (; i < count; ++i) out[i] = swapRedBlue(in[i]);
-        }
-        return;
-    }
-    int i = 0;
-    // Scaled: where the first and last texels of the row lie in the source rectangle, all do
-    // (the column moves one way), and four are gathered and stored at a time.
-    const int64_t last = start + (count - 1) * fdx;
-    if (gVectorRows && (start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
-        (last >> 16) <= s.maxX) {
-#if defined(__SSE2__)
-        for (int64_t f = start; i + 4 <= count; i += 4, f += 4 * fdx) {
-            const __m128i v = _mm_set_epi32(
-                static_cast<int>(in[(f + 3 * fdx) >> 16]), static_cast<int>(in[(f + 2 * fdx) >> 16]),
-                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), kBgra ? swapRedBlue4(v) : v);
-        }
-#endif
-    }
-    for (; i < count; ++i) {
-        const int ix = static_cast<int>(std::clamp<int64_t>((start + i * fdx) >> 16, s.minX, s.maxX));
-        out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
-    }
-}
-
 #if defined(GOLF_RASTER_AVX2)
-// Eight pixels at a time of a run of texels at one a pixel, over the target: the arithmetic of
-// the four-pixel rows below, twice as wide. Returns how many pixels it drew (a multiple of 8).
-template <int kTint, bool kBgra>
-__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run, int count, uint32_t ta) {
+// Eight pixels at a time over the target: the arithmetic of the four-pixel rows below, twice as
+// wide. kGather: the texels are read at columns (f + k*fdx) >> 16 of `in` (a scaled row whose
+// columns all lie in the source rectangle and fit 32 bits), else in a straight run from `in`.
+// Returns how many pixels it drew (a multiple of 8).
+template <int kTint, bool kBgra, bool kGather>
+__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* in, int count, uint32_t ta,
+                                              int32_t f = 0, int32_t fdx = 0) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(256);
     const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -242,9 +200,17 @@ __attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run
     const __m256i opaque = _mm256_set1_epi32(0xFF);
     const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
     const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(fdx));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+        __m256i px;
+        if constexpr (kGather) {
+            const __m256i at = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(f + i * fdx), steps), 16);
+            px = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
+        } else {
+            px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        }
         __m256i a = _mm256_srli_epi32(px, 24);
         if constexpr (kTint == kFadeOnly) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, fade), 8);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
@@ -273,7 +239,84 @@ __attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run
     }
     return i;
 }
+
+// Eight texels of a scaled opaque row, at columns (f + k*fdx) >> 16 of `in`, copied (the
+// columns as for blendRun8). Returns how many pixels it drew (a multiple of 8).
+template <bool kBgra>
+__attribute__((target("avx2"))) int copyGather8(uint32_t* out, const uint32_t* in, int count, int32_t f,
+                                                int32_t fdx) {
+    const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(fdx));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(f + i * fdx), steps), 16);
+        __m256i px = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
+        if constexpr (kBgra)
+            px = _mm256_or_si256(_mm256_and_si256(px, ag),
+                                 _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(px, 16), low),
+                                                 _mm256_slli_epi32(_mm256_and_si256(px, low), 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+    }
+    return i;
+}
 #endif
+
+// Whether the 16.16 columns from `start` to `last` (either way round) lie in [lo, hi] and every
+// column between them fits 32-bit fixed point (the vector rows step them in 32-bit lanes).
+inline bool columnsInside(int64_t start, int64_t last, int64_t lo, int64_t hi) {
+    return (start >> 16) >= lo && (start >> 16) <= hi && (last >> 16) >= lo && (last >> 16) <= hi &&
+           hi < (int64_t{1} << 14);
+}
+
+// A row of an opaque picture copied as it is (upright, untinted, not added): no blending and, at
+// one texel a pixel, a straight run of texels.
+template <bool kBgra>
+void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
+             const Color4B&) {
+    const int64_t fdx = toFixed(dtx), start = toFixed(tx) + first * fdx;
+    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
+    const uint32_t* in = texelRow(s, ty);
+    if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
+        in += start >> 16;
+        if constexpr (!kBgra) {
+            std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        } else {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; gVectorRows && i + 4 <= count; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
+            }
+#endif
+            for (; i < count; ++i) out[i] = swapRedBlue(in[i]);
+        }
+        return;
+    }
+    int i = 0;
+    // Scaled: where the first and last texels of the row lie in the source rectangle, all do
+    // (the column moves one way), and eight or four are gathered and stored at a time.
+    const int64_t last = start + (count - 1) * fdx;
+    if (gVectorRows && columnsInside(start, last, s.minX, s.maxX)) {
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8 && count >= 8)
+            i = copyGather8<kBgra>(out, in, count, static_cast<int32_t>(start), static_cast<int32_t>(fdx));
+#endif
+#if defined(__SSE2__)
+        for (int64_t f = start + i * fdx; i + 4 <= count; i += 4, f += 4 * fdx) {
+            const __m128i v = _mm_set_epi32(
+                static_cast<int>(in[(f + 3 * fdx) >> 16]), static_cast<int>(in[(f + 2 * fdx) >> 16]),
+                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), kBgra ? swapRedBlue4(v) : v);
+        }
+#endif
+    }
+    for (; i < count; ++i) {
+        const int ix = static_cast<int>(std::clamp<int64_t>((start + i * fdx) >> 16, s.minX, s.maxX));
+        out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
+    }
+}
 
 // A row of a picture along one texel row, faded or not, blended over the target (the common
 // case: cards and panels): integer stepping, and four pixels at a time where the processor has
@@ -315,33 +358,51 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
             8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo16, hi16));
     };
-    // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
-    // pixels' size): four texels loaded at once, their alphas worked out side by side, and runs
-    // of four fully clear or fully opaque pixels skipped or copied.
-    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
+    const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
+    const __m128i opaque = _mm_set1_epi32(0xFF);
+    // Four texels over the target, their alphas worked out side by side, and runs of four fully
+    // clear or fully opaque pixels skipped or copied.
+    const auto over4 = [&](uint32_t* at, __m128i px) {
+        __m128i a = _mm_srli_epi32(px, 24);
+        if constexpr (kTint == kFadeOnly) a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) return;
+        if constexpr (kBgra) px = swapRedBlue4(px);
+        if (kTint == kNoTint && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), px);
+            return;
+        }
+        __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        blend4(at, px, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w));
+    };
+    const int64_t last = f + (count - 1) * fdx;
+    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && (last >> 16) <= hi) {
+        // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
+        // pixels' size): texels loaded straight from their row.
         const uint32_t* run = in + (f >> 16);
 #if defined(GOLF_RASTER_AVX2)
         if (gVectorWidth >= 8) {
-            i = blendRun8<kTint, kBgra>(out, run, count, ta);
+            i = blendRun8<kTint, kBgra, false>(out, run, count, ta);
             f += i * fdx;
         }
 #endif
-        const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
-        const __m128i opaque = _mm_set1_epi32(0xFF);
-        for (; i + 4 <= count; i += 4, f += 4 * fdx) {
-            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-            __m128i a = _mm_srli_epi32(px, 24);
-            if constexpr (kTint == kFadeOnly) a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
-            if constexpr (kBgra) px = swapRedBlue4(px);
-            if (kTint == kNoTint && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
-                continue;
-            }
-            __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
-            w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-            blend4(out + i, px, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w));
+        for (; i + 4 <= count; i += 4, f += 4 * fdx)
+            over4(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
+    } else if (gVectorRows && columnsInside(f, last, lo, hi)) {
+        // Scaled (pictures drawn larger or smaller, as in the deal's zoom), every column inside
+        // the source rectangle: texels gathered, no clamping.
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8 && count >= 8) {
+            i = blendRun8<kTint, kBgra, true>(out, in, count, ta, static_cast<int32_t>(f),
+                                              static_cast<int32_t>(fdx));
+            f += i * fdx;
         }
+#endif
+        for (; i + 4 <= count; i += 4, f += 4 * fdx)
+            over4(out + i,
+                  _mm_set_epi32(static_cast<int>(in[(f + 3 * fdx) >> 16]),
+                                static_cast<int>(in[(f + 2 * fdx) >> 16]),
+                                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16])));
     }
     const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
     for (; gVectorRows && i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -493,11 +554,24 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         if (x0 >= x1) return;
         const float tx = sx0 + (ua + ux * (static_cast<float>(xs) + 0.5f)) * sw;
         uint8_t* at = base + static_cast<ptrdiff_t>(x0) * 4;
+        // A copied row depends on nothing but its texel row: a picture drawn taller than its
+        // pixels repeats the row above it, which is copied from there (no texels read again).
+        int lastTexelRow = -1, lastY = -2;
         for (int y = y0; y < y1; ++y) {
             const float va = vy * (static_cast<float>(y) + 0.5f - o.y);
             if (!(va >= 0.f && va < 1.f)) continue;
-            row(at + static_cast<ptrdiff_t>(y) * target->pitch, x0 - xs, x1 - x0, s, tx, sy1 - va * sh,
-                ux * sw, 0.f, colour);
+            const float ty = sy1 - va * sh;
+            uint8_t* dst = at + static_cast<ptrdiff_t>(y) * target->pitch;
+            if (copy) {
+                const int texelRowNow = std::clamp(static_cast<int>(ty), s.minY, s.maxY);
+                const bool repeat = texelRowNow == lastTexelRow && y == lastY + 1;
+                lastTexelRow = texelRowNow, lastY = y;
+                if (repeat) {
+                    std::memcpy(dst, dst - target->pitch, static_cast<size_t>(x1 - x0) * 4);
+                    continue;
+                }
+            }
+            row(dst, x0 - xs, x1 - x0, s, tx, ty, ux * sw, 0.f, colour);
         }
         return;
     }
