@@ -11,6 +11,9 @@ function(golf_test name)
   # property is split on the way (CMake 3.25), and only its first variable would be set.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;GOLF_TEST_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;GOLF_GENERATED_RESOURCES=${GOLF_GENERATED_RESOURCES};${T_ENV}")
+  if("tsan" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY GOLF_TSAN_TESTS ${name})
+  endif()
   if(T_LABELS)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
   else()
@@ -25,3 +28,17 @@ endfunction()
 set(GOLF_JVM_TEST_ENV
   "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"
   "TSAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:suppressions=${CMAKE_SOURCE_DIR}/tests/jvm/tsan-jvm.supp")
+
+# tsan_tests: the test executables labelled tsan, with what they need (the thread-sanitizer stage of
+# CI builds only these, not the whole tree). Made once every folder has declared its tests.
+function(golf_tsan_tests_target)
+  get_property(tests GLOBAL PROPERTY GOLF_TSAN_TESTS)
+  add_custom_target(tsan_tests)
+  if(tests)
+    add_dependencies(tsan_tests ${tests})
+  endif()
+  if(TARGET artgen_resources)
+    add_dependencies(tsan_tests artgen_resources)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL golf_tsan_tests_target)

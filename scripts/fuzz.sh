@@ -16,7 +16,8 @@ cd "$root"
 jobs="${GOLF_FUZZ_JOBS:-$(nproc)}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+# Only the fuzz targets and the libraries they link: not the game, the tools or the tests.
+cmake --build --preset fuzz --target fuzz_targets -j "$jobs"
 
 bin="$root/build/fuzz/fuzzers"
 artifacts="$root/build/fuzz/artifacts"

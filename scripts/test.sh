@@ -2,12 +2,14 @@
 # Sets everything up and checks what the project promises, stage by stage; every stage runs
 # (a later stage needs no earlier one to pass, but tidy reuses the debug configure) and the
 # script fails at the end when any stage failed:
-#   format   every C++ source as clang-format writes it; engine/ includes only engine/
+#   format   every C++ source as clang-format writes it; the layers keep their include rules
+#            (scripts/check-layers.sh, and its self-test on planted wrong includes)
 #   debug    the debug build (address and undefined-behaviour sanitizers) and every test
-#   tidy     clang-tidy's bugprone and performance checks, no finding
+#   tidy     clang-tidy's bugprone and performance checks over every source, no finding (it reads
+#            the debug build's compile database, and runs beside the release stage when both run)
 #   release  the optimised build with the benchmarks (built, not run)
-#   tsan     the thread-sanitizer build and the tests labelled tsan
-#   fuzz     each fuzz target for a bounded time (GOLF_FUZZ_SECONDS per target)
+#   tsan     the thread-sanitizer build of the tests labelled tsan (and what they need), and those tests
+#   fuzz     the fuzz targets, each run for a bounded time (GOLF_FUZZ_SECONDS per target)
 # GOLF_STAGES="debug tsan" runs only those stages. GOLF_PRUNE_BUILDS=1 (what CI sets) removes
 # each build folder once the stages that use it are over, so that a run needs the space of one
 # build at a time rather than of all of them.
@@ -39,6 +41,35 @@ stage() {
     fi
 }
 
+# A stage that runs beside the next ones: its output is kept and shown when it is joined.
+declare -A beside_pid=() beside_log=()
+stage_beside() {
+    local name="$1"
+    shift
+    [[ " $stages " == *" $name "* ]] || return 0
+    beside_log[$name]="$(mktemp)"
+    echo "== $name (beside the next stage)"
+    (
+        t0=$SECONDS
+        if ("$@"); then
+            echo "== $name passed in $((SECONDS - t0)) s"
+        else
+            echo "== $name FAILED after $((SECONDS - t0)) s"
+            exit 1
+        fi
+    ) >"${beside_log[$name]}" 2>&1 &
+    beside_pid[$name]=$!
+}
+join_stage() {
+    local name="$1"
+    [ -n "${beside_pid[$name]:-}" ] || return 0
+    local ok=1
+    wait "${beside_pid[$name]}" || ok=0
+    cat "${beside_log[$name]}"
+    rm -f "${beside_log[$name]}"
+    [ "$ok" = 1 ] || failed+=("$name")
+}
+
 # Each stage chains its steps with &&: inside the stage's test, set -e does not stop at a failure.
 debug() {
     cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" && ctest --preset debug -j "$jobs"
@@ -51,14 +82,15 @@ release() {
         ctest --preset release -L package
 }
 tsan() {
-    cmake --preset tsan >/dev/null && cmake --build --preset tsan -j "$jobs" && ctest --preset tsan -j "$jobs"
+    cmake --preset tsan >/dev/null && cmake --build --preset tsan --target tsan_tests -j "$jobs" &&
+        ctest --preset tsan -j "$jobs"
 }
 fuzz() {
     GOLF_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${GOLF_FUZZ_SECONDS:-30}"
 }
 
 format() {
-    bash scripts/check-format.sh && bash scripts/check-layers.sh
+    bash scripts/check-format.sh && bash scripts/check-layers.sh && bash scripts/check-layers.sh --self-test
 }
 
 prune_build() {
@@ -68,9 +100,12 @@ prune_build() {
 
 stage format format
 stage debug debug
-stage tidy tidy
-prune_build debug
+# clang-tidy only reads the debug tree: it checks while the release build compiles, and the debug
+# tree goes once it is done.
+stage_beside tidy tidy
 stage release release
+join_stage tidy
+prune_build debug
 prune_build release
 stage tsan tsan
 prune_build tsan

@@ -26,8 +26,8 @@
 #include "rules/CardStateRefresh.h"
 #include "scene/Scene.h"
 #include "ui/ImageView.h"
+#include "ui/SceneFlow.h"
 #include "ui/Sprite.h"
-#include "ui/StoreResults.h"
 #include "ui/Text.h"
 
 namespace {

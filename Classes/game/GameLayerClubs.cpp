@@ -21,8 +21,8 @@
 #include "ui/ActionTimeline.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
+#include "ui/SceneFlow.h"
 #include "ui/Text.h"
-#include "ui/TipBoard.h"
 
 namespace {
 constexpr const char* kTag = "hole";
@@ -315,11 +315,11 @@ void GameLayer::msgAddIronCallBack(eng::Ref* button) {
     if (!b) return;
     buyIronButton = b;
     if (ProfileManager::share()->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        if (auto* board = createTipBoard(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         closeBag();
         return;
     }
-    if (auto* board = TipBoard::create(TipType::BuyClub)) addChild(board, kBoardDepth);
+    if (auto* board = createTipBoard(TipType::BuyClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgBuyClubCallBack(eng::Ref*) {
@@ -330,7 +330,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     auto* profile = ProfileManager::share();
     if (profile->hasIron(n)) return;  // bought already (a second confirmation)
     if (profile->getGoldNum() < kIronPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        if (auto* board = createTipBoard(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     SaveTransaction save("buy an iron");
@@ -355,7 +355,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
     if (isHasAllIron()) return;
     const int price = kIronPrice * missingIronNum;
     if (profile->getGoldNum() < price) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        if (auto* board = createTipBoard(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     SaveTransaction save("fill the bag");
@@ -378,7 +378,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
 }
 
 void GameLayer::btnBuyGoldClub(eng::Ref*) {
-    if (auto* board = TipBoard::create(TipType::NotEnoughClub)) addChild(board, kBoardDepth);
+    if (auto* board = createTipBoard(TipType::NotEnoughClub)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {

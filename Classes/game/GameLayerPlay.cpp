@@ -29,12 +29,7 @@
 #include "scene/Director.h"
 #include "ui/Button.h"
 #include "ui/SceneFlow.h"
-#include "ui/ScoreLayer.h"
-#include "ui/SettingLayer.h"
-#include "ui/ShopLayer.h"
-#include "ui/StoreResults.h"
 #include "ui/Text.h"
-#include "ui/TipBoard.h"
 
 namespace {
 
@@ -343,7 +338,7 @@ void GameLayer::btnAddCardCallBack() {
     const int price = addCardPrice();
     if (profile->getGoldNum() < price) {
         canTouch = true;
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        if (auto* board = createTipBoard(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     // Each card is taken from the former open cards but the most recent one, so at most
@@ -467,11 +462,11 @@ void GameLayer::btnMenuCallBack() {
 }
 
 void GameLayer::btnBackCallBack() {
-    if (auto* board = TipBoard::create(TipType::ExitGame)) addChild(board, kBoardDepth);
+    if (auto* board = createTipBoard(TipType::ExitGame)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::btnRestartCallBack() {
-    if (auto* board = TipBoard::create(TipType::RestartHole)) addChild(board, kBoardDepth);
+    if (auto* board = createTipBoard(TipType::RestartHole)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::btnSettingCallBack() {
@@ -495,7 +490,7 @@ void GameLayer::btnScoreCallBack(eng::Widget::TouchEventType type, bool needsTou
     auto* game = GameManager::share();
     game->clearLevelTempRemainCard();
     game->pushLevelTempRemainCard(remainingCards());
-    if (auto* board = ScoreLayer::create(false)) {
+    if (auto* board = createScoreBoard()) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -510,7 +505,7 @@ eng::Node* GameLayer::openBoard() {
 
 void GameLayer::openShopBoard(int page) {
     if (openBoard()) return;
-    if (auto* board = ShopLayer::create(page != 0)) {
+    if (auto* board = createShopBoard(page != 0)) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -518,7 +513,7 @@ void GameLayer::openShopBoard(int page) {
 
 void GameLayer::openSettingBoard() {
     if (openBoard()) return;
-    if (auto* board = SettingLayer::create()) {
+    if (auto* board = createSettingBoard()) {
         addChild(board, kBoardDepth);
         curBoard = board;
     }
@@ -535,7 +530,7 @@ void GameLayer::msgRestartCallBack(eng::Ref*) {
     canTouch = false;
     holeOver_ = true;
     // The hole-result scene sees the restart, clears it and stays empty; the new hole replaces it.
-    eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
+    showHoleResultScene();
     showHoleScene();
 }
 

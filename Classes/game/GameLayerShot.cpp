@@ -31,7 +31,7 @@
 #include "scene/Scene.h"
 #include "ui/CSLoader.h"
 #include "ui/LoadingBar.h"
-#include "ui/ScoreLayer.h"
+#include "ui/SceneFlow.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -367,5 +367,5 @@ void GameLayer::playWinEffect() {
 void GameLayer::win() {
     if (hasLeftHole) return;
     hasLeftHole = true;
-    eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
+    showHoleResultScene();
 }

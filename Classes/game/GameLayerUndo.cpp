@@ -16,8 +16,8 @@
 #include "manager/SaveTransaction.h"
 #include "platform/GameAnalytics.h"
 #include "platform/NetTime.h"
+#include "ui/SceneFlow.h"
 #include "ui/Text.h"
-#include "ui/TipBoard.h"
 
 namespace {
 
@@ -250,13 +250,13 @@ void GameLayer::undoTheGameCardEffect(CardSprite* card) {
 }
 
 void GameLayer::btnBuyUndo() {
-    if (auto* board = TipBoard::create(TipType::BuyUndo)) addChild(board, kBoardDepth);
+    if (auto* board = createTipBoard(TipType::BuyUndo)) addChild(board, kBoardDepth);
 }
 
 void GameLayer::msgBuyUndoCallBack(eng::Ref*) {
     auto* profile = ProfileManager::share();
     if (profile->getGoldNum() < kUndoPrice) {
-        if (auto* board = TipBoard::create(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
+        if (auto* board = createTipBoard(TipType::NotEnoughGold)) addChild(board, kBoardDepth);
         return;
     }
     {

@@ -2,14 +2,12 @@
 
 #include "base/Log.h"
 #include "game/GameLayer.h"
+#include "game/HowToPlayBoard.h"
 #include "manager/LevelManager.h"
 #include "platform/DesktopPlatform.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-#include "ui/ExitBoard.h"
-#include "ui/HolePauseBoard.h"
-#include "ui/HowToPlayBoard.h"
-#include "ui/TipBoard.h"
+#include "ui/SceneFlow.h"
 
 namespace HoleBackKey {
 
@@ -47,9 +45,9 @@ Step next(GameLayer& hole) {
 }
 
 void openPause(GameLayer& hole) {
-    if (hole.getChildByName(HolePauseBoard::kName)) return;
+    if (hole.getChildByName(holePauseBoardName())) return;
     GameLayer* h = &hole;
-    auto* board = HolePauseBoard::create([h] { h->openSettingBoard(); }, [h] { h->openHowToPlay(); });
+    auto* board = createHolePauseBoard([h] { h->openSettingBoard(); }, [h] { h->openHowToPlay(); });
     if (board) hole.addChild(board, GameLayer::kBoardDepth);
 }
 
@@ -58,15 +56,10 @@ void press(GameLayer& hole) {
     switch (step) {
         case Step::CloseBoard: {
             eng::Node* board = topBoard(hole);
-            if (auto* tip = dynamic_cast<TipBoard*>(board)) {
-                tip->btnCloseCallBack(nullptr);  // as its own close button: reports and touch back
-            } else if (auto* quit = dynamic_cast<ExitBoard*>(board)) {
-                quit->btnNoCallBack();
-            } else if (auto* rules = dynamic_cast<HowToPlayBoard*>(board)) {
+            // A board closes as its own close button does (reports and touch back), else it goes.
+            if (auto* rules = dynamic_cast<HowToPlayBoard*>(board)) {
                 rules->close();
-            } else if (auto* pause = dynamic_cast<HolePauseBoard*>(board)) {
-                pause->close();
-            } else if (board) {
+            } else if (board && !closeBoardAsItsOwn(board)) {
                 board->removeFromParent();
             }
             if (board == hole.curBoard) hole.curBoard = nullptr;

@@ -13,7 +13,6 @@
 #include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
 #include "platform/GameAnalytics.h"
-#include "platform/NetTime.h"
 
 namespace {
 const char* const kTag = "shop";
@@ -241,7 +240,6 @@ std::optional<ShopManager::Credit> ShopManager::onConsumeSuccess(const std::stri
                                         static_cast<float>(credit.amount), "IAP",
                                         itemId.empty() ? "IAPGoldClub" : itemId);
     }
-    saveGameProgress();
     save.commit();
     ENG_LOGI(kTag, "credited %s: %d %s", id.c_str(), credit.amount, credit.gold ? "gold" : "golden clubs");
     lastCredit_ = credit;

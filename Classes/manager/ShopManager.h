@@ -65,7 +65,9 @@ public:
     void onQuerySuccess(const std::string& text);
     // "msgConsumeSuccess": the product the report names, credited to the profile (gold and the
     // add-gold amount, or golden clubs) with its resource event under `itemId` ("" for the
-    // product's own "IAPGold" / "IAPGoldClub") and saved; nothing when the report is refused.
+    // product's own "IAPGold" / "IAPGoldClub") and stored; nothing when the report is refused.
+    // Progress saving (the cloud copy and the local save stamp, platform/NetTime.h) sits above the
+    // managers: the caller does it, inside a SaveTransaction around this call.
     std::optional<Credit> onConsumeSuccess(const std::string& text, const std::string& itemId);
     // The revenue reports of a credited purchase: the product details query, the attribution
     // events, "Buy_Suc" and the design event "<prefix>:<id>:BuySuccess".

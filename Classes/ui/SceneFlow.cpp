@@ -3,7 +3,13 @@
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "ui/ExitBoard.h"
+#include "ui/HolePauseBoard.h"
 #include "ui/HomeLayer.h"
+#include "ui/ScoreLayer.h"
+#include "ui/SettingLayer.h"
+#include "ui/ShopLayer.h"
+#include "ui/TipBoard.h"
 
 namespace {
 std::function<eng::Scene*()>& holeFactory() {
@@ -35,4 +41,45 @@ void showHoleScene() {
         return;
     }
     if (eng::Scene* scene = holeFactory()()) eng::Director::getInstance()->replaceScene(scene);
+}
+
+void showHoleResultScene() {
+    eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
+}
+
+eng::Node* createTipBoard(TipType type) {
+    return TipBoard::create(type);
+}
+
+eng::Node* createScoreBoard() {
+    return ScoreLayer::create(false);
+}
+
+eng::Node* createShopBoard(bool clubs) {
+    return ShopLayer::create(clubs);
+}
+
+eng::Node* createSettingBoard() {
+    return SettingLayer::create();
+}
+
+eng::Node* createHolePauseBoard(std::function<void()> openSettings, std::function<void()> openRules) {
+    return HolePauseBoard::create(std::move(openSettings), std::move(openRules));
+}
+
+const char* holePauseBoardName() {
+    return HolePauseBoard::kName;
+}
+
+bool closeBoardAsItsOwn(eng::Node* board) {
+    if (auto* tip = dynamic_cast<TipBoard*>(board)) {
+        tip->btnCloseCallBack(nullptr);  // as its own close button: reports and touch back
+    } else if (auto* quit = dynamic_cast<ExitBoard*>(board)) {
+        quit->btnNoCallBack();
+    } else if (auto* pause = dynamic_cast<HolePauseBoard*>(board)) {
+        pause->close();
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -2,7 +2,9 @@
 
 #include "base/Log.h"
 #include "event/NotificationCenter.h"
+#include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
+#include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -66,7 +68,14 @@ void handle(const std::string& event) {
         if (!showing)
             ENG_LOGW(kTag, "a consumed purchase arrived while no screen takes store results: crediting it");
         const std::string item = showing && gScreen.itemId ? gScreen.itemId() : std::string();
-        std::optional<ShopManager::Credit> credit = shop->onConsumeSuccess(text, item);
+        std::optional<ShopManager::Credit> credit;
+        {
+            // The credit, the cloud copy's request and the local save stamp land together.
+            SaveTransaction save("credit a purchase");
+            credit = shop->onConsumeSuccess(text, item);
+            if (credit) saveGameProgress();
+            save.commit();
+        }
         if (!credit) return;
         if (showing && gScreen.credited) gScreen.credited(*credit);
         if (credit->gold) eng::NotificationCenter::getInstance()->postNotification("msgUpdateShopGold");

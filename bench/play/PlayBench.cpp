@@ -16,7 +16,7 @@
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "scene/Director.h"
 

@@ -1,8 +1,11 @@
 #include "ui/CSLoader.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
 
 #include "base/FileUtils.h"
 #include "base/JsonNumbers.h"
@@ -25,6 +28,9 @@ namespace {
 
 constexpr const char* kTag = "csb";
 constexpr int kMaxNesting = 16;
+// Layouts one load may nest in all: a file that includes itself twice would otherwise load 2^16
+// copies of itself within the nesting limit.
+constexpr int kMaxNestedLoads = 256;
 
 // Stands in for a layout that could not be loaded: a magenta box, so the gap shows on screen.
 class PlaceholderNode : public Node {
@@ -159,6 +165,54 @@ std::unique_ptr<json> readLayout(const std::string& path, const char* what) {
     }
     return doc;
 }
+
+// The layouts read during one load (a createNode or createTimeline call and the loads nested in
+// it), by path: a layout that includes one file several times, or itself up to the nesting limit,
+// with or without its timeline, reads and parses that file once. Only files that load are kept;
+// a file that does not is tried (and logged) each time, as before. Per thread: nothing is shared.
+class LoadScope {
+public:
+    LoadScope() { ++state().depth; }
+    ~LoadScope() {
+        if (--state().depth == 0) {
+            state().docs.clear();
+            state().nested = 0;
+        }
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+    // Counts one nested layout of the load; false (logged once a load) past kMaxNestedLoads.
+    static bool takeNested(const std::string& in, const std::string& file) {
+        State& st = state();
+        if (++st.nested <= kMaxNestedLoads) return true;
+        if (st.nested == kMaxNestedLoads + 1)
+            ENG_LOGW(kTag,
+                     "%s: more than %d layouts nested in one load, at \"%s\" (a file that includes "
+                     "itself more than once?); placeholders used for the rest",
+                     in.c_str(), kMaxNestedLoads, file.c_str());
+        return false;
+    }
+
+    static std::shared_ptr<const json> read(const std::string& path, const char* what) {
+        auto& docs = state().docs;
+        if (auto it = docs.find(path); it != docs.end()) return it->second;
+        std::shared_ptr<const json> doc = readLayout(path, what);
+        if (doc) docs.emplace(path, doc);
+        return doc;
+    }
+
+private:
+    struct State {
+        int depth = 0;
+        int nested = 0;
+        std::unordered_map<std::string, std::shared_ptr<const json>> docs;
+    };
+    static State& state() {
+        thread_local State s;
+        return s;
+    }
+};
 
 const json& rootEntry(const json& doc) {
     return doc.contains("root") ? doc["root"] : doc;
@@ -479,6 +533,7 @@ private:
                      r_.file.c_str(), kMaxNesting, file.c_str());
             return PlaceholderNode::create(file);
         }
+        if (!LoadScope::takeNested(r_.file, file)) return PlaceholderNode::create(file);
         Node* nested = loadTree(file, depth_ + 1);
         bool play = false;
         if (r_.boolean(e, "playTimeline", play) && play) {
@@ -491,7 +546,8 @@ private:
 
 public:
     static Node* loadTree(const std::string& path, int depth) {
-        auto doc = readLayout(path, "placeholder used");
+        LoadScope scope;
+        auto doc = LoadScope::read(path, "placeholder used");
         if (!doc) return PlaceholderNode::create(path);
         TreeBuilder b(path, depth);
         return b.build(rootEntry(*doc));
@@ -589,7 +645,8 @@ Node* CSLoader::createNode(const std::string& path) {
 
 ActionTimeline* CSLoader::createTimeline(const std::string& path) {
     ActionTimeline* tl = ActionTimeline::create();
-    auto doc = readLayout(path, "empty timeline used");
+    LoadScope scope;
+    auto doc = LoadScope::read(path, "empty timeline used");
     if (!doc || !doc->contains("timeline")) return tl;
     Reader r{path};
     const json& t = (*doc)["timeline"];

@@ -14,7 +14,7 @@
 #include "base/UserDefault.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 #include "manager/ProfileManager.h"
 #include "render/Texture.h"
 #include "scene/Director.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "ui/Button.h"
 #include "ui/CSLoader.h"
@@ -138,6 +140,19 @@ TEST_F(LoaderTest, BadFilesGiveAPlaceholderAndOneLogLineNamingTheFile) {
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(logLinesWith("nested more than"), 1);
     frames(2);
+    // Twice, it would nest 2^16 copies within that limit: one load nests at most 256 layouts.
+    write("Csb/twice.csb", R"({ "root": { "type": "Node", "children": [
+        { "type": "ProjectNode", "file": "Csb/twice.csb" }, { "type": "ProjectNode", "file": "Csb/twice.csb" } ] } })");
+    Log::clearRecent();
+    Node* twice = CSLoader::createNode("Csb/twice.csb");
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(logLinesWith("layouts nested in one load"), 1);
+    std::function<int(Node*)> count = [&](Node* n) {
+        int c = 1;
+        for (Node* child : n->getChildren()) c += count(child);
+        return c;
+    };
+    EXPECT_LT(count(twice), 3 * 257 + 1);
 }
 
 TEST_F(LoaderTest, UnknownTypesAndBadFieldsLoadTheRestOfTheTree) {

@@ -3,10 +3,10 @@
 // the hole score shows what will count.
 #include "PlayFixture.h"
 #include "game/HoleInputQueue.h"
+#include "game/HowToPlayBoard.h"
 #include "scene/Director.h"
 #include "ui/ExitBoard.h"
 #include "ui/HolePauseBoard.h"
-#include "ui/HowToPlayBoard.h"
 
 namespace {
 

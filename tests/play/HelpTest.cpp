@@ -1,7 +1,7 @@
 // The hint and the "How to play" board, reached from the hole's menu.
 #include "PlayFixture.h"
+#include "game/HowToPlayBoard.h"
 #include "ui/Button.h"
-#include "ui/HowToPlayBoard.h"
 
 namespace {
 bool lit(eng::Node* node) {

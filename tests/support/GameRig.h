@@ -10,7 +10,7 @@
 #include "base/FileUtils.h"
 #include "base/Services.h"
 #include "base/UserDefault.h"
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 

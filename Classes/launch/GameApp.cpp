@@ -1,4 +1,4 @@
-#include "common/GameApp.h"
+#include "launch/GameApp.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "ui/HowToPlayBoard.h"
+#include "game/HowToPlayBoard.h"
 
 #include "common/CSBHelper.h"
 #include "common/ScreenKit.h"
