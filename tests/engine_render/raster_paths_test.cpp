@@ -249,3 +249,36 @@ TEST_F(RasterPaths, ScaledPicturesShowEachTexelAsABlock) {
         }
     }
 }
+
+// A retained frame whose first quad is an opaque picture (the table's background) draws what the
+// plain software renderer draws, whether that picture covers the whole output with room to spare
+// (the frame is then not cleared first), just covers it, falls short of an edge, or is faded.
+TEST_F(RasterPaths, RetainedFramesOverAnOpaqueBackgroundEqualThePlainRenderer) {
+    auto pics = pictures();
+    std::mt19937 rng(3);
+    const std::vector<Quad> over = randomQuads(rng, 10, pics);
+    const struct {
+        float x, y, w, h;
+        uint8_t alpha;
+    } backgrounds[] = {{-30, -20, 260, 170, 255},
+                       {0, 0, 200, 125, 255},
+                       {0.4f, 0, 199.6f, 125, 255},
+                       {-10, -10, 220, 134.7f, 255},
+                       {-30, -20, 260, 170, 200}};
+    for (const auto& b : backgrounds) {
+        SCOPED_TRACE("background at " + std::to_string(b.x) + "," + std::to_string(b.y) + " alpha " +
+                     std::to_string(b.alpha));
+        std::vector<Quad> all{
+            Quad{1, b.x, b.y, b.w, b.h, 0.f, Color4B(255, 255, 255, b.alpha), BlendMode::Alpha}};
+        all.insert(all.end(), over.begin(), over.end());
+        SurfaceTarget kept(SDL_PIXELFORMAT_ABGR8888);
+        std::unique_ptr<Renderer> plain(Renderer::createSoftware(240, 150));
+        plain->setDesignViewport(200, 125);
+        for (int frame = 0; frame < 3; ++frame) {  // drawn whole, then again over what it drew
+            all.back().x += 5;
+            draw(*kept.r, all, pics);
+            draw(*plain, all, pics);
+            ASSERT_EQ(differing(pixels(*kept.r), pixels(*plain)), 0u) << "frame " << frame;
+        }
+    }
+}
