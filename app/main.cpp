@@ -56,6 +56,32 @@ std::string installedResources() {
     return std::filesystem::exists(data / "settings.json", ec) ? data.string() : std::string();
 }
 
+// Test hook of debug builds, for looking at the save-failure boards in the real window:
+// GOLF_TEST_STORE_FAULT="disk-full|read-only|io-error FROM TO" makes every write of the store fail
+// so from FROM seconds after the window opens until TO seconds. Release builds ignore it.
+struct StoreFault {
+    eng::WriteProblem problem = eng::WriteProblem::None;
+    double from = 0, to = 0;
+};
+std::optional<StoreFault> storeFaultForTests() {
+#ifdef NDEBUG
+    return std::nullopt;
+#else
+    const char* spec = std::getenv("GOLF_TEST_STORE_FAULT");
+    if (!spec) return std::nullopt;
+    char kind[16] = {};
+    StoreFault f;
+    if (std::sscanf(spec, "%15s %lf %lf", kind, &f.from, &f.to) != 3 || f.to < f.from) return std::nullopt;
+    const std::string k = kind;
+    f.problem = k == "disk-full"   ? eng::WriteProblem::DiskFull
+                : k == "read-only" ? eng::WriteProblem::ReadOnly
+                : k == "io-error"  ? eng::WriteProblem::IoError
+                                   : eng::WriteProblem::None;
+    if (f.problem == eng::WriteProblem::None) return std::nullopt;
+    return f;
+#endif
+}
+
 // Exit code of a game that cannot have its data folder (another copy, a busy or unusable store).
 constexpr int kDataFolderRefused = 3;
 
@@ -88,6 +114,7 @@ bool setUpServices(const GameOptions& opt, eng::InstanceLock& lock) {
     }
     eng::FileUtils::getInstance()->setResourceRoots(roots);
     eng::Settings::getInstance()->load("settings.json");
+    if (storeFaultForTests()) eng::UserDefault::simulateDiskFault(eng::WriteProblem::None);  // its disk
     if (!eng::UserDefault::getInstance()->open(data + "/store.sqlite")) {
         // Playing on in memory would lose everything the player does.
         ENG_LOGE("app", "cannot start: %s; nothing would be saved",
@@ -206,6 +233,17 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
     platform::DesktopOpener::setProgram(platform::DesktopOpener::kDesktopProgram);
 
     eng::FrameLoop loop(window);
+    if (const auto fault = storeFaultForTests()) {
+        ENG_LOGW("app", "GOLF_TEST_STORE_FAULT: store writes fail from %.1f s to %.1f s", fault->from,
+                 fault->to);
+        const auto start = eng::FrameLoop::Clock::now();
+        auto after = [start](double s) {
+            return start + std::chrono::duration_cast<eng::FrameLoop::Clock::duration>(
+                               std::chrono::duration<double>(s));
+        };
+        loop.at(after(fault->from), [p = fault->problem] { eng::UserDefault::simulateDiskFault(p); });
+        loop.at(after(fault->to), [] { eng::UserDefault::simulateDiskFault(eng::WriteProblem::None); });
+    }
     bool shotDue = false;
     director->setAfterDrawHook([&](eng::Renderer& r) {
         if (!shotDue) return;

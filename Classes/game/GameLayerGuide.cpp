@@ -270,8 +270,8 @@ void GameLayer::beginLevelGuide() {
     } else if (hole == 2) {
         if (guideStep == 1) {
             if (open == 9) {
-                // The bag's tip speaks of a Great Shot going on: it waits for one. At the hole's
-                // start the bag is pointed at without it.
+                // The bag's tip speaks of a Great Shot going on: it waits for one. A hole that
+                // opens on its 9 points at the bag without it.
                 if (shootCount > 0 || shootStage > 1)
                     showGuideTip(5);
                 else
@@ -281,8 +281,13 @@ void GameLayer::beginLevelGuide() {
                 setGuideVisible("bag_guide", true);
                 blinkGuideLight("bag_guide_light");
                 ++guideStep;
+            } else if (hasTouchCard() && std::any_of(gameCardSprites.begin(), gameCardSprites.end(),
+                                                     [](const CardSprite* c) { return c->number == 9; })) {
+                guideCanTouchCard();  // the run of plays that leads to the 9 goes on
             } else {
-                ENG_LOGW(kGuideTag, "course 1 hole 3 opens on rank %d, not a 9: the bag step is left out",
+                ENG_LOGW(kGuideTag,
+                         "course 1 hole 3 can no longer reach a 9 (open card rank %d): the bag step "
+                         "is left out",
                          open);
                 guideStep = 5;
                 guideCanTouchCard();

@@ -32,14 +32,14 @@ std::string textFor(eng::WriteProblem problem) {
             why = "the disk is full";
             break;
         case eng::WriteProblem::ReadOnly:
-            why = "the save file cannot be written";
+            why = "the save file is read-only";
             break;
         case eng::WriteProblem::IoError:
             why = "the disk reported an error";
             break;
     }
     return std::string("Your progress could not be saved: ") + why +
-           ". You can keep playing: it will be saved as you play on.";
+           ". Keep playing: the game will try again.";
 }
 
 void install() {

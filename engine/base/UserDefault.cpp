@@ -79,6 +79,8 @@ int faultRc(int ioerr) {
             return SQLITE_FULL;
         case WriteProblem::IoError:
             return ioerr;
+        case WriteProblem::ReadOnly:  // a file made read-only while open
+            return SQLITE_READONLY;
         default:
             return SQLITE_OK;
     }
@@ -365,8 +367,9 @@ bool UserDefault::openLocked(const std::string& filePath) {
         return false;
     }
     openError_ = "cannot use store " + filePath + " (" + why + ")";
-    ENG_LOGE(kTag, "cannot use store %s (%s); keeping values in memory for this run", filePath.c_str(),
-             why.c_str());
+    // Whether anything runs on without the file is the caller's choice (the game stops), so this
+    // line claims nothing of it; writes to the store in memory say so one by one.
+    ENG_LOGE(kTag, "cannot use store %s (%s)", filePath.c_str(), why.c_str());
     std::string ignored;
     if (!tryOpen(":memory:", &ignored)) ENG_LOGE(kTag, "in-memory store failed too: %s", ignored.c_str());
     inMemory_ = true;
@@ -483,6 +486,11 @@ void UserDefault::closeLocked() {
         txDepth_ = 1;
         commitTransactionLocked();
     }
+    if (!unsaved_.empty() && db_ && !inMemory_ && !retryUnsavedLocked()) {
+        ENG_LOGE(kTag, "what could not be stored is lost with the closing store (keys: %zu)",
+                 unsaved_.size());
+    }
+    noticePending_ = false;  // nobody is told of a store that is gone
     if (upsert_) sqlite3_finalize(upsert_);
     if (erase_) sqlite3_finalize(erase_);
     upsert_ = erase_ = nullptr;
@@ -515,51 +523,76 @@ const std::string* UserDefault::findLocked(const std::string& key) {
     return it == cache_.end() ? nullptr : &it->second;
 }
 
-bool UserDefault::writeLocked(const std::string& key, const std::string& value) {
+// One SQLite write of a value (nullopt: its deletion); SQLITE_OK or the failure's code.
+int UserDefault::stepLocked(const std::string& key, const std::optional<std::string>& value) {
+    sqlite3_stmt* st = value ? upsert_ : erase_;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) sqlite3_bind_text(st, 2, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void UserDefault::applyLocked(const std::string& key, const std::optional<std::string>& value) {
+    if (value)
+        cache_[key] = *value;
+    else
+        cache_.erase(key);
+}
+
+bool UserDefault::putLocked(const std::string& key, const std::optional<std::string>& value) {
     ensureOpenLocked();
-    if (key.empty()) {
+    const char* verb = value ? "stored" : "deleted";
+    if (value && key.empty()) {
         ENG_LOGW(kTag, "refusing to store a value under an empty key");
         return false;
     }
-    if (!upsert_) return false;
+    if (!upsert_ || !erase_) return false;
     if (txDepth_ > 0) {
+        // Reads inside the change see it at once; a failed change is undone or kept aside whole.
+        rememberLocked(key);
         txValues_[key] = value;
+        applyLocked(key, value);
         if (txFailed_) {
-            ENG_LOGE(kTag, "key \"%s\" not stored: the change \"%s\" already failed", key.c_str(),
+            ENG_LOGE(kTag, "key \"%s\" not %s: the change \"%s\" already failed", key.c_str(), verb,
                      txWhat_.c_str());
             return false;
         }
-        rememberLocked(key);
-    } else {
-        retryUnsavedLocked();
-    }
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        ENG_LOGE(kTag, "cannot store key \"%s\": %s; the previous value is kept", key.c_str(),
-                 sqlite3_errstr(rc));
-        if (txDepth_ > 0) {
+        if (const int rc = stepLocked(key, value); rc != SQLITE_OK) {
+            ENG_LOGE(kTag, "cannot %s key \"%s\": %s", value ? "store" : "delete", key.c_str(),
+                     sqlite3_errstr(rc));
             txFailed_ = true;
             txFailRc_ = rc;
-        } else if (problemOf(rc) != WriteProblem::None) {
-            unsaved_[key] = value;  // written at the next change
-            noteWriteLocked(rc);
+            return false;
         }
+    } else if (!unsaved_.empty()) {
+        // What waits aside from earlier failures goes first, with this value, in one transaction:
+        // nothing lands before what came earlier, and no failed change lands in part.
+        unsaved_[key] = value;
+        applyLocked(key, value);
+        if (!retryUnsavedLocked()) return false;
+    } else if (const int rc = stepLocked(key, value); rc != SQLITE_OK) {
+        if (problemOf(rc) == WriteProblem::None) {
+            ENG_LOGE(kTag, "cannot %s key \"%s\": %s; the previous value is kept", value ? "store" : "delete",
+                     key.c_str(), sqlite3_errstr(rc));
+            return false;
+        }
+        // The disk failed it: reads see the value, and the next change writes it.
+        ENG_LOGE(kTag, "cannot %s key \"%s\": %s; it waits for the next change", value ? "store" : "delete",
+                 key.c_str(), sqlite3_errstr(rc));
+        unsaved_[key] = value;
+        applyLocked(key, value);
+        noteWriteLocked(rc);
         return false;
-    }
-    cache_[key] = value;
-    if (inMemory_) {
-        ENG_LOGW(kTag, "key \"%s\" kept in memory only: the store file is unavailable", key.c_str());
-        return false;
-    }
-    if (txDepth_ == 0) {
-        unsaved_.erase(key);
+    } else {
+        applyLocked(key, value);
         noteWriteLocked(SQLITE_OK);
     }
-    return true;
+    if (inMemory_ && value) {
+        ENG_LOGW(kTag, "key \"%s\" kept in memory only: the store file is unavailable", key.c_str());
+    }
+    return !inMemory_;
 }
 
 void UserDefault::noteWriteLocked(int rc) {
@@ -574,32 +607,19 @@ void UserDefault::noteWriteLocked(int rc) {
 // Writes the values kept aside after a failure, in one transaction; true when none is left.
 bool UserDefault::retryUnsavedLocked() {
     if (unsaved_.empty() || txDepth_ > 0 || !db_) return unsaved_.empty();
-    std::string why;
-    if (!execLocked("BEGIN IMMEDIATE", &why)) return false;
-    int rc = SQLITE_OK;
-    for (const auto& [key, value] : unsaved_) {
-        sqlite3_stmt* st = value ? upsert_ : erase_;
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (value) sqlite3_bind_text(st, 2, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) break;
-        rc = SQLITE_OK;
-    }
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it)
+        rc = stepLocked(it->first, it->second);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        std::string why;
         if (!sqlite3_get_autocommit(db_)) execLocked("ROLLBACK", &why);
+        ENG_LOGE(kTag, "the values waiting aside cannot be stored yet (%s); they wait for the next change",
+                 sqlite3_errstr(rc));
         noteWriteLocked(rc);
         return false;
     }
-    for (const auto& [key, value] : unsaved_) {
-        if (value)
-            cache_[key] = *value;
-        else
-            cache_.erase(key);
-    }
-    ENG_LOGI(kTag, "%zu values that could not be stored before are stored now", unsaved_.size());
+    ENG_LOGI(kTag, "what could not be stored before is stored now (keys: %zu)", unsaved_.size());
     unsaved_.clear();
     noteWriteLocked(SQLITE_OK);
     return true;
@@ -675,64 +695,27 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 bool UserDefault::setBoolForKey(const std::string& key, bool value) {
-    return withNotice([&] { return writeLocked(key, value ? "true" : "false"); });
+    return withNotice([&] { return putLocked(key, std::string(value ? "true" : "false")); });
 }
 
 bool UserDefault::setIntegerForKey(const std::string& key, int value) {
-    return withNotice([&] { return writeLocked(key, std::to_string(value)); });
+    return withNotice([&] { return putLocked(key, std::to_string(value)); });
 }
 
 bool UserDefault::setFloatForKey(const std::string& key, float value) {
-    return withNotice([&] { return writeLocked(key, formatDouble(value, 9)); });
+    return withNotice([&] { return putLocked(key, formatDouble(value, 9)); });
 }
 
 bool UserDefault::setDoubleForKey(const std::string& key, double value) {
-    return withNotice([&] { return writeLocked(key, formatDouble(value, 17)); });
+    return withNotice([&] { return putLocked(key, formatDouble(value, 17)); });
 }
 
 bool UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    return withNotice([&] { return writeLocked(key, value); });
+    return withNotice([&] { return putLocked(key, value); });
 }
 
 bool UserDefault::deleteValueForKey(const std::string& key) {
-    return withNotice([&] { return eraseLocked(key); });
-}
-
-bool UserDefault::eraseLocked(const std::string& key) {
-    ensureOpenLocked();
-    if (!erase_) return false;
-    if (txDepth_ > 0) {
-        txValues_[key] = std::nullopt;
-        if (txFailed_) {
-            ENG_LOGE(kTag, "key \"%s\" not deleted: the change \"%s\" already failed", key.c_str(),
-                     txWhat_.c_str());
-            return false;
-        }
-        rememberLocked(key);
-    } else {
-        retryUnsavedLocked();
-    }
-    sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(erase_);
-    sqlite3_reset(erase_);
-    sqlite3_clear_bindings(erase_);
-    if (rc != SQLITE_DONE) {
-        ENG_LOGE(kTag, "cannot delete key \"%s\": %s; the value is kept", key.c_str(), sqlite3_errstr(rc));
-        if (txDepth_ > 0) {
-            txFailed_ = true;
-            txFailRc_ = rc;
-        } else if (problemOf(rc) != WriteProblem::None) {
-            unsaved_[key] = std::nullopt;
-            noteWriteLocked(rc);
-        }
-        return false;
-    }
-    cache_.erase(key);
-    if (txDepth_ == 0) {
-        unsaved_.erase(key);
-        noteWriteLocked(SQLITE_OK);
-    }
-    return !inMemory_;
+    return withNotice([&] { return putLocked(key, std::nullopt); });
 }
 
 bool UserDefault::hasKey(const std::string& key) {
@@ -790,7 +773,6 @@ bool UserDefault::beginTransactionLocked(const std::string& what) {
     txFailRc_ = 0;
     txBefore_.clear();
     txValues_.clear();
-    retryUnsavedLocked();
     std::string why = "the store is not open";
     if (!db_ || !execLocked("BEGIN IMMEDIATE", &why)) {
         ENG_LOGE(kTag, "the change \"%s\" cannot start (%s); none of it is stored", what.c_str(),
@@ -798,6 +780,17 @@ bool UserDefault::beginTransactionLocked(const std::string& what) {
         txFailed_ = true;
         txFailRc_ = db_ ? sqlite3_extended_errcode(db_) : 0;
         return false;
+    }
+    // What waits aside from earlier failures is written first, inside this change.
+    for (const auto& [key, value] : unsaved_) {
+        if (const int rc = stepLocked(key, value); rc != SQLITE_OK) {
+            ENG_LOGE(kTag,
+                     "the values waiting aside cannot be stored yet (%s); the change \"%s\" waits with them",
+                     sqlite3_errstr(rc), what.c_str());
+            txFailed_ = true;
+            txFailRc_ = rc;
+            return false;
+        }
     }
     return true;
 }
@@ -818,15 +811,23 @@ bool UserDefault::commitTransactionLocked() {
     if (!ok) {
         if (db_ && !sqlite3_get_autocommit(db_)) execLocked("ROLLBACK", &why);
         undoTransactionLocked();
-        ENG_LOGE(kTag, "the change \"%s\" is not stored%s%s; every value of it is as before", txWhat_.c_str(),
-                 why.empty() ? "" : ": ", why.c_str());
         if (problemOf(txFailRc_) != WriteProblem::None) {
-            // The disk failed it: the whole change is written at the next one.
-            for (const auto& [key, value] : txValues_) unsaved_[key] = value;
+            // The disk failed it: reads see the whole change, and the next change writes it whole.
+            ENG_LOGE(kTag, "the change \"%s\" is not stored yet%s%s; it waits for the next change",
+                     txWhat_.c_str(), why.empty() ? "" : ": ", why.c_str());
+            for (const auto& [key, value] : txValues_) {
+                unsaved_[key] = value;
+                applyLocked(key, value);
+            }
             noteWriteLocked(txFailRc_);
+        } else {
+            ENG_LOGE(kTag, "the change \"%s\" is not stored%s%s; every value of it is as before",
+                     txWhat_.c_str(), why.empty() ? "" : ": ", why.c_str());
         }
     } else {
-        for (const auto& entry : txValues_) unsaved_.erase(entry.first);
+        if (!unsaved_.empty())
+            ENG_LOGI(kTag, "what could not be stored before is stored now (keys: %zu)", unsaved_.size());
+        unsaved_.clear();  // written first inside this change
         noteWriteLocked(SQLITE_OK);
     }
     txBefore_.clear();

@@ -23,10 +23,12 @@
 // open() refuses a store it cannot write: it probes a write inside a transaction that it rolls
 // back (nothing of the probe stays), and a read-only file fails like any other unusable store.
 // A write that fails for want of the disk (full, read-only, an I/O error) during the run keeps the
-// old value on disk and in reads, and is kept aside: the next change first writes the values kept
-// aside (a failed change as one transaction again), so nothing is lost once the disk works. The
-// write-health listener hears of the first failure (with its kind) and, once, of the first change
-// that succeeds with nothing left aside (WriteProblem::None).
+// old value on disk and is kept aside; reads see it (and a deletion) at once, as if it had been
+// written. A failed change is kept aside whole. Every later change writes everything kept aside
+// together with itself, in one transaction: nothing lands before what came earlier, no failed
+// change lands in part, and nothing is lost once the disk works. close() tries a last time (what
+// still fails is lost, logged). The write-health listener hears of the first failure (with its
+// kind) and, once, of the first change that succeeds with nothing left aside (WriteProblem::None).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -113,7 +115,7 @@ public:
     using WriteHealthListener = std::function<void(WriteProblem)>;
     void setWriteHealthListener(WriteHealthListener listener);
     WriteProblem writeProblem() const;
-    // Values whose write failed and waits for the next change.
+    // Keys whose write failed and waits for the next change.
     size_t unsavedCount() const;
 
     // Every stored key with its text.
@@ -128,8 +130,8 @@ public:
     static int writesCounted();
 
     // Test hook, standing in for a failing disk: stores opened after a call with ReadOnly open
-    // read-only (as a file the process may not write); DiskFull and IoError make every file write
-    // of stores opened after any call of this hook fail so; None ends the failures.
+    // read-only (as a file the process may not write); DiskFull, IoError and ReadOnly make every
+    // file write of stores opened after any call of this hook fail so; None ends the failures.
     static void simulateDiskFault(WriteProblem problem);
 
     // Caps the store file at maxPages database pages (0 lifts the cap) for this connection. Used
@@ -143,8 +145,10 @@ private:
     void closeLocked();
     void ensureOpenLocked();
     bool loadAllLocked(std::string* why);
-    bool writeLocked(const std::string& key, const std::string& value);
-    bool eraseLocked(const std::string& key);
+    // A write (nullopt: a deletion) of one key, inside the open transaction or on its own.
+    bool putLocked(const std::string& key, const std::optional<std::string>& value);
+    int stepLocked(const std::string& key, const std::optional<std::string>& value);
+    void applyLocked(const std::string& key, const std::optional<std::string>& value);
     void rememberLocked(const std::string& key);
     void undoTransactionLocked();
     bool commitTransactionLocked();

@@ -1,5 +1,6 @@
 // The script driver's command reader: any text, read as a script of the interactive mode, gets
-// one answer ("ok" or "error: ...") per command line, with the commands running on a small scene.
+// one answer ("ok" or "error: ...") per command line, with the commands running on a small scene
+// (`help` prints its lists before its answer).
 // Screenshots and dumps go to the scratch folder whatever file the script names, and the clock
 // is stopped so that a long wait costs nothing.
 #include <sstream>
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream said(out.str());
     std::string answer;
     while (std::getline(said, answer)) {
+        // `help` prints its two lines before its answer.
+        if (answer.rfind("commands: ", 0) == 0 || answer.rfind("dump sections: ", 0) == 0) continue;
         fuzz::require(answer == "ok" || answer.rfind("error: ", 0) == 0);
         ++answers;
     }

@@ -4,7 +4,8 @@
 //   canonical (it decodes and re-encodes to itself).
 // - currencyToInt: what strtoll reads from the text, held to the int range.
 // - Through the real store: the gold read at start is the decoded number when it is canonical,
-//   else the plain conversion, never anything else.
+//   else the plain conversion, held to the game's gold bound, never anything else.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "base/UserDefault.h"
 #include "manager/DataBase64.h"
 #include "manager/ProfileManager.h"
+#include "manager/ValueBounds.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
@@ -36,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(b64->parseData(encoded) == text);
 
     fuzz::require(ProfileManager::currencyToInt(text) == reference(text));
-    const int n = ProfileManager::currencyToInt(decoded);
-    fuzz::require(n == reference(decoded));
+    const int read = ProfileManager::currencyToInt(decoded);
+    fuzz::require(read == reference(decoded));
+    const int n = std::min(read, bounds::kMaxGold);
 
     // The stored text as the store would hold it, read as a new session reads it.
     eng::UserDefault::getInstance()->setStringForKey("strgGoldNum", text);

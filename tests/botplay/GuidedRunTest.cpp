@@ -200,9 +200,8 @@ protected:
 TEST_F(GuidedRun, ANewPlayerIsLedThroughCoursesOneAndTwo) {
     ASSERT_EQ(LevelManager::share()->getCurPassLevel(), 0);
     const Run one = play(1);
-    // The bag's tip (5) speaks of a Great Shot going on, and none is when the third hole opens
-    // on its 9: the bag is pointed at without it.
-    EXPECT_EQ(one.tips, tips(1, {1, 2, 3, 4, 6}));
+    // The third hole's short run builds a Great Shot before its 9: the bag's tip (5) comes then.
+    EXPECT_EQ(one.tips, tips(1, {1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(one.runHoles, 3);
     EXPECT_EQ(one.holes, 3);
     EXPECT_TRUE(one.home);

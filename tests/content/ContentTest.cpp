@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -295,19 +296,26 @@ TEST_F(Content, GuidedHolesClearByFollowingTheHighlight) {
                             out.push_back(c.id);
                     return out;
                 };
-                if (number == 1 && k == 3) {
-                    Play before(d);
-                    EXPECT_TRUE(fitting(before).empty()) << "nothing may fit the 9 before the bag";
-                    d.open.number = 8;  // "The 8 iron is now a card"
-                }
                 d.heap.clear();  // the guide holds the heap back
-                Play p(d);
+                auto p = std::make_unique<Play>(d);
                 std::vector<int> played;
-                while (p.cardsLeft() > 0) {
-                    const std::vector<int32_t> f = fitting(p);
+                size_t bagAfter = 0;  // plays before the 8 iron from the bag
+                while (p->cardsLeft() > 0) {
+                    std::vector<int32_t> f = fitting(*p);
+                    if (number == 1 && k == 3 && f.empty() && p->openRank() == 9 && bagAfter == 0) {
+                        // "To keep your Great Shot going, tap your bag": the 8 iron becomes the
+                        // open card and the cards played so far are gone.
+                        bagAfter = played.size();
+                        std::erase_if(d.table, [&](const DealtCard& c) { return !p->onTable(c.id); });
+                        for (DealtCard& c : d.table)
+                            std::erase_if(c.covers, [&](int32_t o) { return !p->onTable(o); });
+                        d.open.number = 8;
+                        p = std::make_unique<Play>(d);
+                        f = fitting(*p);
+                    }
                     ASSERT_EQ(f.size(), 1u)
-                        << "after " << played.size() << " plays on an open " << p.openRank();
-                    ASSERT_TRUE(p.tap(f[0]));
+                        << "after " << played.size() << " plays on an open " << p->openRank();
+                    ASSERT_TRUE(p->tap(f[0]));
                     played.push_back(rank[f[0]]);
                 }
                 if (number == 1 && k == 1) {  // down from the 6, then a King on the Ace
@@ -321,7 +329,13 @@ TEST_F(Content, GuidedHolesClearByFollowingTheHighlight) {
                               (std::vector<int>{8, 9, 10, 11, 12, 13}));
                 }
                 if (number == 1 && k == 3) {
-                    EXPECT_EQ(played[0], 7);  // "Play the 7"
+                    // A short run (a Great Shot building) reaches the 9 that nothing fits; after
+                    // the iron comes "Play the 7".
+                    EXPECT_GE(bagAfter, 2u);
+                    EXPECT_LE(bagAfter, 4u);
+                    ASSERT_LT(bagAfter, played.size());
+                    EXPECT_EQ(played[bagAfter - 1], 9);
+                    EXPECT_EQ(played[bagAfter], 7);
                 }
             }
         }

@@ -167,14 +167,19 @@ TEST_F(UserDefaultTest, AWriteThatDoesNotFitLosesNothing) {
     EXPECT_FALSE(store->setStringForKey("strgGoldNum", big));
     EXPECT_FALSE(store->setStringForKey("newKey", big));
     EXPECT_NE(eng::Log::recent().find("cannot store key \"strgGoldNum\""), std::string::npos);
-    EXPECT_EQ(store->getStringForKey("strgGoldNum"), "MjAwMDA=");
-    EXPECT_FALSE(store->hasKey("newKey"));
-    EXPECT_TRUE(store->setStringForKey("strgGoldNum", "NTAw"));  // small writes still fit
+    EXPECT_EQ(valueOnDisk(file, "strgGoldNum"), "MjAwMDA=");  // the file keeps the old value
+    EXPECT_TRUE(store->getStringForKey("newKey") == big);     // reads see what waits
+    // A later change waits with them: written alone it would land before what came first.
+    EXPECT_FALSE(store->setStringForKey("strgGoldNum", "NTAw"));
+    EXPECT_EQ(store->getStringForKey("strgGoldNum"), "NTAw");
+    EXPECT_EQ(valueOnDisk(file, "strgGoldNum"), "MjAwMDA=");
 
+    store->setPageLimit(0);  // room again: the next change writes everything
+    EXPECT_TRUE(store->setIntegerForKey("volume", 3));
     store->close();
     ASSERT_TRUE(store->open(file));
     EXPECT_EQ(store->getStringForKey("strgGoldNum"), "NTAw");
-    EXPECT_FALSE(store->hasKey("newKey"));
+    EXPECT_TRUE(store->getStringForKey("newKey") == big);
 }
 
 TEST_F(UserDefaultTest, UseBeforeOpenOpensTheStoreInTheDataFolder) {
@@ -250,10 +255,13 @@ TEST_F(UserDefaultTest, AFailedOrAbandonedTransactionLeavesEveryValueAsBefore) {
     EXPECT_FALSE(store->setIntegerForKey("after", 3));
     EXPECT_FALSE(tx.commit());
     EXPECT_NE(eng::Log::recent().find("the change \"too big\" is not stored"), std::string::npos);
-    EXPECT_EQ(store->getIntegerForKey("gold"), 1000);
-    EXPECT_FALSE(store->hasKey("big"));
-    EXPECT_FALSE(store->hasKey("after"));
-    store->close();
+    EXPECT_EQ(valueOnDisk(file, "gold"), "1000");
+    EXPECT_FALSE(valueOnDisk(file, "big"));
+    EXPECT_FALSE(valueOnDisk(file, "after"));
+    EXPECT_EQ(store->getIntegerForKey("gold"), 2);      // the change waits aside, whole
+    EXPECT_FALSE(store->setIntegerForKey("after", 4));  // and no part of it lands alone
+    EXPECT_FALSE(valueOnDisk(file, "after"));
+    store->close();  // the disk never had room: the change waiting aside is lost with the run
     ASSERT_TRUE(store->open(file));
     EXPECT_EQ(store->values(), (std::map<std::string, std::string>{{"gold", "1000"}, {"note", "kept"}}));
 }
@@ -304,6 +312,8 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenIsRefusedAtOpen) {
     EXPECT_FALSE(store->openWasBusy());
     EXPECT_NE(store->openError().find("cannot use store " + file), std::string::npos) << store->openError();
     EXPECT_NE(store->openError().find("read"), std::string::npos) << store->openError();
+    // The game stops on such a store: the log must not claim that play goes on in memory.
+    EXPECT_EQ(eng::Log::recent().find("in memory"), std::string::npos) << eng::Log::recent();
     EXPECT_TRUE(movedAside(tmp.path()).empty());  // not damaged: left as it is
     EXPECT_EQ(readFile(file), before);
 
@@ -322,13 +332,14 @@ TEST_F(UserDefaultTest, WritesFailedByTheDiskAreWrittenAtTheNextChange) {
     std::vector<eng::WriteProblem> heard;
     store->setWriteHealthListener([&](eng::WriteProblem p) { heard.push_back(p); });
     ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+    ASSERT_TRUE(store->setStringForKey("note", "kept"));
 
     for (auto problem : {eng::WriteProblem::IoError, eng::WriteProblem::DiskFull}) {
         SCOPED_TRACE(static_cast<int>(problem));
         heard.clear();
         UserDefault::simulateDiskFault(problem);
         EXPECT_FALSE(store->setIntegerForKey("gold", 1500));
-        EXPECT_EQ(store->getIntegerForKey("gold"), 1000);  // the stored value stays readable
+        EXPECT_FALSE(store->deleteValueForKey("note"));
         {
             UserDefault::Transaction tx("course end");
             store->setIntegerForKey("stars", 3);
@@ -336,9 +347,18 @@ TEST_F(UserDefaultTest, WritesFailedByTheDiskAreWrittenAtTheNextChange) {
             EXPECT_FALSE(tx.commit());
         }
         EXPECT_FALSE(store->setIntegerForKey("undo", 4));
+        // Reads see what waits aside, deletion included; the file has none of it yet.
+        EXPECT_EQ(store->getIntegerForKey("gold"), 1500);
+        EXPECT_FALSE(store->hasKey("note"));
+        EXPECT_EQ(store->getIntegerForKey("stars"), 3);
+        EXPECT_TRUE(store->getBoolForKey("trophy"));
+        EXPECT_EQ(store->getIntegerForKey("undo"), 4);
+        EXPECT_EQ(valueOnDisk(file, "gold"), "1000");
+        EXPECT_EQ(valueOnDisk(file, "note"), "kept");
+        EXPECT_FALSE(valueOnDisk(file, "stars"));
         EXPECT_EQ(heard, std::vector<eng::WriteProblem>{problem});  // one notice for the failing disk
         EXPECT_EQ(store->writeProblem(), problem);
-        EXPECT_EQ(store->unsavedCount(), 4u);
+        EXPECT_EQ(store->unsavedCount(), 5u);
 
         UserDefault::simulateDiskFault(eng::WriteProblem::None);
         EXPECT_TRUE(store->setIntegerForKey("volume", 30));  // the next change
@@ -353,7 +373,10 @@ TEST_F(UserDefaultTest, WritesFailedByTheDiskAreWrittenAtTheNextChange) {
         EXPECT_EQ(valueOnDisk(file, "stars"), "3");
         EXPECT_EQ(valueOnDisk(file, "trophy"), "true");
         EXPECT_EQ(valueOnDisk(file, "undo"), "4");
+        EXPECT_FALSE(store->hasKey("note"));
         ASSERT_TRUE(store->setIntegerForKey("gold", 1000));
+        ASSERT_TRUE(store->setStringForKey("note", "kept"));
+        ASSERT_TRUE(store->deleteValueForKey("stars"));
     }
     store->setWriteHealthListener(nullptr);
 }

@@ -53,11 +53,44 @@ TEST_F(GuideScriptTest, TheSandTrapGuidePointsAtTheWedgeThenSaysTheTrapIsCleared
     EXPECT_EQ(logLinesWith("has no wedge"), 0);
 }
 
-TEST_F(GuideScriptTest, TheBagStepNeedsANineAsTheOpenCard) {
-    GameLayer* hole = guided(1, 2, row({7, 2}), 5);
-    EXPECT_EQ(logLinesWith("not a 9"), 1);
+// The third hole of course 1 waits for a 9 with nothing to play on it; a hole that can no longer
+// reach one (nothing fits, or no 9 is left on the table) leaves the bag step out, with one line.
+TEST_F(GuideScriptTest, TheBagStepLeftOutWhenNoNineCanCome) {
+    const struct {
+        const char* what;
+        std::vector<int> ranks;
+        int open;
+    } cases[] = {{"nothing fits the 5", {7, 2}, 5}, {"no 9 on the table", {6, 2}, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Log::clearRecent();
+        GameLayer* hole = guided(1, 2, row(c.ranks), c.open);
+        EXPECT_EQ(logLinesWith("can no longer reach a 9"), 1);
+        EXPECT_FALSE(visible(hole, "bag_guide"));
+        EXPECT_EQ(tipText(hole), "");
+        if (c.ranks[0] == 6) {  // the 6 still fits: play on without a second line
+            tapCard(card(hole, 1));
+            wait(1.2f);
+            EXPECT_EQ(logLinesWith("can no longer reach a 9"), 1);
+        }
+    }
+}
+
+// A short run down to the 9 builds a Great Shot; then nothing fits the 9 and the bag's tip shows.
+TEST_F(GuideScriptTest, ARunDownToANineShowsTheBagTip) {
+    GameLayer* hole = guided(1, 2, row({11, 10, 9, 2}), 12);
+    EXPECT_EQ(logLinesWith("can no longer reach a 9"), 0);
     EXPECT_FALSE(visible(hole, "bag_guide"));
-    EXPECT_EQ(tipText(hole), "");
+    for (int id : {1, 2, 3}) {
+        EXPECT_EQ(tipText(hole), "");
+        ASSERT_TRUE(lit(card(hole, id)));
+        tapCard(card(hole, id));
+        wait(1.2f);
+    }
+    EXPECT_EQ(hole->shootCount, 3);
+    EXPECT_EQ(tipText(hole), "To keep your Great Shot going, tap your bag.");
+    EXPECT_TRUE(visible(hole, "bag_guide"));
+    EXPECT_EQ(logLinesWith("can no longer reach a 9"), 0);
 }
 
 TEST_F(GuideScriptTest, TheBagIsPointedAtWithoutTheGreatShotTipWhenNoGreatShotIsGoingOn) {

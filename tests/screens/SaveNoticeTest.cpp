@@ -36,7 +36,8 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownAndWrittenAtTheNextChange) {
         eng::WriteProblem problem;
         const char* why;
     } cases[] = {{eng::WriteProblem::IoError, "the disk reported an error"},
-                 {eng::WriteProblem::DiskFull, "the disk is full"}};
+                 {eng::WriteProblem::DiskFull, "the disk is full"},
+                 {eng::WriteProblem::ReadOnly, "the save file is read-only"}};
     int earned = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -55,6 +56,7 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownAndWrittenAtTheNextChange) {
         earned += 1;
         EXPECT_EQ(notice(), nullptr);
         EXPECT_EQ(profile()->getGoldNum(), gold + earned);  // the game goes on with what was earned
+        EXPECT_EQ(levels()->getLevelStarNum(1), 3);         // read back from the store meanwhile
 
         eng::UserDefault::simulateDiskFault(eng::WriteProblem::None);
         profile()->setUndoNum(7);  // the next change writes what could not be written

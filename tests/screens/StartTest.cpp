@@ -53,10 +53,11 @@ protected:
         EXPECT_NE(start, nullptr);
         return start;
     }
-    // Frames until `done` holds, with real time for the loopback replies (at most 5 s).
+    // Frames until `done` holds, with real time for the loopback replies (at most 20 s: under the
+    // sanitizers a loaded machine can take seconds to answer).
     template <class F>
     static bool until(F done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -340,17 +340,15 @@ def step(rank, d):
 GUIDE_SHIFT = 80
 
 
-def chain_hole(name, shape, points, start, ranks_of, rng, blocked_first=(), chain_open=None, budget=200000):
+def chain_hole(name, shape, points, start, ranks_of, rng, bag=None, budget=200000):
     """A guided hole in which following the highlight clears the table: every card starts face up,
-    and at each point exactly one free card fits the open card. The guided run opens on `start`;
-    the plays begin on `chain_open` (default `start`; the 8 iron of the bag makes it differ), and
-    `ranks_of(k)` is the rank of the k-th card played (k from 1). No card free at the start may
-    have a rank in `blocked_first`."""
+    and at each point exactly one free card fits the open card. The guided run opens on `start`
+    and `ranks_of(k)` is the rank of the k-th card played (k from 1). `bag` = (k, rank): after
+    the k-th play (0: at the start) no free card fits the open card, and the iron of that rank
+    from the bag becomes the open card the next play goes on."""
     cards = build(points, shift_y=GUIDE_SHIFT)
     n = len(cards)
     ranks = [ranks_of(k) for k in range(1, n + 1)]
-    first_open = start if chain_open is None else chain_open
-    opens = [first_open] + ranks[:-1]  # the open card before play k (0-based)
     counts = {}
     for r in ranks + [start]:
         counts[r] = counts.get(r, 0) + 1
@@ -358,6 +356,16 @@ def chain_hole(name, shape, points, start, ranks_of, rng, blocked_first=(), chai
 
     def fit(a, b):
         return b in (step(a, 1), step(a, -1))
+
+    # The open cards seen before play k (0-based) while the same cards lie free: the one before
+    # it, and at the bag also the iron played onto it.
+    opens = [[start if k == 0 else ranks[k - 1]] for k in range(n)]
+    if bag is not None:
+        at, iron = bag
+        opens[at].append(iron)
+    for k in range(n):
+        assert fit(opens[k][-1], ranks[k]), "play %d does not fit the open card" % (k + 1)
+        assert all(not fit(o, ranks[k]) for o in opens[k][:-1]), "play %d fits before the bag" % (k + 1)
 
     order, since = [], {}
     left = {c.id for c in cards}
@@ -368,11 +376,8 @@ def chain_hole(name, shape, points, start, ranks_of, rng, blocked_first=(), chai
 
     def ok(f, j):
         # A card free since play f, played j-th: it never fitted an open card while it lay free
-        # (else two cards would have fitted at once), and a card free at the very start avoids
-        # the blocked ranks.
-        if f == 0 and ranks[j] in blocked_first:
-            return False
-        return all(not fit(opens[t], ranks[j]) for t in range(f, j))
+        # (else two cards would have fitted at once).
+        return all(not fit(o, ranks[j]) for t in range(f, j) for o in opens[t])
 
     def dfs(k):
         nodes[0] += 1
@@ -401,12 +406,9 @@ def chain_hole(name, shape, points, start, ranks_of, rng, blocked_first=(), chai
 
     if not dfs(0):
         raise SystemExit("coursegen: no single-path order found for " + name)
-    assigned = {cid: ranks[k] for k, cid in enumerate(order)}
-    initially_free = [c.id for c in cards if not c.covers]
-    if any(assigned[i] in blocked_first for i in initially_free):
-        raise SystemExit("coursegen: %s starts with a free card of a blocked rank" % name)
-    for c in cards:
-        c.rank = assigned[c.id]
+    for k, cid in enumerate(order):
+        c = by_id(cards, cid)
+        c.rank = ranks[k]
         c.face_up = True
     return Hole(name, shape, cards, tutorial=1, guide_rank=start)
 
@@ -416,9 +418,10 @@ def guided_chain_holes(rng):
     t1 = chain_hole("First Tee", "pyramid", tiers([2, 3, 4, 5, 6]), 6, lambda k: step(6, -k), rng)
     # "Play six cards in a row": up from the 7 to the King, then on through the Ace.
     t2 = chain_hole("Great Shot", "wall", tiers([5, 6, 5, 6]), 7, lambda k: step(7, k), rng)
-    # An open 9 with nothing to play on it: the 8 iron from the bag, then the 7 and down.
-    t3 = chain_hole("In The Bag", "arches", arches(3), 9, lambda k: step(7, -(k - 1)), rng,
-                    blocked_first=(8, 10), chain_open=8)
+    # Down from the Queen: the Jack, the 10 and the 9 build a Great Shot, then nothing fits the 9;
+    # the 8 iron from the bag keeps it going, then the 7 and down.
+    t3 = chain_hole("In The Bag", "arches", arches(3), 12, lambda k: step(12, -k) if k <= 3 else step(7, 4 - k),
+                    rng, bag=(3, 8))
     return t1, t2, t3
 
 
@@ -626,7 +629,8 @@ def courses(rerolls=None):
         Hole("Little Pyramid", "pyramid", build(tiers([1, 2, 3, 4, 5, 6]))),
         Hole("Garden Wall", "wall", build(tiers([6, 7, 6, 7]))),
     ]))
-    a, b, c = guided_course2_holes(rng)
+    # Course 2's guided holes have a generator of their own: a change to course 1 leaves them be.
+    a, b, c = guided_course2_holes(random.Random(20240612))
     out.append(("Orchard Green", [
         a, b, c,
         Hole("Twin Peaks", "peaks", build(peaks(2, 5))),
@@ -864,6 +868,8 @@ def main():
     ap.add_argument("--budget", type=int, default=50000, help="positions one search may visit")
     ap.add_argument("--jobs", type=int, default=2, help="solver processes at once")
     ap.add_argument("--rounds", type=int, default=4, help="times a hole that never clears is made again")
+    ap.add_argument("--courses", help="with --solver: rate only these courses (\"1,2\"); the others keep "
+                    "the pars, seeds and lines of the tables in --out")
     ap.add_argument("--curve", help="the coursecurve executable: tune pars to the novice's target pass share")
     ap.add_argument("--curve-deals", type=int, default=200, help="deals a course the curve is tuned on")
     ap.add_argument("--curve-seed", type=int, default=1, help="first seed of those deals")
@@ -871,9 +877,11 @@ def main():
     if os.path.basename(os.path.normpath(args.out)) != "data":
         sys.exit("coursegen: --out must be a folder named data (the solver reads DIR/data/*.csv)")
 
-    # Without the solver the tables are made again as they are: the holes that were made again
-    # once the solver found no deal of them cleared keep their later make.
-    rerolls = {} if args.solver else read_rerolls(args.out, args.rounds)
+    only = {int(v) for v in args.courses.split(",")} if args.courses else None
+    # Without the solver (or when it rates only some courses) the tables are made again as they
+    # are: the holes that were made again once the solver found no deal of them cleared keep their
+    # later make.
+    rerolls = {} if args.solver and only is None else read_rerolls(args.out, args.rounds)
     course_list = courses(rerolls)
     pars = read_pars(args.out)
     for _, holes in course_list:
@@ -888,7 +896,7 @@ def main():
         tune_curve(args, course_list, thresholds_of)
         return
 
-    report = rate(args.solver, args.out, args.seeds, args.budget, args.jobs)
+    report = rate(args.solver, args.out, args.seeds, args.budget, args.jobs, only)
     for _ in range(args.rounds):
         stuck = [lid for lid, r in report.items() if int(r["cleared"]) == 0 and lid % 100 and lid >= 300]
         if not stuck:
@@ -898,16 +906,19 @@ def main():
         course_list = courses(rerolls)
         for _, holes in course_list:
             for h in holes:
-                h.par = int(report[h.id]["suggested_par"]) if h.id in report else 4
+                h.par, h.clear_seed, h.clear_line = pars.get(h.id, (4, 0, "-1"))
+                if h.id in report:
+                    h.par = int(report[h.id]["suggested_par"])
         write_tables(args.out, course_list, thresholds_of(course_list))
         report.update(rate(args.solver, args.out, args.seeds, args.budget, args.jobs,
                            only={lid // 100 for lid in stuck}))
     never = sorted(lid for lid, r in report.items() if int(r["cleared"]) == 0)
     for _, holes in course_list:
         for h in holes:
-            h.par = int(report[h.id]["suggested_par"])
-            h.clear_seed = int(report[h.id]["first_cleared_seed"])
-            h.clear_line = report[h.id]["first_cleared_line"]
+            if h.id in report:
+                h.par = int(report[h.id]["suggested_par"])
+                h.clear_seed = int(report[h.id]["first_cleared_seed"])
+                h.clear_line = report[h.id]["first_cleared_line"]
     write_tables(args.out, course_list, thresholds_of(course_list))
     tune_curve(args, course_list, thresholds_of)
     for number, (name, holes) in enumerate(course_list, start=1):
