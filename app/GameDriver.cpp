@@ -1,6 +1,7 @@
 #include "GameDriver.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -59,38 +60,33 @@ std::string showScore(const std::vector<std::string>& args) {
     return "";
 }
 
-int codeOf(const GameCard& c) {
-    bool real = c.number >= 1 && c.number <= 13 && c.color != CardColor::NoColor;
-    return real ? static_cast<int>(c.color) * 13 + c.number : -1;
+nlohmann::json cardJson(const rules::CardView& c) {
+    return {{"id", c.id},
+            {"code", c.code},
+            {"rank", c.rank},
+            {"suit", c.suit},
+            {"type", static_cast<int>(c.type)},
+            {"area", static_cast<int>(c.area)},
+            {"faceUp", c.faceUp},
+            {"touchable", c.touchable}};
 }
 
-nlohmann::json cardJson(const CardSprite* s) {
-    if (!s) return nullptr;
-    return {{"id", s->getMyId()},
-            {"code", codeOf(*s)},
-            {"rank", s->number},
-            {"suit", static_cast<int>(s->color)},
-            {"type", static_cast<int>(s->getMyCardType())},
-            {"area", static_cast<int>(s->getMyCardArea())},
-            {"faceUp", s->getMyFaceUp()},
-            {"touchable", s->getMyTouchable()}};
-}
-
-nlohmann::json codes(const std::vector<CardSprite*>& sprites) {
+nlohmann::json codes(const std::vector<rules::CardView>& cards) {
     nlohmann::json out = nlohmann::json::array();
-    for (const CardSprite* s : sprites) out.push_back(codeOf(*s));
+    for (const rules::CardView& c : cards) out.push_back(c.code);
     return out;
 }
 
 nlohmann::json holeJson() {
-    GameLayer* hole = GameLayer::current();
+    const GameLayer* hole = GameLayer::current();
     if (!hole) return nullptr;
+    const rules::HoleSnapshot snap = hole->snapshot();
     nlohmann::json tableau = nlohmann::json::array();
-    for (const CardSprite* s : hole->gameCardSprites) {
-        nlohmann::json c = cardJson(s);
-        c["covers"] = s->getMyCovers();
-        c["position"] = {s->getPositionX(), s->getPositionY()};
-        c["depth"] = s->getLocalZOrder();
+    for (const rules::CardView& card : snap.tableau) {
+        nlohmann::json c = cardJson(card);
+        c["covers"] = card.covers;
+        c["position"] = {card.x, card.y};
+        c["depth"] = card.depth;
         tableau.push_back(c);
     }
     nlohmann::json texts = nlohmann::json::object();
@@ -99,24 +95,24 @@ nlohmann::json holeJson() {
         auto* t = dynamic_cast<eng::Text*>(hole->widget(name));
         texts[name] = t ? nlohmann::json(t->getString()) : nlohmann::json(nullptr);
     }
-    return {{"levelId", hole->getLevelId()},
-            {"par", hole->par},
-            {"remaining", hole->remainingCards()},
-            {"canTouch", hole->canTouch},
-            {"lastAction", hole->lastAction},
-            {"shootCount", hole->shootCount},
-            {"shootStage", hole->shootStage},
-            {"shootTotal", hole->shootTotal},
-            {"rewardNum", hole->rewardNum},
-            {"isWin", hole->isWin},
-            {"isCollecting", hole->isCollecting},
-            {"addCardTimes", hole->addCardTimes},
-            {"hasFreeUndo", hole->hasFreeUndo},
-            {"undoSteps", hole->undoManager.stepCount()},
+    return {{"levelId", snap.levelId},
+            {"par", snap.par},
+            {"remaining", snap.remaining()},
+            {"canTouch", snap.canTouch},
+            {"lastAction", snap.lastAction},
+            {"shootCount", snap.shootCount},
+            {"shootStage", snap.shootStage},
+            {"shootTotal", snap.shootTotal},
+            {"rewardNum", snap.rewardNum},
+            {"isWin", snap.isWin},
+            {"isCollecting", snap.isCollecting},
+            {"addCardTimes", snap.addCardTimes},
+            {"hasFreeUndo", snap.hasFreeUndo},
+            {"undoSteps", snap.undoSteps},
             {"texts", texts},
-            {"openCard", cardJson(hole->compareCardSprite)},
-            {"heap", codes(hole->heapCardSprites)},
-            {"collect", codes(hole->collectCardSprites)},
+            {"openCard", snap.open ? cardJson(*snap.open) : nlohmann::json(nullptr)},
+            {"heap", codes(snap.heap)},
+            {"collect", codes(snap.collect)},
             {"tableau", tableau}};
 }
 
@@ -289,8 +285,9 @@ void registerGameDriverExtensions(eng::ScriptDriver& driver) {
             if (!end || *end != '\0') return "tap-card needs a number, not " + args[0];
             GameLayer* hole = GameLayer::current();
             if (!hole) return "no hole is on screen";
-            for (CardSprite* s : hole->gameCardSprites) {
-                if (s->getMyId() != id) continue;
+            const CardSprite* s =
+                id >= INT32_MIN && id <= INT32_MAX ? hole->tableSprite(static_cast<int32_t>(id)) : nullptr;
+            if (s) {
                 const eng::Size& size = s->getContentSize();
                 eng::Vec2 centre = s->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
                 eng::ScriptDriver::tapAt(centre.x, centre.y);

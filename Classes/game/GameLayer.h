@@ -13,12 +13,14 @@
 // sprite is a child of rootNode.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
 #include "ui/Widget.h"
 
@@ -113,12 +115,11 @@ public:
     static constexpr float kRewardDealDelay = 1.0f;     // trail to the reward cards leaving
     static constexpr float kRewardStagger = 0.2f;       // between two reward cards
     static constexpr float kRewardFlightTime = 1.0f;
-    static constexpr float kRewardTouchDelay = 1.0f;  // reward cards leaving to taps back on
-    static constexpr float kRewardSlideTime = 0.2f;   // a reward card sliding in its panel
-    eng::Node* giftBoard = nullptr;                   // the open gold gift board
-    eng::Node* winEffect = nullptr;                   // the result effect once it plays
-    bool hasLeftHole = false;                         // win() has replaced the scene
-    std::string shotBallPicture;                      // the ball's picture before all three bars were full
+    static constexpr float kRewardTouchDelay = 1.0f;       // reward cards leaving to taps back on
+    static constexpr float kRewardSlideTime = 0.2f;        // a reward card sliding in its panel
+    eng::Node* getGiftBoard() const { return giftBoard; }  // the open gold gift board
+    eng::Node* getWinEffect() const { return winEffect; }  // the result effect once it plays
+    bool leftHole() const { return hasLeftHole; }          // win() has replaced the scene
     // ---- end of the Great Shot block ----
     void initGuideMode();
     void sendStartEvents();
@@ -265,7 +266,6 @@ public:
     void refreshHeapLook(float dt);
     bool isHeapLocked() const { return heapLockedFor_ >= kHeapLockDelay; }
     static constexpr float kHeapLockDelay = 0.5f;
-    float heapLockedFor_ = 0.f;
     // ---- end of the help block --------------------------------------------------------------------
 
     // Event handlers.
@@ -337,7 +337,73 @@ public:
     int getLevelId() const { return levelId; }
     int remainingCards() const { return static_cast<int>(gameCardSprites.size()); }
 
-    // The hole state record.
+    // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
+    // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
+    // the sprites' places in the root node.
+    rules::HoleSnapshot snapshot() const;
+    // The card sprites, for taps and for what only the scene has (pictures, actions, boxes).
+    const std::vector<CardSprite*>& tableSprites() const { return gameCardSprites; }
+    const std::vector<CardSprite*>& heapSprites() const { return heapCardSprites; }
+    CardSprite* openSprite() const { return compareCardSprite; }
+    const std::vector<CardSprite*>& collectSprites() const { return collectCardSprites; }
+    const std::vector<CardSprite*>& rewardSprites() const { return rewardCardSprites; }
+    // The tableau card sprite with that layout id, or null.
+    CardSprite* tableSprite(int32_t id) const;
+    eng::Node* root() const { return rootNode; }
+    ClubBagNode* clubBag() const { return clubBagNode; }
+    const UndoManager& undoSteps() const { return undoManager; }
+    bool freeUndo() const { return hasFreeUndo; }
+    int getPar() const { return par; }
+    // The dealt cards: the deck left after dealing, tableau, heap, reward cards, first open card.
+    const std::vector<GameCard>& dealtDeck() const { return allCards; }
+    const std::vector<GameCard>& dealtTable() const { return gameCards; }
+    const std::vector<GameCard>& dealtHeap() const { return heapCards; }
+    const std::vector<GameCard>& dealtRewards() const { return rewardCards; }
+    const GameCard& dealtOpen() const { return compareCard; }
+    const std::vector<int>& getFixedRanks() const { return fixedRanks; }
+    int getGuideCompareRank() const { return guideCompareRank; }
+    const std::string& getLayoutFile() const { return layoutFile; }
+    // Guided run and hint: the highlighted nodes, the two arrows, the script's step.
+    const std::vector<eng::Node*>& tips() const { return tipNodes; }
+    eng::Sprite* guideArrow(int i) const { return guideArrows[i == 0 ? 0 : 1]; }
+    int getGuideStep() const { return guideStep; }
+    // Clubs: irons missing from the bag, the bag button being bought, the golden club as open card.
+    int missingIrons() const { return missingIronNum; }
+    eng::Button* ironBeingBought() const { return buyIronButton; }
+    bool goldenClubUsed() const { return isGoldenClubUsed; }
+    bool lastStepUndoable() const { return isLastStepUndoable; }
+    bool backKeyUsable() const { return canUseBackKey; }
+    // The board opened from the hole, as last set (openBoard() also checks that it is still shown).
+    eng::Node* boardSet() const { return curBoard; }
+    void forgetBoard(const eng::Node* board) {
+        if (board == curBoard) curBoard = nullptr;
+    }
+    // Taps are taken; a card flies to the open card; the table was cleared; the heap may be drawn.
+    bool tapsTaken() const { return canTouch; }
+    bool collecting() const { return isCollecting; }
+    bool won() const { return isWin; }
+    bool heapDrawable() const { return canDrawHeap; }
+    // Taps are taken and no card, draw or swing is under way.
+    bool isSettled() const { return canTouch && !isCollecting && canDrawHeap; }
+
+    // ---- Set-up of a situation (tests): the state a long play would have reached --------------
+    void setCanTouch(bool on) { canTouch = on; }
+    void setCanDrawHeap(bool on) { canDrawHeap = on; }
+    void setCanUseBackKey(bool on) { canUseBackKey = on; }
+    void setWin(bool won) { isWin = won; }
+    void setGuideStep(int step) { guideStep = step; }
+    void setShootCounters(int count, int total) {
+        shootCount = count;
+        shootTotal = total;
+    }
+    void setTableSprites(std::vector<CardSprite*> sprites) { gameCardSprites = std::move(sprites); }
+    void setHeapSprites(std::vector<CardSprite*> sprites) { heapCardSprites = std::move(sprites); }
+    void setCollectSprites(std::vector<CardSprite*> sprites) { collectCardSprites = std::move(sprites); }
+    void setDealtHeap(std::vector<GameCard> cards) { heapCards = std::move(cards); }
+    void setDealtRewards(std::vector<GameCard> cards) { rewardCards = std::move(cards); }
+
+private:
+    // The hole state record (read from outside through snapshot() and the accessors above).
     eng::Node* rootNode = nullptr;
     std::vector<GameCard> allCards;
     std::vector<GameCard> gameCards;
@@ -374,7 +440,12 @@ public:
     bool hasMadeClubCard = false;
     UndoManager undoManager;
 
-private:
+    eng::Node* giftBoard = nullptr;
+    eng::Node* winEffect = nullptr;
+    bool hasLeftHole = false;
+    std::string shotBallPicture;  // the ball's picture before all three bars were full
+    float heapLockedFor_ = 0.f;
+
     struct SpriteTable;  // the card state refresh's view of the sprites on the table
     void resetState();
     // One step of the deal (rules::Dealer, one step per init* method), its result in the dealt-card

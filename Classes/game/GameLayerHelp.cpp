@@ -40,7 +40,7 @@ constexpr const char* kRewardCue = "reward_cue";
 bool boardOver(GameLayer* hole) {
     for (const char* name : {"TipBoard", "ScoreLayer", HowToPlayBoard::kName})
         if (hole->getChildByName(name)) return true;
-    return hole->openBoard() != nullptr || hole->giftBoard != nullptr;
+    return hole->openBoard() != nullptr || hole->getGiftBoard() != nullptr;
 }
 }  // namespace
 

@@ -24,7 +24,7 @@ eng::Node* topBoard(GameLayer& hole) {
     if (eng::Node* quit = exitBoardOverScene()) return quit;
     eng::Node* top = nullptr;
     for (eng::Node* child : hole.getChildren()) {
-        if (child == hole.rootNode || child == hole.giftBoard || child == hole.winEffect) continue;
+        if (child == hole.root() || child == hole.getGiftBoard() || child == hole.getWinEffect()) continue;
         if (child->getLocalZOrder() < GameLayer::kBoardDepth) continue;
         // Children are kept in drawing order: the last one is drawn on top.
         top = child;
@@ -34,7 +34,7 @@ eng::Node* topBoard(GameLayer& hole) {
 }
 
 Step next(GameLayer& hole) {
-    if (hole.winEffect || hole.hasLeftHole) return Step::Nothing;  // the hole has ended
+    if (hole.getWinEffect() || hole.leftHole()) return Step::Nothing;  // the hole has ended
     if (topBoard(hole)) return Step::CloseBoard;
     if (hole.isBagOpen()) return Step::CloseBag;
     if (hole.isMenuOpen()) return Step::CloseMenu;
@@ -62,7 +62,7 @@ void press(GameLayer& hole) {
             } else if (board && !closeBoardAsItsOwn(board)) {
                 board->removeFromParent();
             }
-            if (board == hole.curBoard) hole.curBoard = nullptr;
+            hole.forgetBoard(board);
             break;
         }
         case Step::CloseBag:

@@ -11,25 +11,24 @@ constexpr const char* kTag = "input";
 constexpr const char* kPumpKey = "input_queue_pump";
 
 bool holeEnded(const GameLayer& hole) {
-    return hole.isWin || hole.winEffect || hole.hasLeftHole;
+    return hole.won() || hole.getWinEffect() || hole.leftHole();
 }
 
 // A card is on its way to the open place: a play or a draw whose flight has not ended.
 bool cardFlying(const GameLayer& hole) {
-    return hole.isCollecting ||
-           (hole.compareCardSprite && hole.compareCardSprite->getNumberOfRunningActions() > 0);
+    return hole.collecting() || (hole.openSprite() && hole.openSprite()->getNumberOfRunningActions() > 0);
 }
 
 // Something the player turned to since the press: the press no longer applies.
 bool somethingOpen(GameLayer& hole) {
     if (hole.isMenuOpen() || hole.isBagOpen() || hole.openBoard()) return true;
     for (eng::Node* child : hole.getChildren())
-        if (child != hole.rootNode && child->getLocalZOrder() >= GameLayer::kBoardDepth) return true;
+        if (child != hole.root() && child->getLocalZOrder() >= GameLayer::kBoardDepth) return true;
     return false;
 }
 
 CardSprite* tableCard(const GameLayer& hole, int id) {
-    for (CardSprite* s : hole.gameCardSprites)
+    for (CardSprite* s : hole.tableSprites())
         if (s->getMyId() == id) return s;
     return nullptr;
 }
@@ -55,12 +54,12 @@ bool HoleInputQueue::holdCard(GameLayer& hole, const CardSprite* card) {
 }
 
 bool HoleInputQueue::ready(const Press& p) const {
-    return hole_->canTouch && (!p.draw || hole_->canDrawHeap);
+    return hole_->tapsTaken() && (!p.draw || hole_->heapDrawable());
 }
 
 bool HoleInputQueue::applies(const Press& p) const {
     if (holeEnded(*hole_)) return false;
-    if (p.draw) return !hole_->heapCardSprites.empty();
+    if (p.draw) return !hole_->heapSprites().empty();
     const CardSprite* card = tableCard(*hole_, p.cardId);
     return card && card->getMyTouchable();
 }
@@ -70,13 +69,13 @@ bool HoleInputQueue::hold(GameLayer& hole, const Press& press) {
     if (q && q->replaying_) return false;  // the queue itself is playing this press
     if (holeEnded(hole)) return false;
     const bool behind = q && !q->presses_.empty();
-    const bool readyNow = hole.canTouch && (!press.draw || hole.canDrawHeap);
+    const bool readyNow = hole.tapsTaken() && (!press.draw || hole.heapDrawable());
     if (!behind && readyNow) return false;
     // Only a wait that ends by itself is worth it: a flight, or taps held back for a moment. A
     // heap the guide holds back is refused by the handler, as before.
-    const bool worthIt = press.draw
-                             ? !hole.heapCardSprites.empty() && (!hole.canTouch || cardFlying(hole) || behind)
-                             : (!hole.canTouch || behind);
+    const bool worthIt =
+        press.draw ? !hole.heapSprites().empty() && (!hole.tapsTaken() || cardFlying(hole) || behind)
+                   : (!hole.tapsTaken() || behind);
     if (!worthIt) return false;
     q = of(hole, true);
     if (q->presses_.size() >= kMaxPresses) {

@@ -354,6 +354,17 @@ bool HoleModel::canTap(int h) const {
     return c.touchable && tapKind(c.type, open_ >= 0 && fits(card(open_), c)) != TapKind::Refused;
 }
 
+void HoleModel::takeFromTable(int h, int action) {
+    // A play that takes the card off the table: it counts toward the Great Shot, and the cards it
+    // covered may turn up.
+    lastAction = action;
+    ++shootCount;
+    ++shootTotal;
+    onTable_ &= ~bit(h);
+    recordNew(h);
+    recordTurningUp();
+}
+
 bool HoleModel::tap(int h, Change* change) {
     if (!canTap(h)) return false;
     begin(change);
@@ -362,12 +373,7 @@ bool HoleModel::tap(int h, Change* change) {
     const TapKind kind = tapKind(type, open_ >= 0 && fits(card(open_), c));
     if (kind == TapKind::ClubCard) {
         // The club card flies to the bag: off the table, the club into the bag.
-        lastAction = 3;
-        ++shootCount;
-        ++shootTotal;
-        onTable_ &= ~bit(h);
-        recordNew(h);
-        recordTurningUp();
+        takeFromTable(h, 3);
         shootBar(false);
         refresh();
         c.shown = false;
@@ -379,12 +385,7 @@ bool HoleModel::tap(int h, Change* change) {
         }
     } else if (kind == TapKind::Wedge) {
         // A wedge is taken whatever the open card is; the open card stays.
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
-        onTable_ &= ~bit(h);
-        recordNew(h);
-        recordTurningUp();
+        takeFromTable(h, 0);
         shootBar(false);
         refresh();
         c.touchable = false;
@@ -412,12 +413,7 @@ bool HoleModel::tap(int h, Change* change) {
             drawTop(true);
         }
     } else {
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
-        onTable_ &= ~bit(h);
-        recordNew(h);
-        recordTurningUp();
+        takeFromTable(h, 0);
         recordLast(open_);
         if (type == CardType::SunCard) removeGlare(h);
         setOpen(h);

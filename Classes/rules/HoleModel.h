@@ -202,6 +202,7 @@ private:
     void recordNew(int h);
     void recordLast(int h);
     void recordTurningUp();
+    void takeFromTable(int h, int action);
     void detach(int h);
     void backOnTable(int h);
     void liftGlare(int sun, const std::vector<std::pair<int, Card>>& records);

@@ -56,8 +56,8 @@ void guidedMove(GameLayer* hole) {
             return;
         }
     }
-    if (!hole->canTouch || hole->isCollecting) return;
-    for (const CardSprite* card : hole->gameCardSprites)
+    if (!hole->snapshot().canTouch || hole->snapshot().isCollecting) return;
+    for (const CardSprite* card : hole->tableSprites())
         if (card->getNumberOfRunningActions() > 0) return;  // let the table settle first
     if (hole->isBagOpen()) {
         if (eng::Node* iron = eng::ScriptDriver::findVisible("Button_club_8")) tapNode(iron);
@@ -67,26 +67,26 @@ void guidedMove(GameLayer* hole) {
         tapNode(hole->widget("Button_club_bag"));
         return;
     }
-    for (const CardSprite* card : hole->gameCardSprites) {
+    for (const CardSprite* card : hole->tableSprites()) {
         if (lit(card)) {
             tapCard(card);
             return;
         }
     }
     eng::Node* heap = hole->widget("btn_heap_area");
-    if (lit(heap) && hole->canDrawHeap && !hole->heapCardSprites.empty()) {
+    if (lit(heap) && hole->snapshot().canDrawHeap && !hole->heapSprites().empty()) {
         tapNode(heap);
         return;
     }
-    for (const CardSprite* card : hole->gameCardSprites) {
+    for (const CardSprite* card : hole->tableSprites()) {
         const CardType t = card->getMyCardType();
         if (card->getMyTouchable() && (t == CardType::EarthKeyCard || hole->isCardPlayableNow(card))) {
             tapCard(card);
             return;
         }
     }
-    if (!hole->heapCardSprites.empty()) {
-        if (hole->canDrawHeap) tapNode(heap);
+    if (!hole->heapSprites().empty()) {
+        if (hole->snapshot().canDrawHeap) tapNode(heap);
         return;
     }
     eng::Node* end = hole->widget("Button_end_hole");
@@ -170,11 +170,12 @@ protected:
             if (GameLayer* hole = GameLayer::current())
                 where += "; hole " + std::to_string(hole->getLevelId()) + ", " +
                          std::to_string(hole->remainingCards()) + " cards left, heap " +
-                         std::to_string(hole->heapCardSprites.size()) + (hole->canTouch ? "" : ", no touch") +
-                         (hole->canDrawHeap ? "" : ", heap held") + ", open " +
-                         std::to_string(hole->compareCardSprite ? hole->compareCardSprite->number : -1);
+                         std::to_string(hole->heapSprites().size()) +
+                         (hole->snapshot().canTouch ? "" : ", no touch") +
+                         (hole->snapshot().canDrawHeap ? "" : ", heap held") + ", open " +
+                         std::to_string(hole->openSprite() ? hole->openSprite()->number : -1);
             if (GameLayer* hole = GameLayer::current())
-                for (const CardSprite* c : hole->gameCardSprites)
+                for (const CardSprite* c : hole->tableSprites())
                     if (lit(c))
                         where += "; lit " + std::to_string(c->getMyId()) + " rank " +
                                  std::to_string(c->number) + " type " +

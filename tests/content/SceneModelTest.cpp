@@ -70,66 +70,16 @@ protected:
             d->mainLoop(frame);
             GameLayer* h = GameLayer::current();
             if (!h) return;
-            bool busy = !h->canTouch || h->isCollecting || !h->canDrawHeap;
-            for (const eng::Node* n : h->rootNode->getChildren())
+            bool busy = !h->isSettled();
+            for (const eng::Node* n : h->root()->getChildren())
                 if (dynamic_cast<const CardSprite*>(n)) busy = busy || n->getNumberOfRunningActions() > 0;
             if (!busy) return;
         }
     }
 
-    static std::string code(const BaseCard& c) {
-        return std::to_string(c.number) + "/" + std::to_string(static_cast<int>(c.color));
-    }
-
     // What the scene shows and what the model holds, as one text each, so a difference reads plainly.
-    static std::string sceneState(const GameLayer* h) {
-        std::ostringstream s;
-        s << "table";
-        for (const CardSprite* c : h->gameCardSprites)
-            s << " " << c->getMyId() << ":" << code(*c) << ":t" << static_cast<int>(c->getMyCardType()) << ":"
-              << c->getMyFaceUp() << c->getMyTouchable() << c->getMyIsSunLight();
-        s << "\nopen "
-          << (h->compareCardSprite
-                  ? code(*h->compareCardSprite) + ":t" +
-                        std::to_string(static_cast<int>(h->compareCardSprite->getMyCardType()))
-                  : "none");
-        s << "\nheap";
-        for (const CardSprite* c : h->heapCardSprites) s << " " << code(*c) << ":" << c->getMyFaceUp();
-        s << "\ncollect";
-        for (const CardSprite* c : h->collectCardSprites) s << " " << code(*c);
-        s << "\nshot " << h->shootCount << " " << h->shootStage << " " << h->shootTotal << " " << h->rewardNum
-          << " last " << h->lastAction << " +5 " << h->addCardTimes << " free undo " << h->hasFreeUndo
-          << " steps " << h->undoManager.stepCount();
-        s << "\nbag";
-        for (int n = 2; n <= 9; ++n) s << (h->clubBagNode->hasThisClub(n) ? " " + std::to_string(n) : "");
-        s << " golden " << ProfileManager::share()->getGoldIronNum();
-        return s.str();
-    }
-    static std::string modelState(const rules::HoleModel& m) {
-        std::ostringstream s;
-        s << "table";
-        for (int h : m.table()) {
-            const rules::Card& c = m.card(h);
-            s << " " << m.layout(h).getMyId() << ":" << code(c.face) << ":t" << static_cast<int>(c.type)
-              << ":" << c.faceUp << c.touchable << c.sunLight;
-        }
-        s << "\nopen "
-          << (m.open() >= 0 ? code(m.card(m.open()).face) + ":t" +
-                                  std::to_string(static_cast<int>(m.card(m.open()).type))
-                            : "none");
-        s << "\nheap";
-        for (int h : m.heap()) s << " " << code(m.card(h).face) << ":" << m.card(h).faceUp;
-        s << "\ncollect";
-        for (int h : m.collect()) s << " " << code(m.card(h).face);
-        s << "\nshot " << m.shootCount << " " << m.shootStage << " " << m.shootTotal << " " << m.rewardNum
-          << " last " << m.lastAction << " +5 " << m.addCardTimes << " free undo " << m.hasFreeUndo
-          << " steps " << m.undoSteps();
-        s << "\nbag";
-        for (int n = 2; n <= 9; ++n)
-            s << (m.bag().iron[static_cast<size_t>(n)] ? " " + std::to_string(n) : "");
-        s << " golden " << m.bag().golden;
-        return s.str();
-    }
+    static std::string sceneState(const GameLayer* h) { return h->snapshot().rulesText(); }
+    static std::string modelState(const rules::HoleModel& m) { return rules::snapshotOf(m).rulesText(); }
 
     DataTableCSV* levels_ = nullptr;
     DataTableCSV* cards_ = nullptr;
@@ -213,10 +163,7 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
                 }
                 std::string what;
                 auto spriteOf = [hole, &model](int h) {
-                    const int id = model.layout(h).getMyId();
-                    auto it = std::find_if(hole->gameCardSprites.begin(), hole->gameCardSprites.end(),
-                                           [id](const CardSprite* c) { return c->getMyId() == id; });
-                    return it == hole->gameCardSprites.end() ? nullptr : *it;
+                    return hole->tableSprite(model.layout(h).getMyId());
                 };
                 switch (kind) {
                     case 0:
@@ -331,13 +278,12 @@ TEST_F(SceneModel, ASolverLineClearsTheHoleInTheScene) {
                 const eng::Rect box = h->widget("btn_heap_area")->getWorldBoundingBox();
                 eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
             } else {
-                auto it = std::find_if(h->gameCardSprites.begin(), h->gameCardSprites.end(),
-                                       [move](const CardSprite* c) { return c->getMyId() == move; });
-                ASSERT_NE(it, h->gameCardSprites.end()) << "card " << move << " is not on the table";
+                const CardSprite* card = h->tableSprite(move);
+                ASSERT_NE(card, nullptr) << "card " << move << " is not on the table";
                 const int before = h->remainingCards();
-                const bool rough = (*it)->getMyCardType() == CardType::GrassCard;
+                const bool rough = card->getMyCardType() == CardType::GrassCard;
                 const eng::Vec2 c =
-                    (*it)->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
+                    card->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
                 eng::ScriptDriver::tapAt(c.x, c.y);
                 // A rough stays on the table; anything else leaves it.
                 if (!rough) {

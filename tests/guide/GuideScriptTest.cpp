@@ -35,7 +35,7 @@ TEST_F(GuideScriptTest, ATipBeyondTheListShowsNothingAndLogs) {
 TEST_F(GuideScriptTest, TheSandTrapGuideWithoutAWedgeLogsAndPlaysOn) {
     GameLayer* hole = guided(7, 0, row({5, 9}), 4);
     EXPECT_EQ(logLinesWith("has no wedge"), 1);
-    EXPECT_TRUE(hole->canDrawHeap);
+    EXPECT_TRUE(hole->snapshot().canDrawHeap);
     EXPECT_EQ(tipText(hole), "");
     EXPECT_TRUE(lit(card(hole, 1)));  // the 5 on the open 4
 }
@@ -46,7 +46,7 @@ TEST_F(GuideScriptTest, TheSandTrapGuidePointsAtTheWedgeThenSaysTheTrapIsCleared
     GameLayer* hole = guided(7, 0, rows, 4);
     EXPECT_EQ(tipText(hole), "Play the Wedge Card to unlock the Sand Trap.");
     EXPECT_TRUE(lit(card(hole, 3)));
-    EXPECT_FALSE(hole->canDrawHeap);
+    EXPECT_FALSE(hole->snapshot().canDrawHeap);
     tapCard(card(hole, 3));
     wait(0.5f);
     EXPECT_EQ(tipText(hole), "The Sand Trap is cleared.");
@@ -87,7 +87,7 @@ TEST_F(GuideScriptTest, ARunDownToANineShowsTheBagTip) {
         tapCard(card(hole, id));
         wait(1.2f);
     }
-    EXPECT_EQ(hole->shootCount, 3);
+    EXPECT_EQ(hole->snapshot().shootCount, 3);
     EXPECT_EQ(tipText(hole), "To keep your Great Shot going, tap your bag.");
     EXPECT_TRUE(visible(hole, "bag_guide"));
     EXPECT_EQ(logLinesWith("can no longer reach a 9"), 0);
@@ -96,7 +96,7 @@ TEST_F(GuideScriptTest, ARunDownToANineShowsTheBagTip) {
 TEST_F(GuideScriptTest, TheBagIsPointedAtWithoutTheGreatShotTipWhenNoGreatShotIsGoingOn) {
     GameLayer* hole = guided(1, 2, row({2, 4}), 9);
     EXPECT_TRUE(visible(hole, "bag_guide"));
-    EXPECT_EQ(hole->shootCount, 0);
+    EXPECT_EQ(hole->snapshot().shootCount, 0);
     EXPECT_EQ(tipText(hole), "");
 }
 
@@ -105,30 +105,30 @@ TEST_F(GuideScriptTest, TheBagIsPointedAtWithoutTheGreatShotTipWhenNoGreatShotIs
 TEST_F(GuideScriptTest, AGuidedHoleWithNothingToPlayReleasesTheHeap) {
     GameLayer* hole = guided(1, 0, row({9, 11}), 3);
     EXPECT_EQ(tipText(hole), "Tap cards one higher or one lower than the 6.");
-    EXPECT_TRUE(hole->canDrawHeap);
+    EXPECT_TRUE(hole->snapshot().canDrawHeap);
     EXPECT_TRUE(lit(hole->widget("btn_heap_area")));
     EXPECT_EQ(logLinesWith("the heap is released"), 1);
-    const size_t heap = hole->heapCardSprites.size();
+    const size_t heap = hole->heapSprites().size();
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(0.6f);
-    EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
+    EXPECT_EQ(hole->heapSprites().size(), heap - 1);
 }
 
 TEST_F(GuideScriptTest, WhilePlaysRemainTheHeapStaysHeldInCourseOne) {
     GameLayer* hole = guided(1, 0, row({5, 4, 12}), 6);
-    EXPECT_FALSE(hole->canDrawHeap);
+    EXPECT_FALSE(hole->snapshot().canDrawHeap);
     EXPECT_TRUE(lit(card(hole, 1)));
     EXPECT_FALSE(lit(card(hole, 2)));
-    EXPECT_TRUE(hole->guideArrows[0]->isVisible());
+    EXPECT_TRUE(hole->guideArrow(0)->isVisible());
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(0.6f);
-    EXPECT_EQ(hole->compareCardSprite->number, 6) << "the held heap was drawn";
+    EXPECT_EQ(hole->openSprite()->number, 6) << "the held heap was drawn";
     tapCard(card(hole, 1));
     wait(1.2f);
     EXPECT_TRUE(lit(card(hole, 2)));  // the 4 on the 5
     EXPECT_EQ(tipText(hole), "");
-    EXPECT_FALSE(hole->guideArrows[0]->isVisible());
-    EXPECT_FALSE(hole->guideArrows[1]->isVisible());
+    EXPECT_FALSE(hole->guideArrow(0)->isVisible());
+    EXPECT_FALSE(hole->guideArrow(1)->isVisible());
 }
 
 TEST_F(GuideScriptTest, AnUndoMovesTheHighlightsBack) {
@@ -139,7 +139,7 @@ TEST_F(GuideScriptTest, AnUndoMovesTheHighlightsBack) {
     EXPECT_TRUE(lit(hole->widget("btn_heap_area")));  // nothing fits the 4
     ASSERT_TRUE(tap("btn_undo"));
     wait(1.2f);
-    ASSERT_EQ(hole->compareCardSprite->number, 3);
+    ASSERT_EQ(hole->openSprite()->number, 3);
     EXPECT_TRUE(lit(card(hole, 1)));
     EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
 }
@@ -149,8 +149,8 @@ TEST_F(GuideScriptTest, TheHeapTipShowsOncePerPlayer) {
     GameLayer* hole = guided(2, 0, row({9, 11}), 3);
     EXPECT_EQ(tipText(hole), "Clear cards to fill the meter and reach Par.");
     EXPECT_TRUE(visible(hole, "par_guide"));
-    for (CardSprite* c : hole->heapCardSprites) c->setVisible(false);
-    hole->heapCardSprites.clear();  // the heap played out
+    for (CardSprite* c : hole->heapSprites()) c->setVisible(false);
+    hole->setHeapSprites({});  // the heap played out
     hole->runGuideProcess();
     EXPECT_EQ(tipText(hole), "Out of moves? Try +5 Cards!");
     EXPECT_TRUE(visible(hole, "heap_area_guide"));
@@ -160,7 +160,7 @@ TEST_F(GuideScriptTest, TheHeapTipShowsOncePerPlayer) {
     hole->runGuideProcess();
     EXPECT_EQ(tipText(hole), "");
     EXPECT_FALSE(visible(hole, "heap_area_guide"));
-    hole->guideStep = 2;
+    hole->setGuideStep(2);
     hole->runGuideProcess();
     EXPECT_EQ(tipText(hole), "");
 }

@@ -21,13 +21,13 @@ TEST_F(HighlightTest, LightsExactlyThePlayableCardsAndBlinks) {
     EXPECT_TRUE(lit(card(hole, 3)));
     EXPECT_FALSE(lit(card(hole, 4)));
     EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
-    EXPECT_EQ(hole->tipNodes.size(), 2u);
+    EXPECT_EQ(hole->tips().size(), 2u);
     // Calling again replaces the highlights instead of stacking them.
     hole->guideCanTouchCard();
     int tips = 0;
     for (eng::Node* c : card(hole, 1)->getChildren()) tips += c->getName() == GameLayer::kTipName;
     EXPECT_EQ(tips, 1);
-    EXPECT_EQ(hole->tipNodes.size(), 2u);
+    EXPECT_EQ(hole->tips().size(), 2u);
     // It blinks: fully faded out after 0.8 s, back in after 1.6 s.
     auto* tip = card(hole, 1)->getChildByName(GameLayer::kTipName);
     wait(0.8f);
@@ -37,7 +37,7 @@ TEST_F(HighlightTest, LightsExactlyThePlayableCardsAndBlinks) {
     hole->removeCardTip();
     EXPECT_FALSE(lit(card(hole, 1)));
     EXPECT_FALSE(lit(card(hole, 3)));
-    EXPECT_TRUE(hole->tipNodes.empty());
+    EXPECT_TRUE(hole->tips().empty());
 }
 
 TEST_F(HighlightTest, WithNothingPlayableTheHeapBlinksAndIsRemovedAgain) {
@@ -47,7 +47,7 @@ TEST_F(HighlightTest, WithNothingPlayableTheHeapBlinksAndIsRemovedAgain) {
     EXPECT_FALSE(hole->hasTouchCard());
     EXPECT_EQ(hole->guideCanTouchCard(), 0);
     EXPECT_TRUE(lit(hole->widget("btn_heap_area")));
-    EXPECT_TRUE(hole->tipNodes.empty());
+    EXPECT_TRUE(hole->tips().empty());
     hole->removeCardTip();
     EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
     // With an open 10 both the 9 and the Jack fit.

@@ -36,7 +36,7 @@ protected:
                                                    {.id = 3, .faceUp = 1, .rank = 5, .x = "600"},
                                                    {.id = 4, .faceUp = 1, .rank = 11, .x = "800"}}));
         GameLayer* h = ready(901);
-        h->compareCardSprite->number = openRank;
+        h->openSprite()->number = openRank;
         return h;
     }
     eng::Button* button(GameLayer* h, const std::string& name) {
@@ -80,7 +80,7 @@ TEST_F(ClubsTest, BagButtonOpensThePanelAndTheCoverClosesIt) {
                                            {640, 600});
     EXPECT_FALSE(cover->isVisible());
 
-    h->canTouch = false;  // the bag does not open while taps are held
+    h->setCanTouch(false);  // the bag does not open while taps are held
     h->msgPopTheBagCallBack(nullptr);
     EXPECT_FALSE(h->isBagOpen());
 }
@@ -92,24 +92,24 @@ TEST_F(ClubsTest, SevenIronBecomesTheOpenCardAndLeavesTheBag) {
     const std::string fillBefore = text(h, "fill_bag_gold");
     ASSERT_EQ(fillBefore, "0");
     ASSERT_TRUE(showsOwned(h, 7));
-    CardSprite* previous = h->compareCardSprite;
+    CardSprite* previous = h->openSprite();
     h->openBag();
     tap(button(h, "Button_club_7"));
-    CardSprite* iron = h->compareCardSprite;
+    CardSprite* iron = h->openSprite();
     ASSERT_NE(iron, previous);
     EXPECT_EQ(iron->number, 7);
     EXPECT_EQ(iron->getMyCardType(), CardType::ClubCard);
     EXPECT_EQ(iron->getMyCardArea(), CardArea::CompareArea);
     EXPECT_FALSE(iron->isVisible());  // until the club from the bag arrives
     EXPECT_EQ(previous->getMyCardArea(), CardArea::CollectArea);
-    EXPECT_EQ(h->collectCardSprites.back(), previous);
-    EXPECT_FALSE(h->canTouch);
+    EXPECT_EQ(h->collectSprites().back(), previous);
+    EXPECT_FALSE(h->snapshot().canTouch);
     EXPECT_FALSE(h->isBagOpen());
     EXPECT_FALSE(ProfileManager::share()->hasIron(7));
     EXPECT_TRUE(showsMissing(h, 7));
     EXPECT_EQ(button(h, "Button_club_7")->getTag(), 7);
     EXPECT_EQ(text(h, "fill_bag_gold"), "500");
-    EXPECT_EQ(h->missingIronNum, 1);
+    EXPECT_EQ(h->missingIrons(), 1);
     EXPECT_TRUE(h->widget("fill_bag_gold_panel")->isVisible());
     EXPECT_TRUE(button(h, "fill_bag_button")->isEnabled());
     EXPECT_TRUE(calledWith("addResourceEvent(Sink, Club, 1, GamePlay, Club7)"));
@@ -117,12 +117,12 @@ TEST_F(ClubsTest, SevenIronBecomesTheOpenCardAndLeavesTheBag) {
     frames(65);  // up, wait, over to the open card: 1 s
     EXPECT_TRUE(iron->isVisible());
     EXPECT_TRUE(h->widget("Sprite_effect_1")->isVisible());
-    EXPECT_NE(h->rootNode->getChildByTag(GameLayer::kClubParticleTag), nullptr);
-    EXPECT_FALSE(h->clubBagNode->hasThisClub(7));
+    EXPECT_NE(h->root()->getChildByTag(GameLayer::kClubParticleTag), nullptr);
+    EXPECT_FALSE(h->clubBag()->hasThisClub(7));
     frames(50);
     EXPECT_FALSE(h->widget("Sprite_effect_1")->isVisible());
-    EXPECT_EQ(h->rootNode->getChildByTag(GameLayer::kClubParticleTag), nullptr);
-    EXPECT_TRUE(h->canTouch);
+    EXPECT_EQ(h->root()->getChildByTag(GameLayer::kClubParticleTag), nullptr);
+    EXPECT_TRUE(h->snapshot().canTouch);
 
     EXPECT_TRUE(iron->canCollecctTheCardSprite(card(h, 1)));   // 6
     EXPECT_TRUE(iron->canCollecctTheCardSprite(card(h, 2)));   // 8
@@ -137,25 +137,25 @@ TEST_F(ClubsTest, TheLastGoldenClubLeavesTheShopQuestion) {
     ASSERT_EQ(text(h, "gold_club_num"), "1");
     h->openBag();
     tap(button(h, "Button_club_golden"));
-    CardSprite* golden = h->compareCardSprite;
+    CardSprite* golden = h->openSprite();
     EXPECT_EQ(golden->number, 0);
     EXPECT_TRUE(golden->isClubGoldenCard());
-    EXPECT_TRUE(h->isGoldenClubUsed);
+    EXPECT_TRUE(h->goldenClubUsed());
     EXPECT_EQ(ProfileManager::share()->getGoldIronNum(), 0);
     EXPECT_EQ(text(h, "gold_club_num"), "0");
     EXPECT_EQ(text(h, "fill_bag_gold_club"), "0");
     EXPECT_TRUE(calledWith("addResourceEvent(Sink, Club, 1, GamePlay, GoldClub)"));
     frames(115);
-    EXPECT_TRUE(h->canTouch);
-    EXPECT_FALSE(h->clubBagNode->hasThisClub(0));  // none left to show
+    EXPECT_TRUE(h->snapshot().canTouch);
+    EXPECT_FALSE(h->clubBag()->hasThisClub(0));  // none left to show
     for (int id : {1, 2, 3, 4}) EXPECT_TRUE(golden->canCollecctTheCardSprite(card(h, id)));
 
-    CardSprite* open = h->compareCardSprite;
+    CardSprite* open = h->openSprite();
     h->openBag();
     frames(15);
     for (const char* name : {"Button_club_golden", "Button_gold_club"}) {
         tap(button(h, name));
-        EXPECT_EQ(h->compareCardSprite, open) << name;
+        EXPECT_EQ(h->openSprite(), open) << name;
         EXPECT_EQ(boardsOfType(h, TipType::NotEnoughClub), 1) << name;
         closeBoards(h);
     }
@@ -188,11 +188,11 @@ TEST_F(ClubsTest, BuyingAnIronNeedsFiveHundredGold) {
     EXPECT_EQ(profile->getGoldNum(), 0);
     EXPECT_EQ(text(h, "gold_num"), "0");
     EXPECT_TRUE(showsOwned(h, 4));
-    EXPECT_EQ(h->missingIronNum, 0);
+    EXPECT_EQ(h->missingIrons(), 0);
     EXPECT_EQ(text(h, "fill_bag_gold"), "0");
     EXPECT_FALSE(button(h, "fill_bag_button")->isEnabled());
     EXPECT_FALSE(h->widget("fill_bag_gold_panel")->isVisible());
-    EXPECT_TRUE(h->clubBagNode->hasThisClub(4));
+    EXPECT_TRUE(h->clubBag()->hasThisClub(4));
     EXPECT_TRUE(h->isBagOpen());
     EXPECT_TRUE(calledWith("addResourceEvent(Sink, Gold, 500, GamePlay, Club4)"));
     EXPECT_TRUE(calledWith("addResourceEvent(Source, Club, 1, GamePlay, Club4)"));
@@ -202,7 +202,7 @@ TEST_F(ClubsTest, BuyingAnIronNeedsFiveHundredGold) {
     closeBoards(h);
     frames(15);
     tap(button(h, "Button_club_4"));
-    EXPECT_EQ(h->compareCardSprite->number, 4);
+    EXPECT_EQ(h->openSprite()->number, 4);
 }
 
 // Filling the bag with three irons missing costs 1500 gold; 1499 is not enough.
@@ -211,7 +211,7 @@ TEST_F(ClubsTest, FillingThreeMissingIronsCostsFifteenHundred) {
     for (int n : {3, 5, 9}) profile->removeIron(n);
     profile->setGold(1499);
     GameLayer* h = hole();
-    ASSERT_EQ(h->missingIronNum, 3);
+    ASSERT_EQ(h->missingIrons(), 3);
     ASSERT_EQ(text(h, "fill_bag_gold"), "1500");
     h->openBag();
     frames(15);
@@ -226,11 +226,11 @@ TEST_F(ClubsTest, FillingThreeMissingIronsCostsFifteenHundred) {
     EXPECT_EQ(profile->getGoldNum(), 500);
     EXPECT_EQ(text(h, "gold_num"), "500");
     EXPECT_EQ(text(h, "fill_bag_gold"), "0");
-    EXPECT_EQ(h->missingIronNum, 0);
+    EXPECT_EQ(h->missingIrons(), 0);
     for (int n = 2; n <= 9; ++n) {
         EXPECT_TRUE(profile->hasIron(n)) << n;
         EXPECT_TRUE(showsOwned(h, n)) << n;
-        EXPECT_TRUE(h->clubBagNode->hasThisClub(n)) << n;
+        EXPECT_TRUE(h->clubBag()->hasThisClub(n)) << n;
     }
     EXPECT_FALSE(button(h, "fill_bag_button")->isEnabled());
     EXPECT_FALSE(button(h, "fill_bag_button")->isBright());
@@ -244,16 +244,16 @@ TEST_F(ClubsTest, GoldenClubsBoughtElsewhereArePlayable) {
     auto* profile = ProfileManager::share();
     profile->setGoldIron(0);
     GameLayer* h = hole();
-    ASSERT_FALSE(h->clubBagNode->hasThisClub(0));
+    ASSERT_FALSE(h->clubBag()->hasThisClub(0));
     profile->setGoldIron(3);
     eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
     EXPECT_EQ(text(h, "gold_club_num"), "3");
     EXPECT_EQ(text(h, "fill_bag_gold_club"), "3");
-    EXPECT_TRUE(h->clubBagNode->hasThisClub(0));
+    EXPECT_TRUE(h->clubBag()->hasThisClub(0));
     h->openBag();
     frames(15);
     tap(button(h, "Button_gold_club"));
-    EXPECT_TRUE(h->compareCardSprite->isClubGoldenCard());
+    EXPECT_TRUE(h->openSprite()->isClubGoldenCard());
     EXPECT_EQ(profile->getGoldIronNum(), 2);
 }
 
@@ -272,38 +272,38 @@ TEST_F(ClubsTest, ARevealedQueenBecomesAGoldenClubCard) {
         if (CardSprite* s = card(h, 1); s->getMyCardType() == CardType::ClubCard) queen = s;
     }
     ASSERT_NE(queen, nullptr);
-    EXPECT_TRUE(h->hasMadeClubCard);
+    EXPECT_TRUE(h->snapshot().hasMadeClubCard);
     frames(90);
     EXPECT_EQ(queen->getPicturePath(), "Pic/Card/Card1/set01_clbcrd10-ipad.png");
-    CardSprite* open = h->compareCardSprite;
+    CardSprite* open = h->openSprite();
 
     AnalyticsRecorder::instance().clear();
     h->playClubCardFromTable(queen);
-    EXPECT_EQ(h->lastAction, 3);
-    EXPECT_FALSE(h->canTouch);
+    EXPECT_EQ(h->snapshot().lastAction, 3);
+    EXPECT_FALSE(h->snapshot().canTouch);
     EXPECT_EQ(queen->getLocalZOrder(), 600);
     frames(40);  // at the window centre, twice the size
     EXPECT_NEAR(queen->getScale(), 2.f, 0.01f);
     EXPECT_EQ(h->remainingCards(), 1);
     frames(40);  // in the bag: credited
     EXPECT_EQ(h->remainingCards(), 0);
-    EXPECT_EQ(h->shootCount, 1);
+    EXPECT_EQ(h->snapshot().shootCount, 1);
     EXPECT_EQ(profile->getGoldIronNum(), 1);
     EXPECT_EQ(text(h, "gold_club_num"), "1");
-    EXPECT_TRUE(h->clubBagNode->hasThisClub(12));
+    EXPECT_TRUE(h->clubBag()->hasThisClub(12));
     EXPECT_EQ(button(h, "Button_club_golden")->getNormalFile(),
               "Pic/Ui/Temp/clubs/img_clubs_big_universal.png");
     EXPECT_TRUE(calledWith("addResourceEvent(Source, Club, 1, GamePlay, GoldClub)"));
-    EXPECT_TRUE(h->canTouch);
-    EXPECT_EQ(h->compareCardSprite, open);  // the open card does not change
+    EXPECT_TRUE(h->snapshot().canTouch);
+    EXPECT_EQ(h->openSprite(), open);  // the open card does not change
     frames(60);
     EXPECT_FALSE(queen->isVisible());
-    EXPECT_EQ(h->rootNode->getChildByTag(GameLayer::kClubParticleTag), nullptr);
+    EXPECT_EQ(h->root()->getChildByTag(GameLayer::kClubParticleTag), nullptr);
 
     h->takeBackClubCardCredit(12);
     EXPECT_EQ(profile->getGoldIronNum(), 0);
     EXPECT_EQ(text(h, "gold_club_num"), "0");
-    EXPECT_FALSE(h->clubBagNode->hasThisClub(12));
+    EXPECT_FALSE(h->clubBag()->hasThisClub(12));
 }
 
 // An iron card found on the table fills its empty place in the bag; undoing takes it out again.
@@ -319,7 +319,7 @@ TEST_F(ClubsTest, AnIronCardFoundOnTheTableFillsItsPlace) {
     frames(80);
     EXPECT_TRUE(profile->hasIron(6));
     EXPECT_TRUE(showsOwned(h, 6));
-    EXPECT_EQ(h->missingIronNum, 0);
+    EXPECT_EQ(h->missingIrons(), 0);
     EXPECT_EQ(text(h, "fill_bag_gold"), "0");
     EXPECT_FALSE(button(h, "fill_bag_button")->isEnabled());
     EXPECT_TRUE(calledWith("addResourceEvent(Source, Club, 1, GamePlay, Club6)"));
@@ -329,5 +329,5 @@ TEST_F(ClubsTest, AnIronCardFoundOnTheTableFillsItsPlace) {
     EXPECT_TRUE(showsMissing(h, 6));
     EXPECT_EQ(text(h, "fill_bag_gold"), "500");
     EXPECT_TRUE(button(h, "fill_bag_button")->isEnabled());
-    EXPECT_FALSE(h->clubBagNode->hasThisClub(6));
+    EXPECT_FALSE(h->clubBag()->hasThisClub(6));
 }

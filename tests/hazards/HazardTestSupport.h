@@ -11,16 +11,17 @@
 class HazardFixture : public HoleFixture {
 protected:
     static CardSprite* card(GameLayer* hole, int id) {
-        for (CardSprite* s : hole->gameCardSprites)
+        for (CardSprite* s : hole->tableSprites())
             if (s->getMyId() == id) return s;
         return nullptr;
     }
     // The card leaves the table as a played card does; then the refresh runs.
     static void takeOff(GameLayer* hole, int id) {
-        auto& cards = hole->gameCardSprites;
+        std::vector<CardSprite*> cards = hole->tableSprites();
         cards.erase(
             std::remove_if(cards.begin(), cards.end(), [id](CardSprite* s) { return s->getMyId() == id; }),
             cards.end());
+        hole->setTableSprites(cards);
         hole->refreshGameCardSpriteCardState();
     }
     static bool hasOverlay(CardSprite* s, const std::string& name) {
@@ -43,7 +44,7 @@ protected:
     GameLayer* ready(int level) {
         GameLayer* hole = build(level);
         frames(90);
-        EXPECT_TRUE(hole->canTouch);
+        EXPECT_TRUE(hole->snapshot().canTouch);
         return hole;
     }
     template <typename T>

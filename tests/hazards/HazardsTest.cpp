@@ -39,18 +39,18 @@ TEST_F(HazardsTest, ClearingARoughAsTheFirstMoveDrawsTheTopHeapCard) {
     GameLayer* hole = ready(501);
     CardSprite* rough = card(hole, 1);
     ASSERT_TRUE(hasOverlay(rough, "node_grass"));
-    CardSprite* spent = hole->compareCardSprite;
-    CardSprite* top = hole->heapCardSprites.back();
-    const size_t heap = hole->heapCardSprites.size();
+    CardSprite* spent = hole->openSprite();
+    CardSprite* top = hole->heapSprites().back();
+    const size_t heap = hole->heapSprites().size();
 
     hole->clickTheGrassCard(rough);
-    EXPECT_EQ(hole->compareCardSprite, top);
+    EXPECT_EQ(hole->openSprite(), top);
     EXPECT_EQ(top->getMyCardArea(), CardArea::CompareArea);
-    EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
+    EXPECT_EQ(hole->heapSprites().size(), heap - 1);
     EXPECT_EQ(text(hole, "card_num"), std::to_string(heap - 1));
-    ASSERT_EQ(hole->collectCardSprites.size(), 1u);
-    EXPECT_EQ(hole->collectCardSprites.back(), spent);
-    EXPECT_TRUE(hole->isCollecting);
+    ASSERT_EQ(hole->collectSprites().size(), 1u);
+    EXPECT_EQ(hole->collectSprites().back(), spent);
+    EXPECT_TRUE(hole->snapshot().isCollecting);
     EXPECT_EQ(hole->remainingCards(), 2);
 
     frames(12);  // the spent card is still on its way out
@@ -63,7 +63,7 @@ TEST_F(HazardsTest, ClearingARoughAsTheFirstMoveDrawsTheTopHeapCard) {
     EXPECT_TRUE(rough->getMyFaceUp());
     EXPECT_FALSE(spent->isVisible());
     EXPECT_FLOAT_EQ(spent->getPositionX(), -100.f);
-    EXPECT_FALSE(hole->isCollecting);
+    EXPECT_FALSE(hole->snapshot().isCollecting);
     EXPECT_TRUE(top->getMyFaceUp());
 }
 
@@ -76,36 +76,40 @@ TEST_F(HazardsTest, ClearingARoughBringsBackTheFormerOpenCard) {
     // The first clearing draws; its spent card leaves the table hidden.
     hole->clickTheGrassCard(card(hole, 1));
     frames(60);
-    CardSprite* firstSpent = hole->collectCardSprites.back();
+    CardSprite* firstSpent = hole->collectSprites().back();
     ASSERT_FALSE(firstSpent->isVisible());
-    const size_t heap = hole->heapCardSprites.size();
+    const size_t heap = hole->heapSprites().size();
 
     // The second one has no shown former open card either: it draws again.
     hole->clickTheGrassCard(card(hole, 2));
-    EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
-    EXPECT_NE(hole->compareCardSprite, firstSpent);
+    EXPECT_EQ(hole->heapSprites().size(), heap - 1);
+    EXPECT_NE(hole->openSprite(), firstSpent);
     frames(60);
 
     // A former open card still shown comes back to the open place.
     setTables("503,0,3,0,0\n", cardTable(503, {{.id = 1, .faceUp = 1, .x = "300", .type = "R"}}));
     hole = ready(503);
-    CardSprite* former = hole->heapCardSprites.back();
-    hole->heapCardSprites.pop_back();
+    std::vector<CardSprite*> heapLeft = hole->heapSprites();
+    CardSprite* former = heapLeft.back();
+    heapLeft.pop_back();
+    hole->setHeapSprites(heapLeft);
     former->setMyCardArea(CardArea::CollectArea);
     former->setPosition(10, 10);
-    hole->collectCardSprites.push_back(former);
-    CardSprite* open = hole->compareCardSprite;
-    const size_t heapBefore = hole->heapCardSprites.size();
+    std::vector<CardSprite*> collect = hole->collectSprites();
+    collect.push_back(former);
+    hole->setCollectSprites(collect);
+    CardSprite* open = hole->openSprite();
+    const size_t heapBefore = hole->heapSprites().size();
     hole->clickTheGrassCard(card(hole, 1));
-    EXPECT_EQ(hole->compareCardSprite, former);
+    EXPECT_EQ(hole->openSprite(), former);
     EXPECT_EQ(former->getMyCardArea(), CardArea::CompareArea);
     EXPECT_EQ(former->getLocalZOrder(), 400);
     eng::Vec2 place;
     ASSERT_TRUE(hole->widgetCentre("btn_compare_area", place));
     EXPECT_EQ(former->getPosition(), place);
-    EXPECT_EQ(hole->heapCardSprites.size(), heapBefore);
-    ASSERT_EQ(hole->collectCardSprites.size(), 1u);
-    EXPECT_EQ(hole->collectCardSprites[0], open);
+    EXPECT_EQ(hole->heapSprites().size(), heapBefore);
+    ASSERT_EQ(hole->collectSprites().size(), 1u);
+    EXPECT_EQ(hole->collectSprites()[0], open);
 }
 
 // A wedge still face down under another card does not lock the sand trap; a face-up wedge does
@@ -177,7 +181,7 @@ TEST_F(HazardsTest, SunGlareLocksAgainWhenItsSunTurnsUpAndLiftsWhenItIsPlayed) {
     EXPECT_TRUE(hasOverlay(coveredGlared, "node_sun_lock"));  // the lock shows over its back too
 
     hole->clickTheSunCard(sun);
-    eng::Node* boom = hole->rootNode->getChildByName("sun_effect");
+    eng::Node* boom = hole->root()->getChildByName("sun_effect");
     ASSERT_NE(boom, nullptr);
     EXPECT_EQ(boom->getPosition(), sun->getPosition());
     EXPECT_EQ(boom->getLocalZOrder(), sun->getLocalZOrder() - 1);
@@ -190,7 +194,7 @@ TEST_F(HazardsTest, SunGlareLocksAgainWhenItsSunTurnsUpAndLiftsWhenItIsPlayed) {
 
     takeOff(hole, 1);  // the sun card's play leaves the table; the refresh follows
     frames(20);
-    EXPECT_EQ(hole->rootNode->getChildByName("sun_effect"), nullptr);
+    EXPECT_EQ(hole->root()->getChildByName("sun_effect"), nullptr);
     EXPECT_FALSE(coveredGlared->getMyFaceUp());
     takeOff(hole, 5);
     frames(20);

@@ -24,36 +24,36 @@ TEST_F(DealTest, EveryCardOnceAcrossTableauOpenCardAndHeapAndASeedRepeatsTheDeal
         GameLayer* hole = build(101);
         ASSERT_NE(hole, nullptr);
         std::multiset<int> seen;
-        for (const auto& c : hole->gameCards) seen.insert(code(c));
-        seen.insert(code(hole->compareCard));
-        for (const auto& c : hole->heapCards) seen.insert(code(c));
+        for (const auto& c : hole->dealtTable()) seen.insert(code(c));
+        seen.insert(code(hole->dealtOpen()));
+        for (const auto& c : hole->dealtHeap()) seen.insert(code(c));
         EXPECT_EQ(seen.size(), 52u) << "seed " << seed;
         for (int c = 1; c <= 52; ++c) EXPECT_EQ(seen.count(c), 1u) << "code " << c << " seed " << seed;
-        EXPECT_TRUE(hole->allCards.empty());
-        EXPECT_EQ(hole->heapCards.size(), 16u);
-        EXPECT_EQ(hole->heapCardSprites.size(), 16u);
-        EXPECT_EQ(hole->gameCardSprites.size(), 35u);
+        EXPECT_TRUE(hole->dealtDeck().empty());
+        EXPECT_EQ(hole->dealtHeap().size(), 16u);
+        EXPECT_EQ(hole->heapSprites().size(), 16u);
+        EXPECT_EQ(hole->tableSprites().size(), 35u);
         EXPECT_EQ(GameManager::share()->getLevelTotalCard(), 35);
-        EXPECT_EQ(hole->par, 5);
-        EXPECT_EQ(hole->fixedRanks, (std::vector<int>{5, 13}));
-        EXPECT_EQ(hole->gameCards[3].number, 5);
-        EXPECT_EQ(hole->gameCards[10].number, 13);
+        EXPECT_EQ(hole->getPar(), 5);
+        EXPECT_EQ(hole->getFixedRanks(), (std::vector<int>{5, 13}));
+        EXPECT_EQ(hole->dealtTable()[3].number, 5);
+        EXPECT_EQ(hole->dealtTable()[10].number, 13);
         for (int i = 0; i < 3; ++i) {
-            const GameCard& r = hole->rewardCards[static_cast<size_t>(i)];
+            const GameCard& r = hole->dealtRewards()[static_cast<size_t>(i)];
             EXPECT_EQ(r.getMyId(), 53 + i);
             EXPECT_EQ(r.getMyCardArea(), CardArea::RewardArea);
-            EXPECT_TRUE(std::none_of(hole->heapCards.begin(), hole->heapCards.end(),
+            EXPECT_TRUE(std::none_of(hole->dealtHeap().begin(), hole->dealtHeap().end(),
                                      [&r](const GameCard& h) { return h == r; }));
         }
         // The same seed deals the same hole.
         std::vector<int> first;
-        for (const auto& c : hole->heapCards) first.push_back(code(c));
-        first.push_back(code(hole->compareCard));
+        for (const auto& c : hole->dealtHeap()) first.push_back(code(c));
+        first.push_back(code(hole->dealtOpen()));
         srand48(seed);
         GameLayer* again = build(101);
         std::vector<int> second;
-        for (const auto& c : again->heapCards) second.push_back(code(c));
-        second.push_back(code(again->compareCard));
+        for (const auto& c : again->dealtHeap()) second.push_back(code(c));
+        second.push_back(code(again->dealtOpen()));
         EXPECT_EQ(first, second);
     }
 }
@@ -68,17 +68,17 @@ TEST_F(DealTest, CardRowsGivePlacesDepthsCoversGlaresAndFixedSuits) {
     rows[5] = {.id = 9, .faceUp = 1, .type = "R"};
     setTables("102,0,3,0,0\n", cardTable(102, rows));
     GameLayer* hole = build(102);
-    ASSERT_EQ(hole->gameCards.size(), 6u);
-    const auto& c = hole->gameCards;
+    ASSERT_EQ(hole->dealtTable().size(), 6u);
+    const auto& c = hole->dealtTable();
     EXPECT_FLOAT_EQ(c[0].getMyPositionX(), 128);
     EXPECT_FLOAT_EQ(c[0].getMyPositionY(), 720);
     EXPECT_EQ(c[0].getMyZOrder(), 15);
-    EXPECT_EQ(hole->gameCardSprites[0]->getLocalZOrder(), 115);
+    EXPECT_EQ(hole->tableSprites()[0]->getLocalZOrder(), 115);
     EXPECT_TRUE(c[0].getMyCovers().empty());
     EXPECT_FLOAT_EQ(c[1].getMyPositionX(), 228);
     EXPECT_FLOAT_EQ(c[1].getMyPositionY(), 520);
     EXPECT_FLOAT_EQ(c[1].getMyRotation(), -12.5f);
-    EXPECT_FLOAT_EQ(hole->gameCardSprites[1]->getRotation(), -12.5f);
+    EXPECT_FLOAT_EQ(hole->tableSprites()[1]->getRotation(), -12.5f);
     EXPECT_EQ(c[1].getMyCovers(), (std::vector<int>{3, 7}));
     EXPECT_TRUE(c[2].getMyCovers().empty());
     EXPECT_TRUE(c[2].getMyGlares().empty());
@@ -93,7 +93,7 @@ TEST_F(DealTest, CardRowsGivePlacesDepthsCoversGlaresAndFixedSuits) {
     EXPECT_EQ(c[4].color, CardColor::Hearts);
     EXPECT_EQ(c[5].getMyCardType(), CardType::GrassCard);
     EXPECT_TRUE(c[5].getMyFaceUp());
-    EXPECT_EQ(hole->par, 3);
+    EXPECT_EQ(hole->getPar(), 3);
 }
 
 TEST_F(DealTest, WaterAndSunLocksAreMarkedAtDealTime) {
@@ -110,7 +110,7 @@ TEST_F(DealTest, WaterAndSunLocksAreMarkedAtDealTime) {
     };
     setTables("103,0,3,0,0\n", cardTable(103, rows));
     GameLayer* hole = build(103);
-    const auto& c = hole->gameCards;
+    const auto& c = hole->dealtTable();
     EXPECT_EQ(byId(c, 1)->getMyCardType(), CardType::WaterLockCard);
     EXPECT_EQ(byId(c, 2)->getMyCardType(), CardType::NormalCard);
     EXPECT_EQ(byId(c, 3)->getMyCardType(), CardType::NormalCard);
@@ -138,9 +138,9 @@ TEST_F(DealTest, GuidedOpenCardTakesTheGuideRank) {
     for (long seed : {2L, 3L, 4L}) {
         srand48(seed);
         GameLayer* hole = build(104);
-        EXPECT_EQ(hole->guideCompareRank, 9);
-        EXPECT_EQ(hole->compareCard.number, 9) << "seed " << seed;
-        EXPECT_FALSE(hole->canDrawHeap);  // a guided hole holds the heap back
+        EXPECT_EQ(hole->getGuideCompareRank(), 9);
+        EXPECT_EQ(hole->dealtOpen().number, 9) << "seed " << seed;
+        EXPECT_FALSE(hole->snapshot().canDrawHeap);  // a guided hole holds the heap back
     }
 }
 
@@ -151,23 +151,24 @@ TEST_F(DealTest, RedrawsEndOnContentThatBreaksTheirAssumptions) {
     setTables("105,0,3,4,0\n", cardTable(105, rows));
     GameManager::share()->setIsGuideMode(true);
     GameLayer* hole = build(105);
-    EXPECT_NE(hole->compareCard.number, 4);
-    EXPECT_GE(hole->compareCard.number, 1);
+    EXPECT_NE(hole->dealtOpen().number, 4);
+    EXPECT_GE(hole->dealtOpen().number, 1);
     EXPECT_GE(logLinesWith("should be of rank 4"), 1);
 
     // A heap that holds every card: the reward draw still ends.
-    hole->heapCards.clear();
-    for (int code = 1; code <= 52; ++code) hole->heapCards.emplace_back(code);
-    hole->rewardCards.clear();
+    std::vector<GameCard> fullHeap;
+    for (int code = 1; code <= 52; ++code) fullHeap.emplace_back(code);
+    hole->setDealtHeap(fullHeap);
+    hole->setDealtRewards({});
     hole->initRewardCardVector();
-    EXPECT_EQ(hole->rewardCards.size(), 3u);
+    EXPECT_EQ(hole->dealtRewards().size(), 3u);
     EXPECT_GE(logLinesWith("no reward card outside the heap"), 3);
 }
 
 TEST_F(DealTest, RewardCardsOfAnEmptyTableauRepeatTheOpenCard) {
     setTables("106,0,3,0,0\n", cardTable(0, {}));
     GameLayer* hole = build(106);
-    ASSERT_TRUE(hole->gameCards.empty());
-    EXPECT_EQ(hole->heapCards.size(), 51u);
-    for (const auto& r : hole->rewardCards) EXPECT_TRUE(r == hole->compareCard);
+    ASSERT_TRUE(hole->dealtTable().empty());
+    EXPECT_EQ(hole->dealtHeap().size(), 51u);
+    for (const auto& r : hole->dealtRewards()) EXPECT_TRUE(r == hole->dealtOpen());
 }

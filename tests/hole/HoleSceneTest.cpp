@@ -12,7 +12,7 @@
 
 namespace {
 CardSprite* spriteById(GameLayer* hole, int id) {
-    for (CardSprite* s : hole->gameCardSprites)
+    for (CardSprite* s : hole->tableSprites())
         if (s->getMyId() == id) return s;
     return nullptr;
 }
@@ -59,8 +59,9 @@ TEST_F(HoleSceneTest, RefreshTurnsUpUncoveredCardsAndKeepsLockedOnesShut) {
     EXPECT_FALSE(glared->getMyTouchable());
 
     // Take the wedge and the water off the table: the sand trap and the water lock open.
-    auto& table = hole->gameCardSprites;
+    std::vector<CardSprite*> table = hole->tableSprites();
     for (int id : {3, 5}) table.erase(std::find(table.begin(), table.end(), spriteById(hole, id)));
+    hole->setTableSprites(table);
     hole->refreshGameCardSpriteCardState();
     EXPECT_TRUE(up(4));
     EXPECT_EQ(spriteById(hole, 4)->getMyCardType(), CardType::NormalCard);
@@ -81,14 +82,14 @@ TEST_F(HoleSceneTest, AtMostOneTurnedUpCardBecomesAClubAndNeverOneTheBagHolds) {
         srand48(seed);
         GameLayer* hole = build(202);
         int clubs = 0;
-        for (CardSprite* s : hole->gameCardSprites) {
+        for (CardSprite* s : hole->tableSprites()) {
             EXPECT_TRUE(s->getMyFaceUp());
             if (s->getMyCardType() != CardType::ClubCard) continue;
             ++clubs;
-            EXPECT_FALSE(hole->clubBagNode->hasThisClub(s->number)) << "rank " << s->number;
+            EXPECT_FALSE(hole->clubBag()->hasThisClub(s->number)) << "rank " << s->number;
         }
         EXPECT_LE(clubs, 1);
-        EXPECT_EQ(hole->hasMadeClubCard, clubs == 1);
+        EXPECT_EQ(hole->snapshot().hasMadeClubCard, clubs == 1);
         return clubs;
     };
     // A fresh profile owns every iron and golden clubs: no card can become a club.
@@ -105,8 +106,8 @@ TEST_F(HoleSceneTest, LayoutDepthsPlacesAndTableBackground) {
     setTables("203,0,3,0,0\n", cardTable(203, grid(14)));
     LevelManager::share()->setChooseLevelId(10);
     GameLayer* hole = build(203);
-    ASSERT_NE(hole->rootNode, nullptr);
-    EXPECT_EQ(hole->layoutFile, "Csb/Land/Phone/GameLayer.csb");
+    ASSERT_NE(hole->root(), nullptr);
+    EXPECT_EQ(hole->getLayoutFile(), "Csb/Land/Phone/GameLayer.csb");
     EXPECT_EQ(hole->widget("btn_compare_area")->getLocalZOrder(), 500);
     EXPECT_EQ(hole->widget("btn_heap_area")->getLocalZOrder(), 500);
     EXPECT_EQ(hole->widget("card_num_image")->getLocalZOrder(), 501);
@@ -115,26 +116,26 @@ TEST_F(HoleSceneTest, LayoutDepthsPlacesAndTableBackground) {
     auto* bg = dynamic_cast<eng::ImageView*>(hole->widget("game_bg"));
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getTexturePath(), "Pic/Ui/Temp/bg/bg_01.jpg");  // course 10 wraps to the first
-    ASSERT_NE(hole->clubBagNode, nullptr);
-    EXPECT_EQ(hole->clubBagNode->getPosition(), eng::Vec2(1136, 35));
-    EXPECT_FLOAT_EQ(hole->clubBagNode->getScale(), 0.8f);
-    EXPECT_EQ(hole->clubBagNode->getLocalZOrder(), 500);
+    ASSERT_NE(hole->clubBag(), nullptr);
+    EXPECT_EQ(hole->clubBag()->getPosition(), eng::Vec2(1136, 35));
+    EXPECT_FLOAT_EQ(hole->clubBag()->getScale(), 0.8f);
+    EXPECT_EQ(hole->clubBag()->getLocalZOrder(), 500);
     eng::Vec2 open, heap;
     ASSERT_TRUE(hole->widgetCentre("btn_compare_area", open));
     ASSERT_TRUE(hole->widgetCentre("btn_heap_area", heap));
-    ASSERT_NE(hole->compareCardSprite, nullptr);
-    EXPECT_EQ(hole->compareCardSprite->getPosition(), open);
-    EXPECT_EQ(hole->compareCardSprite->getLocalZOrder(), 400);
-    EXPECT_TRUE(hole->compareCardSprite->getMyFaceUp());
-    for (size_t i = 0; i < hole->heapCardSprites.size(); ++i) {
-        EXPECT_EQ(hole->heapCardSprites[i]->getPosition(), heap);
-        EXPECT_EQ(hole->heapCardSprites[i]->getLocalZOrder(), 200 + static_cast<int>(i));
-        EXPECT_FALSE(hole->heapCardSprites[i]->getMyFaceUp());
+    ASSERT_NE(hole->openSprite(), nullptr);
+    EXPECT_EQ(hole->openSprite()->getPosition(), open);
+    EXPECT_EQ(hole->openSprite()->getLocalZOrder(), 400);
+    EXPECT_TRUE(hole->openSprite()->getMyFaceUp());
+    for (size_t i = 0; i < hole->heapSprites().size(); ++i) {
+        EXPECT_EQ(hole->heapSprites()[i]->getPosition(), heap);
+        EXPECT_EQ(hole->heapSprites()[i]->getLocalZOrder(), 200 + static_cast<int>(i));
+        EXPECT_FALSE(hole->heapSprites()[i]->getMyFaceUp());
     }
-    ASSERT_EQ(hole->rewardCardSprites.size(), 3u);
-    EXPECT_FLOAT_EQ(hole->rewardCardSprites[0]->getRotation(), 19.f);
-    EXPECT_FLOAT_EQ(hole->rewardCardSprites[0]->getScale(), 0.3f);
-    EXPECT_EQ(hole->rewardCardSprites[2]->getPicturePath(), CardSprite::kGoldenBack);
+    ASSERT_EQ(hole->rewardSprites().size(), 3u);
+    EXPECT_FLOAT_EQ(hole->rewardSprites()[0]->getRotation(), 19.f);
+    EXPECT_FLOAT_EQ(hole->rewardSprites()[0]->getScale(), 0.3f);
+    EXPECT_EQ(hole->rewardSprites()[2]->getPicturePath(), CardSprite::kGoldenBack);
     // The five "+5 Cards" backs show the chosen back.
     auto* back = dynamic_cast<eng::Sprite*>(
         CSBHelper::seekNodeByName(hole->widget("btn_add_card_area"), "card_sprite_5"));
@@ -155,7 +156,7 @@ TEST_F(HoleSceneTest, TextsAndStarMarkersAtHoleStart) {
     EXPECT_EQ(textOf(hole, "cur_score"), "+3");
     EXPECT_EQ(textOf(hole, "total_score"), "-2");
     EXPECT_EQ(textOf(hole, "cur_hole_text"), "2/2");
-    EXPECT_EQ(textOf(hole, "card_num"), std::to_string(hole->heapCards.size()));
+    EXPECT_EQ(textOf(hole, "card_num"), std::to_string(hole->dealtHeap().size()));
     EXPECT_EQ(textOf(hole, "gold_num"), ProfileManager::share()->getGold());
     EXPECT_EQ(textOf(hole, "undo_num"), std::to_string(ProfileManager::share()->getUndoNum()));
     // Par 4: the bottoms of segments 10 and up show to 10 (par + 6).
@@ -211,16 +212,16 @@ TEST_F(HoleSceneTest, SecuredStarsShowAtTheStartAndTheFirstHoleSendsTheStartEven
 TEST_F(HoleSceneTest, EntryAnimationOpensTapsWhenTheCardsArrive) {
     setTables("207,0,3,0,0\n", cardTable(207, grid(14)));
     GameLayer* hole = build(207);  // one frame run
-    CardSprite* card = hole->gameCardSprites[0];
-    EXPECT_FALSE(hole->canTouch);
+    CardSprite* card = hole->tableSprites()[0];
+    EXPECT_FALSE(hole->snapshot().canTouch);
     EXPECT_FLOAT_EQ(card->getScale(), 1.8f);
     EXPECT_EQ(card->getOpacity(), 0);
     EXPECT_GT(hole->getScale(), 1.4f);
     // Still closed one frame before 0.3 + 1.0 s.
     frames(76);  // 77 frames = 1.283 s
-    EXPECT_FALSE(hole->canTouch);
+    EXPECT_FALSE(hole->snapshot().canTouch);
     frames(2);  // 1.317 s
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->snapshot().canTouch);
     EXPECT_FLOAT_EQ(card->getScale(), 1.f);
     EXPECT_EQ(card->getOpacity(), 255);
     EXPECT_FLOAT_EQ(hole->getScale(), 1.f);
@@ -236,12 +237,12 @@ TEST_F(HoleSceneTest, ThemeChangeRedrawsCardsAndBacksButNotTheGoldenReward) {
     ThemeManager::share()->selectCardBack(5);
     ThemeManager::share()->selectCardFace(3);
     eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameLayer");
-    EXPECT_EQ(hole->heapCardSprites.back()->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
-    EXPECT_EQ(hole->gameCardSprites[0]->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
-    EXPECT_EQ(hole->compareCardSprite->getPicturePath(),
-              CardSprite::facePicture(3, BaseCard::convertCardToInt(*hole->compareCardSprite)));
-    EXPECT_EQ(hole->rewardCardSprites[0]->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
-    EXPECT_EQ(hole->rewardCardSprites[2]->getPicturePath(), CardSprite::kGoldenBack);
+    EXPECT_EQ(hole->heapSprites().back()->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
+    EXPECT_EQ(hole->tableSprites()[0]->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
+    EXPECT_EQ(hole->openSprite()->getPicturePath(),
+              CardSprite::facePicture(3, BaseCard::convertCardToInt(*hole->openSprite())));
+    EXPECT_EQ(hole->rewardSprites()[0]->getPicturePath(), "Pic/Card/card_bg/card_bg_05.png");
+    EXPECT_EQ(hole->rewardSprites()[2]->getPicturePath(), CardSprite::kGoldenBack);
     auto* back = dynamic_cast<eng::Sprite*>(
         CSBHelper::seekNodeByName(hole->widget("btn_add_card_area"), "card_sprite_1"));
     EXPECT_EQ(back->getDescriptionPicture(), "Pic/Card/card_bg/card_bg_05.png");
@@ -253,8 +254,8 @@ TEST_F(HoleSceneTest, MissingOrMalformedRowsDealWhatExists) {
     cards += std::to_string(GameLayer::cardRowKey(301, 3)) + ",301,3,3,1,-1,0,1,1,0,0,N,0\n";
     setTables("", cards);
     GameLayer* hole = build(301);
-    EXPECT_EQ(hole->gameCardSprites.size(), 1u);
-    EXPECT_EQ(hole->par, 0);
+    EXPECT_EQ(hole->tableSprites().size(), 1u);
+    EXPECT_EQ(hole->getPar(), 0);
     EXPECT_GE(logLinesWith("level 301 has no row"), 1);
 
     // A card table whose type line names floats as ints and has only nine columns.
@@ -264,10 +265,10 @@ TEST_F(HoleSceneTest, MissingOrMalformedRowsDealWhatExists) {
     DataSourceCSV::getInstance()->reloadTableFromMemory("data/level.csv",
                                                         "id,n,par\nint,int,string\nk\n302,0,abc\n");
     hole = build(302);
-    ASSERT_EQ(hole->gameCards.size(), 1u);
-    EXPECT_FLOAT_EQ(hole->gameCards[0].getMyPositionX(), 128);  // x column not a float: 0
-    EXPECT_EQ(hole->gameCards[0].number, 3);
-    EXPECT_EQ(hole->par, 0);
+    ASSERT_EQ(hole->dealtTable().size(), 1u);
+    EXPECT_FLOAT_EQ(hole->dealtTable()[0].getMyPositionX(), 128);  // x column not a float: 0
+    EXPECT_EQ(hole->dealtTable()[0].number, 3);
+    EXPECT_EQ(hole->getPar(), 0);
     EXPECT_GE(logLinesWith("has no column 9"), 1);
     EXPECT_GE(logLinesWith("column 7 is int, not float"), 1);
 }
@@ -275,13 +276,13 @@ TEST_F(HoleSceneTest, MissingOrMalformedRowsDealWhatExists) {
 TEST_F(HoleSceneTest, ALevelWithNoRowsIsReportedAndTheHoleStillOpens) {
     GameLayer* hole = build(999);
     ASSERT_NE(hole, nullptr);
-    EXPECT_TRUE(hole->gameCardSprites.empty());
-    EXPECT_EQ(hole->heapCards.size(), 51u);
+    EXPECT_TRUE(hole->tableSprites().empty());
+    EXPECT_EQ(hole->dealtHeap().size(), 51u);
     EXPECT_EQ(logLinesWith("level 999 has no row in data/level.csv and no card rows"), 1);
     frames(76);
-    EXPECT_FALSE(hole->canTouch);
+    EXPECT_FALSE(hole->snapshot().canTouch);
     frames(2);
-    EXPECT_TRUE(hole->canTouch);  // an empty tableau still takes taps after the entry
+    EXPECT_TRUE(hole->snapshot().canTouch);  // an empty tableau still takes taps after the entry
 }
 
 TEST_F(HoleSceneTest, ALayoutMissingWidgetsSkipsTheStepsThatNeedThem) {
@@ -291,13 +292,13 @@ TEST_F(HoleSceneTest, ALayoutMissingWidgetsSkipsTheStepsThatNeedThem) {
     setTables("303,0,3,0,0\n", cardTable(303, grid(7)));
     GameLayer* hole = build(303);
     ASSERT_NE(hole, nullptr);
-    EXPECT_EQ(hole->compareCardSprite, nullptr);
-    EXPECT_EQ(hole->gameCardSprites.size(), 7u);
-    EXPECT_EQ(hole->heapCardSprites.size(), 44u);
-    EXPECT_TRUE(hole->rewardCardSprites.empty());
+    EXPECT_EQ(hole->openSprite(), nullptr);
+    EXPECT_EQ(hole->tableSprites().size(), 7u);
+    EXPECT_EQ(hole->heapSprites().size(), 44u);
+    EXPECT_TRUE(hole->rewardSprites().empty());
     EXPECT_GE(logLinesWith("has no \"btn_compare_area\""), 1);
     frames(80);
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->snapshot().canTouch);
 }
 
 TEST_F(HoleSceneTest, GuidedFirstCourseHidesWhatItsFirstHoleDoesNotUse) {
@@ -306,10 +307,10 @@ TEST_F(HoleSceneTest, GuidedFirstCourseHidesWhatItsFirstHoleDoesNotUse) {
     GameLayer* hole = build(209);
     for (const char* name : {"Panel_left_top", "Panel_right_top", "img_gan", "Button_menu", "btn_undo"})
         EXPECT_FALSE(hole->widget(name)->isVisible()) << name;
-    EXPECT_FALSE(hole->clubBagNode->isVisible());
-    ASSERT_NE(hole->guideArrows[0], nullptr);
-    EXPECT_FALSE(hole->guideArrows[0]->isVisible());
-    EXPECT_EQ(hole->guideArrows[1]->getLocalZOrder(), 600);
+    EXPECT_FALSE(hole->clubBag()->isVisible());
+    ASSERT_NE(hole->guideArrow(0), nullptr);
+    EXPECT_FALSE(hole->guideArrow(0)->isVisible());
+    EXPECT_EQ(hole->guideArrow(1)->getLocalZOrder(), 600);
     auto progression = gameanalytics::AnalyticsRecorder::instance().callsNamed("addProgressionEvent");
     ASSERT_EQ(progression.size(), 1u);
     EXPECT_NE(progression[0].text().find("Tutorial_1"), std::string::npos);

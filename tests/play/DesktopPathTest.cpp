@@ -97,12 +97,12 @@ TEST_F(DesktopPathTest, BeforeAnyCourseIsPassedTheBackKeyOffersSettingsRulesAndQ
     frames(1);
     EXPECT_EQ(overScene("ExitBoard"), nullptr);
     EXPECT_EQ(GameLayer::current(), hole);
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->snapshot().canTouch);
 }
 
 TEST_F(DesktopPathTest, DrawsPressedDuringAFlightAreAllPlayedInOrder) {
     GameLayer* hole = startHole();
-    const size_t heap = hole->heapCardSprites.size();
+    const size_t heap = hole->heapSprites().size();
     ASSERT_GE(heap, 31u);
     // Space 0.35 s apart: each press comes while the card drawn before is still on its way.
     for (int i = 0; i < 31; ++i) {
@@ -110,7 +110,7 @@ TEST_F(DesktopPathTest, DrawsPressedDuringAFlightAreAllPlayedInOrder) {
         wait(0.35f);
     }
     wait(2.f);
-    EXPECT_EQ(hole->heapCardSprites.size(), heap - 31);
+    EXPECT_EQ(hole->heapSprites().size(), heap - 31);
     EXPECT_EQ(HoleInputQueue::waiting(*hole), 0u);
 }
 
@@ -120,7 +120,7 @@ TEST_F(DesktopPathTest, TapsMadeWhileTapsAreHeldBackWaitAndPlayInOrder) {
     deal(330, rows);
     GameLayer* hole = build(330);  // the deal's entry animation holds taps back
     frames(10);
-    ASSERT_FALSE(hole->canTouch);
+    ASSERT_FALSE(hole->snapshot().canTouch);
     setOpenRank(hole, 4);
     tapCard(card(hole, 1));
     tapCard(card(hole, 2));
@@ -133,14 +133,14 @@ TEST_F(DesktopPathTest, TapsMadeWhileTapsAreHeldBackWaitAndPlayInOrder) {
     EXPECT_EQ(HoleInputQueue::waiting(*hole), 0u);
 
     // A draw waiting when a board opens no longer applies.
-    const size_t heap = hole->heapCardSprites.size();
+    const size_t heap = hole->heapSprites().size();
     ASSERT_TRUE(tap("btn_heap_area"));
     ASSERT_TRUE(tap("btn_heap_area"));
     EXPECT_EQ(HoleInputQueue::waiting(*hole), 1u);
     hole->btnBackCallBack();  // "Exit Game?"
     wait(1.f);
     EXPECT_EQ(HoleInputQueue::waiting(*hole), 0u);
-    EXPECT_EQ(hole->heapCardSprites.size(), heap - 1);
+    EXPECT_EQ(hole->heapSprites().size(), heap - 1);
 }
 
 TEST_F(DesktopPathTest, ATapOnAFaceUpCardThatCannotBePlayedYetIsRefusedWithAShakeAndASound) {
@@ -157,7 +157,7 @@ TEST_F(DesktopPathTest, ATapOnAFaceUpCardThatCannotBePlayedYetIsRefusedWithAShak
     EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
     EXPECT_GT(covered->getNumberOfRunningActions(), 0u);  // the shake
     EXPECT_NE(card(hole, 3), nullptr);
-    EXPECT_EQ(hole->compareCardSprite->number, 5);
+    EXPECT_EQ(hole->openSprite()->number, 5);
 }
 
 TEST_F(DesktopPathTest, TheHoleScoreShowsTheScoreThatCountsAndSaysWhenItIsCapped) {

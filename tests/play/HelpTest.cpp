@@ -55,7 +55,7 @@ TEST_F(HelpTest, WithNothingToPlayTheHintLightsTheHeapUntilTheDraw) {
     wait(0.1f);
     EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
     // No hint while a board or the entry holds the taps.
-    hole->canTouch = false;
+    hole->setCanTouch(false);
     EXPECT_FALSE(hole->btnHintCallBack());
     EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
 }
@@ -117,21 +117,21 @@ TEST_F(HelpTest, ARewardCardJoiningTheHeapShowsACue) {
         tapCard(card(hole, id));
         wait(1.0f);
     }
-    ASSERT_EQ(hole->rewardNum, 1) << hole->shootCount << " " << hole->shootStage << " "
-                                  << hole->remainingCards();
-    const size_t heap = hole->heapCardSprites.size();
+    ASSERT_EQ(hole->snapshot().rewardNum, 1)
+        << hole->snapshot().shootCount << " " << hole->snapshot().shootStage << " " << hole->remainingCards();
+    const size_t heap = hole->heapSprites().size();
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(1.2f);  // the swing and the ball's trail: the reward has not left its panel yet
-    EXPECT_EQ(hole->rootNode->getChildByName("reward_cue"), nullptr);
+    EXPECT_EQ(hole->root()->getChildByName("reward_cue"), nullptr);
     wait(1.4f);  // its flight has ended on the heap
-    eng::Node* cue = hole->rootNode->getChildByName("reward_cue");
+    eng::Node* cue = hole->root()->getChildByName("reward_cue");
     ASSERT_NE(cue, nullptr);
-    EXPECT_EQ(hole->heapCardSprites.size(), heap);  // one drawn, one joined
+    EXPECT_EQ(hole->heapSprites().size(), heap);  // one drawn, one joined
     EXPECT_EQ(text(hole, "card_num"), std::to_string(heap));
     // It rises from above the heap's count badge, not on it.
     EXPECT_GT(cue->getBoundingBox().getMinY(), hole->widget("card_num_image")->getBoundingBox().getMaxY());
     wait(1.5f);
-    EXPECT_EQ(hole->rootNode->getChildByName("reward_cue"), nullptr);  // it rises and goes
+    EXPECT_EQ(hole->root()->getChildByName("reward_cue"), nullptr);  // it rises and goes
 }
 
 TEST_F(HelpTest, AHeapThatCannotBeDrawnLooksLockedAndRefusesTheTap) {
@@ -142,18 +142,18 @@ TEST_F(HelpTest, AHeapThatCannotBeDrawnLooksLockedAndRefusesTheTap) {
     // A draw's own short pause does not count as locked.
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(0.2f);
-    EXPECT_EQ(hole->rootNode->getChildByName("heap_locked"), nullptr);
+    EXPECT_EQ(hole->root()->getChildByName("heap_locked"), nullptr);
     wait(0.4f);
-    hole->canDrawHeap = false;  // as a guided run holds the heap
+    hole->setCanDrawHeap(false);  // as a guided run holds the heap
     wait(0.6f);
-    eng::Node* cover = hole->rootNode->getChildByName("heap_locked");
+    eng::Node* cover = hole->root()->getChildByName("heap_locked");
     ASSERT_NE(cover, nullptr);
-    const size_t heap = hole->heapCardSprites.size();
+    const size_t heap = hole->heapSprites().size();
     ASSERT_TRUE(tap("btn_heap_area"));
-    EXPECT_EQ(hole->heapCardSprites.size(), heap);
-    EXPECT_GT(hole->heapCardSprites.back()->getNumberOfRunningActions(), 0u);  // the shake
+    EXPECT_EQ(hole->heapSprites().size(), heap);
+    EXPECT_GT(hole->heapSprites().back()->getNumberOfRunningActions(), 0u);  // the shake
     EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
-    hole->canDrawHeap = true;
+    hole->setCanDrawHeap(true);
     wait(0.1f);
-    EXPECT_EQ(hole->rootNode->getChildByName("heap_locked"), nullptr);
+    EXPECT_EQ(hole->root()->getChildByName("heap_locked"), nullptr);
 }

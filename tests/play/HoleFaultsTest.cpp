@@ -14,10 +14,10 @@ protected:
     // The codes of every card of the deck in play (clubs are none), sorted.
     static std::vector<int> deckCodes(GameLayer* hole) {
         std::vector<int> codes;
-        for (const auto* list : {&hole->gameCardSprites, &hole->heapCardSprites, &hole->collectCardSprites})
+        for (const auto* list : {&hole->tableSprites(), &hole->heapSprites(), &hole->collectSprites()})
             for (CardSprite* s : *list)
                 if (s->getMyCardType() != CardType::ClubCard) codes.push_back(code(*s));
-        codes.push_back(code(*hole->compareCardSprite));
+        codes.push_back(code(*hole->openSprite()));
         std::sort(codes.begin(), codes.end());
         return codes;
     }
@@ -109,11 +109,11 @@ TEST_F(HoleFaultsTest, ATableClearedByAWedgeOrAClubCardWinsTheHole) {
         GameLayer* hole = start(342);
         setOpenRank(hole, 2);
         if (!wedge) makeClubCard(card(hole, 1), 4);
-        ASSERT_FALSE(hole->heapCardSprites.empty());
+        ASSERT_FALSE(hole->heapSprites().empty());
         tapCard(card(hole, 1));
         wait(2.f);
         EXPECT_EQ(hole->remainingCards(), 0);
-        EXPECT_TRUE(hole->isWin);
+        EXPECT_TRUE(hole->snapshot().isWin);
         EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{0});
         GameManager::share()->clearLevelRemainCard();
     }
@@ -151,28 +151,28 @@ TEST_F(HoleFaultsTest, PlusFiveCardsNeverTurnsAPlayedClubIntoACard) {
     wait(0.3f);
     ASSERT_TRUE(tap("Button_club_7"));
     wait(2.f);
-    CardSprite* iron = hole->compareCardSprite;
+    CardSprite* iron = hole->openSprite();
     ASSERT_EQ(iron->number, 7);
     hole->openBag();
     wait(0.3f);
     ASSERT_TRUE(tap("Button_club_golden"));
     wait(2.f);
-    CardSprite* golden = hole->compareCardSprite;
+    CardSprite* golden = hole->openSprite();
     ASSERT_TRUE(golden->isClubGoldenCard());
     tapCard(card(hole, 1));  // a 5 on the golden club
     wait(1.5f);
     tapCard(card(hole, 2));  // a 6 on the 5
     wait(1.5f);
-    ASSERT_EQ(hole->collectCardSprites.size(), 4u);  // the first open card, the iron, the golden club, the 5
-    const size_t heapBefore = hole->heapCardSprites.size();
+    ASSERT_EQ(hole->collectSprites().size(), 4u);  // the first open card, the iron, the golden club, the 5
+    const size_t heapBefore = hole->heapSprites().size();
     const int gold = ProfileManager::share()->getGoldNum();
     const std::vector<int> deckBefore = deckCodes(hole);
 
     hole->btnAddCardCallBack();
     wait(1.f);
-    EXPECT_EQ(hole->heapCardSprites.size(), heapBefore + 1);  // only the first open card can go back
+    EXPECT_EQ(hole->heapSprites().size(), heapBefore + 1);  // only the first open card can go back
     EXPECT_EQ(ProfileManager::share()->getGoldNum(), gold - 2000 / 5);
-    for (CardSprite* s : hole->heapCardSprites) {
+    for (CardSprite* s : hole->heapSprites()) {
         EXPECT_NE(s, iron);
         EXPECT_NE(s, golden);
         EXPECT_NE(s->number, 0);

@@ -22,20 +22,20 @@ TEST_F(PlayTest, ACardOneRankAwayIsPlayedAndAnyOtherIsRefused) {
         GameLayer* hole = start(301);
         setOpenRank(hole, c.open);
         CardSprite* tapped = card(hole, 1);
-        CardSprite* before = hole->compareCardSprite;
+        CardSprite* before = hole->openSprite();
         tapCard(tapped);
         if (c.played) {
-            EXPECT_EQ(hole->compareCardSprite, tapped);
+            EXPECT_EQ(hole->openSprite(), tapped);
             EXPECT_EQ(card(hole, 1), nullptr);
-            EXPECT_EQ(hole->collectCardSprites.back(), before);
+            EXPECT_EQ(hole->collectSprites().back(), before);
             EXPECT_EQ(lastSound(), "sound/place_card-wav.mp3");
-            EXPECT_TRUE(hole->isLastStepUndoable);
+            EXPECT_TRUE(hole->lastStepUndoable());
         } else {
-            EXPECT_EQ(hole->compareCardSprite, before);
+            EXPECT_EQ(hole->openSprite(), before);
             EXPECT_EQ(card(hole, 1), tapped);
             EXPECT_GT(tapped->getNumberOfRunningActions(), 0u);  // the shake
             EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
-            EXPECT_EQ(hole->undoManager.stepCount(), 0u);
+            EXPECT_EQ(hole->undoSteps().stepCount(), 0u);
         }
     }
 }
@@ -45,15 +45,15 @@ TEST_F(PlayTest, TheGoldenClubTakesAnyCardAndTheNextCardFollowsTheRuleAgain) {
     addBlockers(rows);
     deal(302, rows);
     GameLayer* hole = start(302);
-    hole->compareCardSprite->setMyCardType(CardType::ClubCard);
-    hole->compareCardSprite->number = 0;
-    ASSERT_TRUE(hole->compareCardSprite->isClubGoldenCard());
+    hole->openSprite()->setMyCardType(CardType::ClubCard);
+    hole->openSprite()->number = 0;
+    ASSERT_TRUE(hole->openSprite()->isClubGoldenCard());
     tapCard(card(hole, 1));
-    EXPECT_EQ(hole->compareCardSprite->getMyId(), 1);
+    EXPECT_EQ(hole->openSprite()->getMyId(), 1);
     tapCard(card(hole, 2));  // 9 on 7
     EXPECT_NE(card(hole, 2), nullptr);
     tapCard(card(hole, 3));  // 8 on 7
-    EXPECT_EQ(hole->compareCardSprite->getMyId(), 3);
+    EXPECT_EQ(hole->openSprite()->getMyId(), 3);
 }
 
 TEST_F(PlayTest, EachKindOfTappedCardTakesItsRow) {
@@ -75,29 +75,29 @@ TEST_F(PlayTest, EachKindOfTappedCardTakesItsRow) {
         setOpenRank(hole, c.fits ? 6 : 10);
         CardSprite* tapped = card(hole, 1);
         if (c.type[0] == 'C') tapped->setMyCardType(CardType::ClubCard);
-        CardSprite* open = hole->compareCardSprite;
+        CardSprite* open = hole->openSprite();
         tapCard(tapped);
         EXPECT_EQ(card(hole, 1) == nullptr, c.taken);
         if (c.type[0] == 'D') {
-            EXPECT_EQ(hole->compareCardSprite, open);  // the open card stays
+            EXPECT_EQ(hole->openSprite(), open);  // the open card stays
             EXPECT_FALSE(tapped->isVisible());
-            EXPECT_EQ(hole->shootCount, 1);
-            EXPECT_FALSE(hole->isLastStepUndoable);
-            EXPECT_EQ(hole->undoManager.stepCount(), 1u);
+            EXPECT_EQ(hole->snapshot().shootCount, 1);
+            EXPECT_FALSE(hole->lastStepUndoable());
+            EXPECT_EQ(hole->undoSteps().stepCount(), 1u);
         }
         if (c.type[0] == 'R' && c.fits) {
             // The open card is spent on the rough, which stays as a normal card.
-            EXPECT_NE(hole->compareCardSprite, open);
+            EXPECT_NE(hole->openSprite(), open);
             EXPECT_EQ(tapped->getMyCardType(), CardType::NormalCard);
-            EXPECT_EQ(hole->shootCount, 1);
-            EXPECT_FALSE(hole->isLastStepUndoable);
-            EXPECT_EQ(hole->undoManager.stepCount(), 1u);
+            EXPECT_EQ(hole->snapshot().shootCount, 1);
+            EXPECT_FALSE(hole->lastStepUndoable());
+            EXPECT_EQ(hole->undoSteps().stepCount(), 1u);
             EXPECT_EQ(lastSound(), "sound/place_card-wav.mp3");
         }
         if (c.refused) {
-            EXPECT_EQ(hole->compareCardSprite, open);
+            EXPECT_EQ(hole->openSprite(), open);
             EXPECT_EQ(lastSound(), "sound/card_error-wav.mp3");
-            EXPECT_EQ(hole->undoManager.stepCount(), 0u);
+            EXPECT_EQ(hole->undoSteps().stepCount(), 0u);
         }
     }
 }
@@ -110,7 +110,7 @@ TEST_F(PlayTest, NoTapIsTakenBeforeTheEntryEnds) {
     setOpenRank(hole, 6);
     tapCard(card(hole, 1));
     EXPECT_NE(card(hole, 1), nullptr);
-    EXPECT_EQ(hole->undoManager.stepCount(), 0u);
+    EXPECT_EQ(hole->undoSteps().stepCount(), 0u);
 }
 
 TEST_F(PlayTest, TheTapTurnsUpWhatItFreesInTheSameTap) {
@@ -174,11 +174,11 @@ TEST_F(PlayTest, ThePlayedCardFliesOntoTheOpenCardAndTheOldOneGoesUnderIt) {
     GameLayer* hole = start(307);
     setOpenRank(hole, 6);
     CardSprite* played = card(hole, 1);
-    CardSprite* old = hole->compareCardSprite;
+    CardSprite* old = hole->openSprite();
     eng::Vec2 openPlace;
     ASSERT_TRUE(hole->widgetCentre("btn_compare_area", openPlace));
     tapCard(played);
-    EXPECT_TRUE(hole->isCollecting);
+    EXPECT_TRUE(hole->snapshot().isCollecting);
     EXPECT_EQ(played->getLocalZOrder(), 400);
     EXPECT_EQ(old->getLocalZOrder(), 301);
     EXPECT_EQ(old->getMyCardArea(), CardArea::CollectArea);
@@ -187,7 +187,7 @@ TEST_F(PlayTest, ThePlayedCardFliesOntoTheOpenCardAndTheOldOneGoesUnderIt) {
     wait(0.25f);
     EXPECT_GT(played->getPositionY(), openPlace.y + 300);  // up in its arc
     wait(1.0f);
-    EXPECT_FALSE(hole->isCollecting);
+    EXPECT_FALSE(hole->snapshot().isCollecting);
     EXPECT_NEAR(played->getPositionX(), openPlace.x, 0.5f);
     EXPECT_NEAR(played->getPositionY(), openPlace.y, 0.5f);
     EXPECT_NEAR(played->getRotation(), 1440.f, 0.5f);  // turned towards the open card on its right
@@ -197,12 +197,12 @@ TEST_F(PlayTest, TheLastCardWinsWithHeapCardsLeft) {
     deal(308, row({5}), 2);
     GameLayer* hole = start(308);
     setOpenRank(hole, 4);
-    ASSERT_FALSE(hole->heapCardSprites.empty());
+    ASSERT_FALSE(hole->heapSprites().empty());
     tapCard(card(hole, 1));
-    EXPECT_FALSE(hole->isWin);  // not before the card has arrived
+    EXPECT_FALSE(hole->snapshot().isWin);  // not before the card has arrived
     EXPECT_TRUE(GameManager::share()->getLevelRemainCardVector().empty());
     for (int i = 0; i < 72 && GameManager::share()->getLevelRemainCardVector().empty(); ++i) {
-        EXPECT_FALSE(hole->isWin);
+        EXPECT_FALSE(hole->snapshot().isWin);
         frames(1);  // the frame the card lands in may already leave the hole behind
     }
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{0});
@@ -219,7 +219,7 @@ protected:
         return start(310);
     }
     void drawAll(GameLayer* hole) {
-        while (!hole->heapCardSprites.empty()) {
+        while (!hole->heapSprites().empty()) {
             ASSERT_TRUE(tap("btn_heap_area"));
             wait(0.5f);
         }
@@ -228,27 +228,27 @@ protected:
 
 TEST_F(HeapTest, ADrawMakesTheTopCardTheOpenCardAndIsRefusedWhileItFlies) {
     GameLayer* hole = startBigHole();
-    ASSERT_EQ(hole->heapCardSprites.size(), 6u);
-    CardSprite* top = hole->heapCardSprites.back();
-    CardSprite* old = hole->compareCardSprite;
-    hole->shootCount = hole->shootTotal = 3;
+    ASSERT_EQ(hole->heapSprites().size(), 6u);
+    CardSprite* top = hole->heapSprites().back();
+    CardSprite* old = hole->openSprite();
+    hole->setShootCounters(3, 3);
     ASSERT_TRUE(tap("btn_heap_area"));
-    EXPECT_EQ(hole->compareCardSprite, top);
+    EXPECT_EQ(hole->openSprite(), top);
     EXPECT_TRUE(top->getMyFaceUp());
-    EXPECT_EQ(hole->collectCardSprites.back(), old);
+    EXPECT_EQ(hole->collectSprites().back(), old);
     EXPECT_EQ(text(hole, "card_num"), "5");
-    EXPECT_EQ(hole->lastAction, 1);
-    EXPECT_EQ(hole->shootCount, 0);
-    EXPECT_EQ(hole->shootTotal, 0);
+    EXPECT_EQ(hole->snapshot().lastAction, 1);
+    EXPECT_EQ(hole->snapshot().shootCount, 0);
+    EXPECT_EQ(hole->snapshot().shootTotal, 0);
     EXPECT_EQ(lastSound(), "sound/draw_card1-wav.mp3");
-    ASSERT_EQ(hole->undoManager.stepCount(), 1u);
-    EXPECT_EQ(hole->undoManager.getLastOnceUndoData().getUndoData().size(), 2u);
+    ASSERT_EQ(hole->undoSteps().stepCount(), 1u);
+    EXPECT_EQ(hole->undoSteps().getLastOnceUndoData().getUndoData().size(), 2u);
     wait(0.2f);
     tap("btn_heap_area");  // still flying
-    EXPECT_EQ(hole->heapCardSprites.size(), 5u);
+    EXPECT_EQ(hole->heapSprites().size(), 5u);
     wait(0.3f);
     tap("btn_heap_area");
-    EXPECT_EQ(hole->heapCardSprites.size(), 4u);
+    EXPECT_EQ(hole->heapSprites().size(), 4u);
 }
 
 TEST_F(HeapTest, ADrawShakesTheCardsThatCouldHaveBeenPlayed) {
@@ -256,7 +256,7 @@ TEST_F(HeapTest, ADrawShakesTheCardsThatCouldHaveBeenPlayed) {
     CardSprite* playable = card(hole, 39);  // bottom row, face up
     CardSprite* other = card(hole, 40);
     setOpenRank(hole, playable->number == 13 ? 12 : playable->number + 1);
-    other->number = hole->compareCardSprite->number;  // the same rank never fits
+    other->number = hole->openSprite()->number;  // the same rank never fits
     ASSERT_TRUE(tap("btn_heap_area"));
     EXPECT_GT(playable->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
@@ -284,26 +284,26 @@ TEST_F(HeapTest, PlusFiveCardsCosts2000Then2500Then3000) {
     for (int price : prices) {
         SCOPED_TRACE(price);
         drawAll(hole);
-        ASSERT_GE(hole->collectCardSprites.size(), 6u);
-        CardSprite* newest = hole->collectCardSprites.back();
+        ASSERT_GE(hole->collectSprites().size(), 6u);
+        CardSprite* newest = hole->collectSprites().back();
         ASSERT_TRUE(tap("btn_add_card_area"));
         gold -= price;
         EXPECT_EQ(ProfileManager::share()->getGoldNum(), gold);
         EXPECT_EQ(text(hole, "gold_num"), std::to_string(gold));
         EXPECT_EQ(text(hole, "add_card_price"), std::to_string(price + 500));
-        EXPECT_EQ(hole->heapCardSprites.size(), 5u);
-        EXPECT_EQ(hole->collectCardSprites.back(), newest);  // the most recent one is never taken
-        for (CardSprite* s : hole->heapCardSprites) {
+        EXPECT_EQ(hole->heapSprites().size(), 5u);
+        EXPECT_EQ(hole->collectSprites().back(), newest);  // the most recent one is never taken
+        for (CardSprite* s : hole->heapSprites()) {
             EXPECT_EQ(s->getMyCardArea(), CardArea::HeapArea);
             EXPECT_FALSE(s->getMyFaceUp());
         }
-        EXPECT_FALSE(hole->canTouch);
+        EXPECT_FALSE(hole->snapshot().canTouch);
         wait(0.8f);
-        EXPECT_TRUE(hole->canTouch);
+        EXPECT_TRUE(hole->snapshot().canTouch);
         EXPECT_TRUE(visible(hole, "btn_heap_area"));
         EXPECT_EQ(text(hole, "card_num"), "5");
     }
-    EXPECT_EQ(hole->addCardTimes, 3);
+    EXPECT_EQ(hole->snapshot().addCardTimes, 3);
     int sinks = 0;
     for (const auto& c : gameanalytics::AnalyticsRecorder::instance().calls())
         if (c.text().find("DrawAreaCard") != std::string::npos) ++sinks;
@@ -319,9 +319,9 @@ TEST_F(HeapTest, PlusFiveCardsWithoutEnoughGoldOpensTheGoldBoard) {
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->getTipType(), TipType::NotEnoughGold);
     EXPECT_EQ(ProfileManager::share()->getGoldNum(), 1999);
-    EXPECT_TRUE(hole->heapCardSprites.empty());
-    EXPECT_EQ(hole->addCardTimes, 0);
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->heapSprites().empty());
+    EXPECT_EQ(hole->snapshot().addCardTimes, 0);
+    EXPECT_TRUE(hole->snapshot().canTouch);
 }
 
 TEST_F(HeapTest, PlusFiveCardsGivesAndChargesOnlyWhatCanBeTaken) {
@@ -336,11 +336,11 @@ TEST_F(HeapTest, PlusFiveCardsGivesAndChargesOnlyWhatCanBeTaken) {
         GameLayer* hole = start(311);
         drawAll(hole);
         ASSERT_TRUE(tap("btn_add_card_area"));
-        EXPECT_EQ(hole->heapCardSprites.size(), c.given);
+        EXPECT_EQ(hole->heapSprites().size(), c.given);
         EXPECT_EQ(ProfileManager::share()->getGoldNum(), 10000 - c.charged);
-        EXPECT_EQ(hole->addCardTimes, c.given > 0 ? 1 : 0);
+        EXPECT_EQ(hole->snapshot().addCardTimes, c.given > 0 ? 1 : 0);
         wait(1.f);
-        EXPECT_TRUE(hole->canTouch);
+        EXPECT_TRUE(hole->snapshot().canTouch);
         ProfileManager::share()->setGold(10000);
     }
 }
@@ -351,7 +351,7 @@ TEST_F(HeapTest, EndHoleRecordsTheCardsLeft) {
     wait(1.f);
     const int left = hole->remainingCards();
     ASSERT_TRUE(tap("Button_end_hole"));
-    EXPECT_FALSE(hole->canTouch);
+    EXPECT_FALSE(hole->snapshot().canTouch);
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{left});
     tap("Button_end_hole");
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector().size(), 1u);
@@ -370,9 +370,9 @@ protected:
 TEST_F(ButtonsTest, TheMenuSlidesOpenAboveEverythingAndCloses) {
     GameLayer* hole = startHole();
     ASSERT_TRUE(tap("Button_menu"));
-    EXPECT_FALSE(hole->canTouch);
+    EXPECT_FALSE(hole->snapshot().canTouch);
     wait(0.15f);
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->snapshot().canTouch);
     EXPECT_TRUE(visible(hole, "Panel_menu_bottom"));
     EXPECT_TRUE(visible(hole, "Panel_cut"));
     EXPECT_EQ(hole->widget("Panel_menu_bottom")->getLocalZOrder(), 600);
@@ -410,12 +410,12 @@ TEST_F(ButtonsTest, EachMenuButtonOpensItsBoard) {
         switch (c.board) {
             case Board::Shop:
                 ASSERT_NE(childOf<ShopLayer>(hole), nullptr);
-                EXPECT_EQ(hole->curBoard, childOf<ShopLayer>(hole));
+                EXPECT_EQ(hole->boardSet(), childOf<ShopLayer>(hole));
                 EXPECT_FALSE(childOf<ShopLayer>(hole)->isClubTab());
                 break;
             case Board::Settings:
                 EXPECT_NE(childOf<SettingLayer>(hole), nullptr);
-                EXPECT_EQ(hole->curBoard, childOf<SettingLayer>(hole));
+                EXPECT_EQ(hole->boardSet(), childOf<SettingLayer>(hole));
                 break;
             case Board::Tip:
                 ASSERT_NE(childOf<TipBoard>(hole), nullptr);
@@ -432,14 +432,14 @@ TEST_F(ButtonsTest, TheScoreButtonOpensTheScorecardWithTheCardsStillOnTheTable) 
     auto* board = childOf<ScoreLayer>(hole);
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(board->isAfterHole());
-    EXPECT_EQ(hole->curBoard, board);
+    EXPECT_EQ(hole->boardSet(), board);
     EXPECT_EQ(GameManager::share()->getCurLevelTempRemainCard(), 4);
     EXPECT_FALSE(visible(hole, "btn_score_dark"));
     board->btnOkCallBack(board, eng::Widget::TouchEventType::ENDED);
     frames(1);
     EXPECT_EQ(childOf<ScoreLayer>(hole), nullptr);
     EXPECT_EQ(hole->openBoard(), nullptr);
-    EXPECT_TRUE(hole->canTouch);
+    EXPECT_TRUE(hole->snapshot().canTouch);
 }
 
 TEST_F(ButtonsTest, TheBackKeyClosesABoardOrTogglesTheMenuOnceACourseIsPassed) {

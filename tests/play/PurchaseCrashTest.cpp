@@ -70,7 +70,7 @@ TEST_F(PurchaseCrashTest, PurchasesAndRewardsAreStoredWholeOrNotAtAll) {
             << "the save count goes with the change";
     }
     // "+5 Cards" once the heap is empty.
-    while (!hole->heapCardSprites.empty()) {
+    while (!hole->heapSprites().empty()) {
         ASSERT_TRUE(tap("btn_heap_area"));
         wait(0.5f);
     }

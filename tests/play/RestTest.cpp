@@ -43,14 +43,14 @@ TEST_F(RestTest, AHoleAtRestHasNothingDueAndAHeldHeapSetsATimerForItsLook) {
 
     // A heap held back looks locked once the hold outlasts a draw's pause: the one timer due
     // is for then, and one frame after sleeping that long shows it.
-    hole->canDrawHeap = false;
+    hole->setCanDrawHeap(false);
     wait(0.1f);
     const double due = untilNextFrame();
     EXPECT_GT(due, 0.2);
     EXPECT_LE(due, GameLayer::kHeapLockDelay);
-    EXPECT_EQ(hole->rootNode->getChildByName("heap_locked"), nullptr);
+    EXPECT_EQ(hole->root()->getChildByName("heap_locked"), nullptr);
     eng::Director::getInstance()->mainLoop(static_cast<float>(due));
-    EXPECT_NE(hole->rootNode->getChildByName("heap_locked"), nullptr);
+    EXPECT_NE(hole->root()->getChildByName("heap_locked"), nullptr);
     wait(0.1f);
     EXPECT_EQ(untilNextFrame(), kNever);
 }
@@ -65,10 +65,10 @@ TEST_F(RestTest, TheHiddenFacesAreLoadedOnceTheDealEnds) {
     const auto face = [&](const CardSprite* c) {
         return CardSprite::facePicture(faceId, static_cast<int>(c->color) * 13 + c->number);
     };
-    ASSERT_FALSE(hole->heapCardSprites.empty());
-    EXPECT_EQ(cache->getTextureForKey(face(hole->heapCardSprites.front())), nullptr);
+    ASSERT_FALSE(hole->heapSprites().empty());
+    EXPECT_EQ(cache->getTextureForKey(face(hole->heapSprites().front())), nullptr);
     wait(1.4f);
-    ASSERT_TRUE(hole->canTouch);
-    for (const auto* list : {&hole->gameCardSprites, &hole->heapCardSprites})
+    ASSERT_TRUE(hole->snapshot().canTouch);
+    for (const auto* list : {&hole->tableSprites(), &hole->heapSprites()})
         for (const CardSprite* c : *list) EXPECT_NE(cache->getTextureForKey(face(c)), nullptr) << face(c);
 }

@@ -50,10 +50,10 @@ TEST_F(StoreInHoleTest, AConsumptionReportedWhileTheHoleTakesNoResultsIsStillCre
     const int gold = profile->getGoldNum();
     buyProductSuccess("gold.5000:ORDER.9");
     wait(0.2f);  // consumed; the platform answers 0.3 s later
-    hole->canUseBackKey = false;
+    hole->setCanUseBackKey(false);
     wait(0.5f);
     EXPECT_EQ(profile->getGoldNum(), gold + 5000);
-    hole->canUseBackKey = true;
+    hole->setCanUseBackKey(true);
 }
 
 TEST_F(StoreInHoleTest, TheShortOfGoldAndClubBoardsOpenTheShopOnTheirTab) {

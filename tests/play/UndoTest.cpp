@@ -22,24 +22,24 @@ protected:
 TEST_F(UndoTest, UndoingAPlayPutsEverythingBack) {
     GameLayer* hole = startStack();
     CardSprite* played = card(hole, 1);
-    CardSprite* open = hole->compareCardSprite;
+    CardSprite* open = hole->openSprite();
     const eng::Vec2 place = played->getPosition();
     tapCard(played);
     ASSERT_TRUE(card(hole, 2)->getMyFaceUp());
     ASSERT_TRUE(card(hole, 3)->getMyFaceUp());
-    ASSERT_EQ(hole->undoManager.getLastOnceUndoData().getUndoData().size(), 4u);  // card, 2 freed, open
+    ASSERT_EQ(hole->undoSteps().getLastOnceUndoData().getUndoData().size(), 4u);  // card, 2 freed, open
     wait(1.2f);
     ASSERT_TRUE(undo());
-    EXPECT_EQ(hole->compareCardSprite, open);
+    EXPECT_EQ(hole->openSprite(), open);
     EXPECT_EQ(open->getLocalZOrder(), 400);
-    EXPECT_TRUE(hole->collectCardSprites.empty());
+    EXPECT_TRUE(hole->collectSprites().empty());
     ASSERT_EQ(card(hole, 1), played);
-    EXPECT_EQ(hole->gameCardSprites.front(), played);  // back in layout order
+    EXPECT_EQ(hole->tableSprites().front(), played);  // back in layout order
     for (int id : {2, 3}) {
         EXPECT_FALSE(card(hole, id)->getMyFaceUp());
         EXPECT_FALSE(card(hole, id)->getMyTouchable());
     }
-    EXPECT_EQ(hole->shootCount, 0);
+    EXPECT_EQ(hole->snapshot().shootCount, 0);
     EXPECT_EQ(hole->remainingCards(), 5);
     EXPECT_EQ(text(hole, "cur_score"), "+2");
     EXPECT_EQ(played->getLocalZOrder(), 410);  // flying back
@@ -48,7 +48,7 @@ TEST_F(UndoTest, UndoingAPlayPutsEverythingBack) {
     EXPECT_NEAR(played->getPositionY(), place.y, 0.5f);
     EXPECT_EQ(played->getLocalZOrder(), played->getMyZOrder() + 100);
     EXPECT_TRUE(played->getMyTouchable());
-    EXPECT_FALSE(hole->undoManager.hasUndoData());
+    EXPECT_FALSE(hole->undoSteps().hasUndoData());
 }
 
 TEST_F(UndoTest, TheFreeUndoComesFirstThenTheCountThenTheBuyBoard) {
@@ -59,7 +59,7 @@ TEST_F(UndoTest, TheFreeUndoComesFirstThenTheCountThenTheBuyBoard) {
     EXPECT_FALSE(visible(hole, "btn_undo_shadow"));
     wait(1.2f);
     ASSERT_TRUE(undo());
-    EXPECT_FALSE(hole->hasFreeUndo);
+    EXPECT_FALSE(hole->snapshot().hasFreeUndo);
     EXPECT_EQ(ProfileManager::share()->getUndoNum(), 1);
     wait(0.4f);
     EXPECT_FLOAT_EQ(hole->widget("Sprite_free")->getScale(), 0.f);
@@ -107,13 +107,13 @@ TEST_F(UndoTest, BuyingAnUndoWith199GoldOpensTheGoldBoard) {
 TEST_F(UndoTest, UndoIsRefusedWhileThePlayedCardFliesAndWithNothingToUndo) {
     GameLayer* hole = startStack();
     ASSERT_TRUE(undo());  // nothing recorded yet: nothing spent
-    EXPECT_TRUE(hole->hasFreeUndo);
+    EXPECT_TRUE(hole->snapshot().hasFreeUndo);
     tapCard(card(hole, 1));
-    ASSERT_TRUE(hole->isCollecting);
+    ASSERT_TRUE(hole->snapshot().isCollecting);
     ASSERT_TRUE(undo());
     EXPECT_EQ(card(hole, 1), nullptr);
-    EXPECT_TRUE(hole->hasFreeUndo);
-    EXPECT_EQ(hole->undoManager.stepCount(), 1u);
+    EXPECT_TRUE(hole->snapshot().hasFreeUndo);
+    EXPECT_EQ(hole->undoSteps().stepCount(), 1u);
 }
 
 TEST_F(UndoTest, UndoingAWedgePutsItBackOnce) {
@@ -131,12 +131,12 @@ TEST_F(UndoTest, UndoingAWedgePutsItBackOnce) {
     ProfileManager::share()->setUndoNum(1);
     ASSERT_TRUE(undo());
     EXPECT_TRUE(wedge->isVisible());
-    EXPECT_EQ(std::count(hole->gameCardSprites.begin(), hole->gameCardSprites.end(), wedge), 1);
+    EXPECT_EQ(std::count(hole->tableSprites().begin(), hole->tableSprites().end(), wedge), 1);
     EXPECT_TRUE(wedge->getMyFaceUp());
     ASSERT_TRUE(undo());  // the play that turned it up: face down again, still once on the table
     EXPECT_FALSE(wedge->getMyFaceUp());
-    EXPECT_EQ(std::count(hole->gameCardSprites.begin(), hole->gameCardSprites.end(), wedge), 1);
-    EXPECT_EQ(hole->shootCount, 0);
+    EXPECT_EQ(std::count(hole->tableSprites().begin(), hole->tableSprites().end(), wedge), 1);
+    EXPECT_EQ(hole->snapshot().shootCount, 0);
 }
 
 class UndoHeapTest : public PlayFixture {
@@ -149,43 +149,43 @@ protected:
 
 TEST_F(UndoHeapTest, UndoingADrawPutsTheCardBackOnTopOfTheHeap) {
     GameLayer* hole = startBigHole();
-    CardSprite* open = hole->compareCardSprite;
-    CardSprite* top = hole->heapCardSprites.back();
+    CardSprite* open = hole->openSprite();
+    CardSprite* top = hole->heapSprites().back();
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(0.1f);  // still flying: the undo stops it where it is
     ASSERT_TRUE(tap("btn_undo"));
-    EXPECT_EQ(hole->heapCardSprites.back(), top);
-    EXPECT_EQ(hole->heapCardSprites.size(), 6u);
+    EXPECT_EQ(hole->heapSprites().back(), top);
+    EXPECT_EQ(hole->heapSprites().size(), 6u);
     EXPECT_EQ(top->getMyCardArea(), CardArea::HeapArea);
     EXPECT_FALSE(top->getMyFaceUp());
     EXPECT_EQ(top->getLocalZOrder(), 206);
-    EXPECT_EQ(hole->compareCardSprite, open);
+    EXPECT_EQ(hole->openSprite(), open);
     EXPECT_EQ(text(hole, "card_num"), "6");
     wait(0.5f);
     eng::Vec2 heap;
     ASSERT_TRUE(hole->widgetCentre("btn_heap_area", heap));
     EXPECT_EQ(top->getPosition(), heap);
     ASSERT_TRUE(tap("btn_heap_area"));  // the heap can be drawn again
-    EXPECT_EQ(hole->compareCardSprite, top);
+    EXPECT_EQ(hole->openSprite(), top);
 }
 
 TEST_F(UndoHeapTest, UndoingTheDrawThatEmptiedTheHeapBringsTheHeapBack) {
     GameLayer* hole = startBigHole();
     ProfileManager::share()->setUndoNum(5);
-    while (!hole->heapCardSprites.empty()) {
+    while (!hole->heapSprites().empty()) {
         ASSERT_TRUE(tap("btn_heap_area"));
         wait(0.5f);
     }
     wait(1.f);
     ASSERT_TRUE(tap("btn_undo"));
-    EXPECT_EQ(hole->heapCardSprites.size(), 1u);
+    EXPECT_EQ(hole->heapSprites().size(), 1u);
     EXPECT_TRUE(visible(hole, "btn_heap_area"));
     EXPECT_TRUE(visible(hole, "card_num_image"));
     EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), EndHoleButton::kHiddenY);
     wait(0.4f);
     EXPECT_FLOAT_EQ(hole->widget("btn_add_card_area")->getPositionY(), -200.f);
     ASSERT_TRUE(tap("btn_undo"));  // an earlier draw: the buttons stay as they are
-    EXPECT_EQ(hole->heapCardSprites.size(), 2u);
+    EXPECT_EQ(hole->heapSprites().size(), 2u);
     EXPECT_FLOAT_EQ(hole->widget("Button_end_hole")->getPositionY(), EndHoleButton::kHiddenY);
 }
 
@@ -200,12 +200,12 @@ TEST_F(UndoHeapTest, ThePlaysBeforeADrawAreNotTakenFromTheGreatShotCounters) {
     wait(1.2f);
     tapCard(card(hole, 2));
     wait(1.2f);
-    ASSERT_EQ(hole->shootCount, 2);
+    ASSERT_EQ(hole->snapshot().shootCount, 2);
     ASSERT_TRUE(tap("btn_heap_area"));
     wait(0.5f);
     ASSERT_TRUE(tap("btn_undo"));  // the draw
     ASSERT_TRUE(tap("btn_undo"));  // a play made before it
     EXPECT_NE(card(hole, 2), nullptr);
-    EXPECT_EQ(hole->shootCount, 0);
-    EXPECT_EQ(hole->shootTotal, 0);
+    EXPECT_EQ(hole->snapshot().shootCount, 0);
+    EXPECT_EQ(hole->snapshot().shootTotal, 0);
 }

@@ -79,7 +79,7 @@ TEST_F(FlowTest, AGuestPlaysTheFirstCourseFromAnEmptyStoreAndComesHome) {
 
     for (int hole = 1; hole <= holes; ++hole) {
         SCOPED_TRACE(hole);
-        ASSERT_TRUE(until([] { return GameLayer::current() && GameLayer::current()->canTouch; }));
+        ASSERT_TRUE(until([] { return GameLayer::current() && GameLayer::current()->snapshot().canTouch; }));
         GameLayer::current()->gameEnd();  // the player ends the hole with the cards left
         ASSERT_TRUE(until([] { return scorecard() != nullptr; }));
         ScoreLayer* card = scorecard();

@@ -58,10 +58,10 @@ TEST_F(GreatShotTest, BarsFillByRunsWithoutDrawing) {
         GameLayer* h = hole(7, 3, false);
         ASSERT_NE(h, nullptr);
         run(h, c.ops);
-        EXPECT_EQ(h->shootStage, c.stage);
-        EXPECT_EQ(h->rewardNum, c.rewards);
-        EXPECT_EQ(h->shootCount, c.count);
-        EXPECT_GE(h->shootTotal, 0);
+        EXPECT_EQ(h->snapshot().shootStage, c.stage);
+        EXPECT_EQ(h->snapshot().rewardNum, c.rewards);
+        EXPECT_EQ(h->snapshot().shootCount, c.count);
+        EXPECT_GE(h->snapshot().shootTotal, 0);
         EXPECT_NEAR(percent(h, 1), c.bar1, 0.01);
         EXPECT_NEAR(percent(h, 2), c.bar2, 0.01);
         EXPECT_NEAR(percent(h, 3), c.bar3, 0.01);
@@ -72,8 +72,8 @@ TEST_F(GreatShotTest, BarsFillByRunsWithoutDrawing) {
 
 TEST_F(GreatShotTest, EachCompletionSlidesItsRewardCardAndAnUndoSlidesItBack) {
     GameLayer* h = hole(7, 3, false);
-    ASSERT_EQ(h->rewardCardSprites.size(), 3u);
-    std::vector<CardSprite*> cards = h->rewardCardSprites;
+    ASSERT_EQ(h->rewardSprites().size(), 3u);
+    std::vector<CardSprite*> cards = h->rewardSprites();
     std::vector<float> home;
     for (CardSprite* c : cards) home.push_back(c->getPositionX());
     auto shifted = [&] {
@@ -101,8 +101,8 @@ TEST_F(GreatShotTest, EachCompletionSlidesItsRewardCardAndAnUndoSlidesItBack) {
 TEST_F(GreatShotTest, TheSwingHandsEarnedRewardsToTheHeapOnTime) {
     GameLayer* h = hole(7, 3);
     run(h, repeat('p', 13));  // two rewards earned
-    const size_t heap = h->heapCardSprites.size();
-    const int first = code(*h->rewardCardSprites[0]), second = code(*h->rewardCardSprites[1]);
+    const size_t heap = h->heapSprites().size();
+    const int first = code(*h->rewardSprites()[0]), second = code(*h->rewardSprites()[1]);
     eng::Vec2 heapAt;
     ASSERT_TRUE(h->widgetCentre("btn_heap_area", heapAt));
     eng::Node* ball = h->widget("img_ball");
@@ -110,39 +110,39 @@ TEST_F(GreatShotTest, TheSwingHandsEarnedRewardsToTheHeapOnTime) {
 
     drawReset(h);
     h->getRewardCardEffect();
-    EXPECT_FALSE(h->canTouch);
+    EXPECT_FALSE(h->snapshot().canTouch);
     wait(0.2f);
     EXPECT_NE(club->getRotation(), 0.f) << "the club swings";
     EXPECT_EQ(ball->getChildByTag(1000), nullptr);
     wait(0.25f);  // 0.45 s
     EXPECT_NE(ball->getChildByTag(1000), nullptr) << "the ball's trail";
     wait(0.9f);  // 1.35 s
-    EXPECT_EQ(h->heapCardSprites.size(), heap);
-    EXPECT_EQ(h->rewardNum, 2);
+    EXPECT_EQ(h->heapSprites().size(), heap);
+    EXPECT_EQ(h->snapshot().rewardNum, 2);
     wait(0.1f);  // 1.45 s: the cards leave the panel for the heap
     EXPECT_EQ(ball->getChildByTag(1000), nullptr);
-    ASSERT_EQ(h->heapCardSprites.size(), heap + 2);
-    CardSprite* top = h->heapCardSprites.back();
-    EXPECT_EQ(code(*h->heapCardSprites[heap]), first);
+    ASSERT_EQ(h->heapSprites().size(), heap + 2);
+    CardSprite* top = h->heapSprites().back();
+    EXPECT_EQ(code(*h->heapSprites()[heap]), first);
     EXPECT_EQ(code(*top), second) << "the next draw takes the last reward";
     EXPECT_EQ(top->getMyCardArea(), CardArea::HeapArea);
-    EXPECT_EQ(h->rewardCardSprites.size(), 1u);
-    EXPECT_EQ(h->rewardNum, 0);
+    EXPECT_EQ(h->rewardSprites().size(), 1u);
+    EXPECT_EQ(h->snapshot().rewardNum, 0);
     EXPECT_FALSE(h->widget("Sprite_shine")->isVisible());
     EXPECT_EQ(top->getLocalZOrder(), 200 + static_cast<int>(heap) + 1);
 
     wait(0.9f);  // 2.35 s
-    EXPECT_FALSE(h->canTouch);
+    EXPECT_FALSE(h->snapshot().canTouch);
     wait(0.1f);  // 2.45 s: taps are back, the first card has landed, the second flies 0.2 s behind
-    EXPECT_TRUE(h->canTouch);
-    EXPECT_NEAR(h->heapCardSprites[heap]->getPositionX(), heapAt.x, 0.5);
-    EXPECT_NEAR(h->heapCardSprites[heap]->getScale(), 1.f, 1e-3);
+    EXPECT_TRUE(h->snapshot().canTouch);
+    EXPECT_NEAR(h->heapSprites()[heap]->getPositionX(), heapAt.x, 0.5);
+    EXPECT_NEAR(h->heapSprites()[heap]->getScale(), 1.f, 1e-3);
     EXPECT_GT(std::abs(top->getPositionX() - heapAt.x) + std::abs(top->getPositionY() - heapAt.y), 0.5f);
     wait(0.2f);  // 2.65 s
     EXPECT_NEAR(top->getPositionX(), heapAt.x, 0.5);
     EXPECT_NEAR(top->getPositionY(), heapAt.y, 0.5);
     EXPECT_NEAR(std::fmod(top->getRotation(), 360.f), 0.f, 1e-3);
-    EXPECT_EQ(text(h->rootNode, "card_num"), std::to_string(heap + 2));
+    EXPECT_EQ(text(h->root(), "card_num"), std::to_string(heap + 2));
 }
 
 TEST_F(GreatShotTest, RewardCardsFollowTheCurve) {

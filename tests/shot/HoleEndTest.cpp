@@ -54,9 +54,9 @@ TEST_F(HoleEndTest, ResultEffectFollowsCardsLeftAgainstPar) {
         eng::Audio::getInstance()->clearRecentEffects();
         const size_t children = h->getChildren().size();
         h->playWinEffect();
-        ASSERT_NE(h->winEffect, nullptr);
-        EXPECT_EQ(h->winEffect->getName(), c.layout);
-        EXPECT_EQ(text(h->winEffect, "Text_1"), c.text);
+        ASSERT_NE(h->getWinEffect(), nullptr);
+        EXPECT_EQ(h->getWinEffect()->getName(), c.layout);
+        EXPECT_EQ(text(h->getWinEffect(), "Text_1"), c.text);
         EXPECT_EQ(victorySounds(), c.victory ? 1 : 0);
         EXPECT_GT(h->getChildren().size(), children + 5) << "backdrop and touch blockers";
         h->playWinEffect();  // a second call changes nothing
@@ -76,7 +76,7 @@ TEST_F(HoleEndTest, EffectBouncesInThenTheHoleResultTakesOver) {
         GameLayer* h = hole(c.remaining, c.par);
         GameManager::share()->pushLevelRemainCard(c.remaining);  // as the end of the hole does
         h->playWinEffect();
-        eng::Node* effect = h->winEffect;
+        eng::Node* effect = h->getWinEffect();
         eng::Node* word = CSBHelper::seekNodeByName(effect, "Text_1");
         EXPECT_FLOAT_EQ(effect->getScale(), 0.f);
         wait(0.3f);
@@ -103,13 +103,13 @@ TEST_F(HoleEndTest, ClearingTheTableWithRewardsPendingEndsThroughTheRewards) {
     GameLayer* h = hole(7, 3);
     run(h, std::string(6, 'p'));
     clearTable(h);
-    h->isWin = true;
+    h->setWin(true);
     h->getRewardCardEffect();
     wait(2.3f);
-    EXPECT_EQ(h->winEffect, nullptr);
+    EXPECT_EQ(h->getWinEffect(), nullptr);
     wait(0.2f);  // 2.5 s: the reward has reached the heap; the hole ends
-    ASSERT_NE(h->winEffect, nullptr);
-    EXPECT_EQ(h->winEffect->getName(), "Perfect");
+    ASSERT_NE(h->getWinEffect(), nullptr);
+    EXPECT_EQ(h->getWinEffect()->getName(), "Perfect");
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{0});
     wait(3.6f);
     EXPECT_TRUE(atHoleResult());
@@ -119,26 +119,26 @@ TEST_F(HoleEndTest, GoldenRewardOpensTheGiftAndClosingItEndsTheHole) {
     GameLayer* h = hole(7, 3);
     ProfileManager::share()->setGold(300);
     run(h, std::string(22, 'p'));  // all three bars full
-    ASSERT_EQ(h->rewardNum, 3);
+    ASSERT_EQ(h->snapshot().rewardNum, 3);
     clearTable(h);
-    h->isWin = true;
-    const size_t heap = h->heapCardSprites.size();
+    h->setWin(true);
+    const size_t heap = h->heapSprites().size();
     const int saves = NetTime::cloudSaveRequestCount();
     gameanalytics::AnalyticsRecorder::instance().clear();
 
     srand48(4242);
     const int amount = GameManager::share()->getGoldReward(static_cast<int>(lrand48() % 5));
     srand48(4242);
-    h->shootCount = h->shootTotal = 0;  // the win check hands out the rewards first
+    h->setShootCounters(0, 0);  // the win check hands out the rewards first
     h->getRewardCardEffect();
     h->refreshShootLoadingBar(false);
     wait(1.45f);
-    EXPECT_EQ(h->heapCardSprites.size(), heap + 2) << "two cards to the heap, the golden one to the centre";
+    EXPECT_EQ(h->heapSprites().size(), heap + 2) << "two cards to the heap, the golden one to the centre";
     wait(1.3f);  // 2.75 s: the golden card lands 0.4 s after the first
-    EXPECT_EQ(h->giftBoard, nullptr);
+    EXPECT_EQ(h->getGiftBoard(), nullptr);
     wait(0.1f);
-    ASSERT_NE(h->giftBoard, nullptr);
-    eng::Node* gift = h->giftBoard;
+    ASSERT_NE(h->getGiftBoard(), nullptr);
+    eng::Node* gift = h->getGiftBoard();
     EXPECT_EQ(gift->getLocalZOrder(), 1000);
     EXPECT_EQ(ProfileManager::share()->getGoldNum(), 300 + amount);
     EXPECT_EQ(ProfileManager::share()->getAddGoldNum(), amount);
@@ -148,7 +148,7 @@ TEST_F(HoleEndTest, GoldenRewardOpensTheGiftAndClosingItEndsTheHole) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].args,
               (std::vector<std::string>{"Source", "Gold", std::to_string(amount), "Reward", "Gift"}));
-    EXPECT_EQ(h->winEffect, nullptr) << "the effect waits for the gift";
+    EXPECT_EQ(h->getWinEffect(), nullptr) << "the effect waits for the gift";
 
     eng::Node* close = CSBHelper::seekNodeByName(gift, "Panel_close");
     eng::Node* panel = CSBHelper::seekNodeByName(gift, "Panel_1");
@@ -162,16 +162,16 @@ TEST_F(HoleEndTest, GoldenRewardOpensTheGiftAndClosingItEndsTheHole) {
 
     const eng::Vec2 at = close->convertToWorldSpace(close->getAnchorPointInPoints());
     eng::ScriptDriver::tapAt(at.x, at.y);
-    EXPECT_EQ(h->giftBoard, nullptr);
+    EXPECT_EQ(h->getGiftBoard(), nullptr);
     eng::Node* anim = h->widget("add_gold_anim_text");
     EXPECT_TRUE(anim->isVisible());
-    EXPECT_EQ(text(h->rootNode, "add_gold_anim_text"), "+" + std::to_string(amount));
-    ASSERT_NE(h->winEffect, nullptr);
-    EXPECT_EQ(h->winEffect->getName(), "Perfect");
+    EXPECT_EQ(text(h->root(), "add_gold_anim_text"), "+" + std::to_string(amount));
+    ASSERT_NE(h->getWinEffect(), nullptr);
+    EXPECT_EQ(h->getWinEffect()->getName(), "Perfect");
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{0});
     wait(1.1f);
     EXPECT_FALSE(anim->isVisible());
-    EXPECT_EQ(text(h->rootNode, "gold_num"), std::to_string(300 + amount));
+    EXPECT_EQ(text(h->root(), "gold_num"), std::to_string(300 + amount));
     const auto& children = h->getChildren();
     EXPECT_EQ(std::find(children.begin(), children.end(), gift), children.end()) << "the board has faded out";
     wait(2.5f);

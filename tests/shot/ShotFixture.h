@@ -26,18 +26,18 @@ protected:
     // What a play, a heap draw (counters only) and an undone play do to the meter.
     static void play(GameLayer* h, int n = 1) {
         for (int i = 0; i < n; ++i) {
-            ++h->shootCount;
-            ++h->shootTotal;
+            const rules::HoleSnapshot s = h->snapshot();
+            h->setShootCounters(s.shootCount + 1, s.shootTotal + 1);
             h->refreshShootLoadingBar(false);
         }
     }
     static void drawReset(GameLayer* h) {
-        h->shootCount = h->shootTotal = 0;
+        h->setShootCounters(0, 0);
         h->refreshShootLoadingBar(false);
     }
     static void undoPlay(GameLayer* h) {
-        --h->shootCount;
-        --h->shootTotal;
+        const rules::HoleSnapshot s = h->snapshot();
+        h->setShootCounters(s.shootCount - 1, s.shootTotal - 1);
         h->refreshShootLoadingBar(true);
     }
     // Plays a sequence: 'p' a play, 'd' a draw, 'u' an undone play.
@@ -62,7 +62,7 @@ protected:
     }
     // Removes every card from the table, as the last play leaves it.
     static void clearTable(GameLayer* h) {
-        for (CardSprite* s : h->gameCardSprites) s->setVisible(false);
-        h->gameCardSprites.clear();
+        for (CardSprite* s : h->tableSprites()) s->setVisible(false);
+        h->setTableSprites({});
     }
 };

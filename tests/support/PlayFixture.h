@@ -36,7 +36,7 @@ protected:
     static void wait(float seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
 
     static CardSprite* card(GameLayer* hole, int id) {
-        for (CardSprite* s : hole->gameCardSprites)
+        for (CardSprite* s : hole->tableSprites())
             if (s->getMyId() == id) return s;
         return nullptr;
     }
@@ -54,9 +54,9 @@ protected:
     }
     // Makes the open card a card of that rank (the deal picks it at random).
     static void setOpenRank(GameLayer* hole, int rank) {
-        hole->compareCardSprite->number = rank;
-        hole->compareCardSprite->color = CardColor::Spades;
-        hole->compareCardSprite->refresh();
+        hole->openSprite()->number = rank;
+        hole->openSprite()->color = CardColor::Spades;
+        hole->openSprite()->refresh();
     }
     static std::string text(GameLayer* hole, const std::string& name) {
         auto* t = dynamic_cast<eng::Text*>(hole->widget(name));

@@ -19,12 +19,12 @@ void tapNode(const eng::Node* node) {
 bool playable(const GameLayer* hole, const CardSprite* card) {
     const CardType t = card->getMyCardType();
     if (t == CardType::EarthKeyCard || t == CardType::ClubCard) return true;
-    return hole->compareCardSprite && hole->compareCardSprite->canCollecctTheCardSprite(card);
+    return hole->openSprite() && hole->openSprite()->canCollecctTheCardSprite(card);
 }
 
 // A player taps a card where it shows: its centre must not lie under a card drawn above it.
 bool centreShows(const GameLayer* hole, const CardSprite* card, eng::Vec2 centre) {
-    for (const CardSprite* other : hole->gameCardSprites)
+    for (const CardSprite* other : hole->tableSprites())
         if (other != card && other->isVisible() && other->getLocalZOrder() > card->getLocalZOrder() &&
             other->getWorldBoundingBox().containsPoint(centre))
             return false;
@@ -45,15 +45,15 @@ bool HoleBot::move(GameLayer* hole) {
             return true;
         }
     }
-    if (!hole->canTouch || hole->isCollecting || !hole->canDrawHeap) return false;
+    if (!hole->isSettled()) return false;
     ++moves_;
-    const bool undoFree = hole->hasFreeUndo || ProfileManager::share()->getUndoNum() > 0;
+    const bool undoFree = hole->freeUndo() || ProfileManager::share()->getUndoNum() > 0;
     if (options_.undoEvery > 0 && moves_ % options_.undoEvery == 0 && undoFree &&
-        hole->undoManager.hasUndoData()) {
+        hole->undoSteps().hasUndoData()) {
         tapNode(hole->widget("btn_undo"));
         return true;
     }
-    for (CardSprite* card : hole->gameCardSprites) {
+    for (CardSprite* card : hole->tableSprites()) {
         if (!card->getMyTouchable() || !playable(hole, card) || card->getNumberOfRunningActions() > 0)
             continue;
         eng::Vec2 c = card->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
@@ -61,7 +61,7 @@ bool HoleBot::move(GameLayer* hole) {
         eng::ScriptDriver::tapAt(c.x, c.y);
         return true;
     }
-    if (!hole->heapCardSprites.empty()) {
+    if (!hole->heapSprites().empty()) {
         tapNode(hole->widget("btn_heap_area"));
         return true;
     }
