@@ -25,14 +25,21 @@ double FrameLoop::frameDelta(double sinceLastFrame, double plannedWait, double i
     return std::clamp(sinceLastFrame, 0.0, planned + 0.25);
 }
 
+double FrameLoop::cadenceStep(double sinceCadence, double interval) {
+    return sinceCadence + 0.0005 >= interval && sinceCadence < 2 * interval ? interval : sinceCadence;
+}
+
 void FrameLoop::at(Clock::time_point t, std::function<void()> fn) {
     alarms_.push_back(Alarm{t, std::move(fn)});
 }
 
 void FrameLoop::tick(Clock::time_point now) {
     auto* director = Director::getInstance();
-    const double dt = frameDelta(seconds(now - last_), planned_, director->getAnimationInterval());
+    const double interval = director->getAnimationInterval();
+    const double dt = frameDelta(seconds(now - last_), planned_, interval);
     last_ = now;
+    cadence_ += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(cadenceStep(seconds(now - cadence_), interval)));
     const unsigned long drawn = director->getDrawnFrames();
     director->mainLoop(static_cast<float>(dt));
     if (director->getDrawnFrames() != drawn && onFrameShown) onFrameShown();
@@ -41,7 +48,7 @@ void FrameLoop::tick(Clock::time_point now) {
 void FrameLoop::run() {
     auto* director = Director::getInstance();
     director->setRedrawOnlyOnChange(true);
-    last_ = Clock::now();
+    last_ = cadence_ = Clock::now();
     planned_ = 0;
     tick(last_);  // the first frame
     while (!director->isEnding() && !view_->isClosed()) {
@@ -58,7 +65,7 @@ void FrameLoop::run() {
         }
         const double interval = director->getAnimationInterval();
         planned_ = director->secondsUntilNextFrame();
-        double wait = waitSeconds(planned_, seconds(now - last_), interval);
+        double wait = waitSeconds(planned_, seconds(now - cadence_), interval);
         for (const Alarm& a : alarms_) {
             const double w = std::max(0.0, seconds(a.when - now));
             wait = wait < 0 ? w : std::min(wait, w);
@@ -72,7 +79,7 @@ void FrameLoop::run() {
         if (director->isEnding() || view_->isClosed()) break;
         now = Clock::now();
         const double due = std::max(director->secondsUntilNextFrame(), interval);
-        if (seconds(now - last_) + 0.0005 >= due) tick(now);
+        if (seconds(now - cadence_) + 0.0005 >= due) tick(now);
     }
 }
 

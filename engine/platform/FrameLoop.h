@@ -2,8 +2,9 @@
 // The desktop frame loop: runs a frame only when one has work to do and sleeps in between.
 //
 // A frame is due when the director asks for one (a redraw, a running action, a timer every
-// frame, work for the main thread) or a timer's deadline comes; frames are at least the
-// director's animation interval apart. In between the loop waits for the next platform event or
+// frame, work for the main thread) or a timer's deadline comes; frames keep to the cadence of
+// the director's animation interval (a frame shown a little late does not put off the ones after
+// it, so an animation holds its frame rate). In between the loop waits for the next platform event or
 // deadline, using no processor time. Time handed to the director is the real time since the
 // last frame: an event that ends a long sleep first lets the time before it pass, so timers
 // keep their deadlines and an action started by the event starts from its first step.
@@ -33,12 +34,16 @@ public:
     // The time the next frame advances the game by: the real time since the last one, but no
     // more than the wait planned plus a quarter second (after a stall the game does not jump).
     static double frameDelta(double sinceLastFrame, double plannedWait, double interval);
+    // How far the cadence moves at a frame shown sinceCadence after its last step: one interval
+    // while frames follow each other (late by less than an interval), else up to the frame.
+    static double cadenceStep(double sinceCadence, double interval);
 
 private:
     void tick(Clock::time_point now);
     WindowView* view_;
     Clock::time_point last_{};
-    double planned_ = 0;  // seconds the last wait was planned for (from the last frame)
+    Clock::time_point cadence_{};  // when the last frame was due on the interval's beat
+    double planned_ = 0;           // seconds the last wait was planned for (from the last frame)
     struct Alarm {
         Clock::time_point when;
         std::function<void()> fn;

@@ -534,6 +534,25 @@ void Renderer::updateBase() {
     baseValid_ = true;
 }
 
+// Whether the frame's first quad is an opaque picture copied upright over every pixel of the
+// rectangle (the table's background, even while it is drawn larger): then the rectangle need not
+// be cleared first. Its corners lie a pixel or more beyond the rectangle, so that every pixel
+// centre inside is well inside the picture.
+bool Renderer::coversWhole(const SDL_Rect& d) const {
+    if (frame_.empty()) return false;
+    const Recorded& q = frame_.front();
+    if (!q.pixels || !q.opaque || q.blend != BlendMode::Alpha || q.tint.r != 255 || q.tint.g != 255 ||
+        q.tint.b != 255 || q.tint.a != 255)
+        return false;
+    if (q.px[0].y != q.px[1].y || q.px[2].y != q.px[3].y || q.px[0].x != q.px[3].x || q.px[1].x != q.px[2].x)
+        return false;  // turned or slanted
+    if (q.clip[0] > d.x || q.clip[1] > d.y || q.clip[2] < d.x + d.w || q.clip[3] < d.y + d.h) return false;
+    const float minX = std::min(q.px[0].x, q.px[1].x), maxX = std::max(q.px[0].x, q.px[1].x);
+    const float minY = std::min(q.px[0].y, q.px[3].y), maxY = std::max(q.px[0].y, q.px[3].y);
+    return minX <= static_cast<float>(d.x - 1) && maxX >= static_cast<float>(d.x + d.w + 1) &&
+           minY <= static_cast<float>(d.y - 1) && maxY >= static_cast<float>(d.y + d.h + 1);
+}
+
 void Renderer::redrawDirty() {
     const Uint32 clear = SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a);
     const size_t from = baseValid_ ? baseLen_ : 0;
@@ -546,7 +565,7 @@ void Renderer::redrawDirty() {
                             static_cast<const uint8_t*>(base_->pixels) +
                                 static_cast<ptrdiff_t>(y) * base_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
                             static_cast<size_t>(d.w) * 4);
-        } else {
+        } else if (!coversWhole(d)) {
             SDL_FillRect(surface_, &d, clear);
         }
         const int rx0 = d.x, ry0 = d.y, rx1 = d.x + d.w, ry1 = d.y + d.h;

@@ -150,6 +150,7 @@ private:
     void findDirty();
     void updateBase();
     void redrawDirty();
+    bool coversWhole(const SDL_Rect& d) const;
     SDL_Surface* base_ = nullptr;  // the output with only the first baseLen_ quads drawn
     size_t baseLen_ = 0;
     bool baseValid_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -185,56 +186,30 @@ inline __m128i swapRedBlue4(__m128i v) {
 }
 #endif
 
-// A row of an opaque picture copied as it is (upright, untinted, not added): no blending and, at
-// one texel a pixel, a straight run of texels.
-template <bool kBgra>
-void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
-             const Color4B&) {
-    const int64_t fdx = toFixed(dtx), start = toFixed(tx) + first * fdx;
-    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
-    const uint32_t* in = texelRow(s, ty);
-    if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
-        in += start >> 16;
-        if constexpr (!kBgra) {
-            std::memcpy(out, in, static_cast<size_t>(count) * 4);
-        } else {
-            int i = 0;
-#if defined(__SSE2__)
-            for (; gVectorRows && i + 4 <= count; i += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
-            }
-#endif
-            for (; i < count; ++i) out[i] = swapRedBlue(in[i]);
-        }
-        return;
+#if defined(GOLF_RASTER_AVX2)
+// The eight texels of `in` at columns `at` (of the 16.16 column fi stepped by fdx). Drawn at its
+// size or larger (0 <= fdx <= 1.0) the eight lie among the eight texels from fi's own column,
+// which are loaded at once and put in place, where those lie in the row's first hi + 1 texels;
+// else each is fetched on its own.
+__attribute__((target("avx2"))) inline __m256i texels8(const uint32_t* in, __m256i at, int32_t fi, bool near,
+                                                       int32_t hi) {
+    if (near && (fi >> 16) + 7 <= hi) {
+        const int32_t b = fi >> 16;
+        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + b)),
+                                           _mm256_sub_epi32(at, _mm256_set1_epi32(b)));
     }
-    int i = 0;
-    // Scaled: where the first and last texels of the row lie in the source rectangle, all do
-    // (the column moves one way), and four are gathered and stored at a time.
-    const int64_t last = start + (count - 1) * fdx;
-    if (gVectorRows && (start >> 16) >= s.minX && (start >> 16) <= s.maxX && (last >> 16) >= s.minX &&
-        (last >> 16) <= s.maxX) {
-#if defined(__SSE2__)
-        for (int64_t f = start; i + 4 <= count; i += 4, f += 4 * fdx) {
-            const __m128i v = _mm_set_epi32(
-                static_cast<int>(in[(f + 3 * fdx) >> 16]), static_cast<int>(in[(f + 2 * fdx) >> 16]),
-                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), kBgra ? swapRedBlue4(v) : v);
-        }
-#endif
-    }
-    for (; i < count; ++i) {
-        const int ix = static_cast<int>(std::clamp<int64_t>((start + i * fdx) >> 16, s.minX, s.maxX));
-        out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
-    }
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
 }
+#endif
 
 #if defined(GOLF_RASTER_AVX2)
-// Eight pixels at a time of a run of texels at one a pixel, over the target: the arithmetic of
-// the four-pixel rows below, twice as wide. Returns how many pixels it drew (a multiple of 8).
-template <int kTint, bool kBgra>
-__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run, int count, uint32_t ta) {
+// Eight pixels at a time over the target: the arithmetic of the four-pixel rows below, twice as
+// wide. kGather: the texels are read at columns (f + k*fdx) >> 16 of `in` (a scaled row whose
+// columns all lie in the source rectangle and fit 32 bits), else in a straight run from `in`.
+// Returns how many pixels it drew (a multiple of 8).
+template <int kTint, bool kBgra, bool kGather>
+__attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* in, int count, uint32_t ta,
+                                              int32_t f = 0, int32_t fdx = 0, int32_t hi = 0) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(256);
     const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -242,9 +217,19 @@ __attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run
     const __m256i opaque = _mm256_set1_epi32(0xFF);
     const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
     const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(fdx));
+    const bool near = fdx >= 0 && fdx <= 65536;
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+        __m256i px;
+        if constexpr (kGather) {
+            const int32_t fi = f + i * fdx;
+            px = texels8(in, _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(fi), steps), 16), fi, near,
+                         hi);
+        } else {
+            px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        }
         __m256i a = _mm256_srli_epi32(px, 24);
         if constexpr (kTint == kFadeOnly) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, fade), 8);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
@@ -273,7 +258,111 @@ __attribute__((target("avx2"))) int blendRun8(uint32_t* out, const uint32_t* run
     }
     return i;
 }
+
+// Eight texels of a scaled opaque row, at columns (f + k*fdx) >> 16 of `in`, copied (the
+// columns as for blendRun8). Returns how many pixels it drew (a multiple of 8).
+template <bool kBgra>
+__attribute__((target("avx2"))) int copyGather8(uint32_t* out, const uint32_t* in, int count, int32_t f,
+                                                int32_t fdx, int32_t hi) {
+    const __m256i ag = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(fdx));
+    const bool near = fdx >= 0 && fdx <= 65536;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const int32_t fi = f + i * fdx;
+        __m256i px =
+            texels8(in, _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(fi), steps), 16), fi, near, hi);
+        if constexpr (kBgra)
+            px = _mm256_or_si256(_mm256_and_si256(px, ag),
+                                 _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(px, 16), low),
+                                                 _mm256_slli_epi32(_mm256_and_si256(px, low), 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+    }
+    return i;
+}
 #endif
+
+// Whether the 16.16 columns from `start` to `last` (either way round) lie in [lo, hi] and every
+// column between them fits 32-bit fixed point (the vector rows step them in 32-bit lanes).
+inline bool columnsInside(int64_t start, int64_t last, int64_t lo, int64_t hi) {
+    return (start >> 16) >= lo && (start >> 16) <= hi && (last >> 16) >= lo && (last >> 16) <= hi &&
+           hi < (int64_t{1} << 14);
+}
+
+// The pixels at the ends of a row whose texel column falls outside the source rectangle (a
+// pixel centre just past its edge, read clamped): [0, head) and [tail, count). Answers whether
+// there are such ends and something between them, so that the row can be drawn in three pieces
+// and its middle the vector way (a row drawn in pieces gives the same pixels).
+inline bool outsideEnds(int count, int64_t start, int64_t fdx, int64_t lo, int64_t hi, int& head, int& tail) {
+    if (!gVectorRows || count < 8) return false;
+    const auto inside = [&](int k) {
+        const int64_t c = (start + k * fdx) >> 16;
+        return c >= lo && c <= hi;
+    };
+    head = 0, tail = count;
+    while (head < count && !inside(head)) ++head;
+    while (tail > head && !inside(tail - 1)) --tail;
+    return head < tail && (head > 0 || tail < count);
+}
+
+// A row of an opaque picture copied as it is (upright, untinted, not added): no blending and, at
+// one texel a pixel, a straight run of texels.
+template <bool kBgra>
+void copyRow(uint8_t* dst, int first, int count, const Source& s, float tx, float ty, float dtx, float,
+             const Color4B&) {
+    const int64_t fdx = toFixed(dtx), start = toFixed(tx) + first * fdx;
+    if (int head = 0, tail = 0; outsideEnds(count, start, fdx, s.minX, s.maxX, head, tail)) {
+        copyRow<kBgra>(dst, first, head, s, tx, ty, dtx, 0.f, Color4B());
+        copyRow<kBgra>(dst + static_cast<ptrdiff_t>(head) * 4, first + head, tail - head, s, tx, ty, dtx, 0.f,
+                       Color4B());
+        copyRow<kBgra>(dst + static_cast<ptrdiff_t>(tail) * 4, first + tail, count - tail, s, tx, ty, dtx,
+                       0.f, Color4B());
+        return;
+    }
+    auto* out = reinterpret_cast<uint32_t*>(dst);  // target rows are 4-byte aligned
+    const uint32_t* in = texelRow(s, ty);
+    if (fdx == 65536 && (start >> 16) >= s.minX && (start >> 16) + count - 1 <= s.maxX) {
+        in += start >> 16;
+        if constexpr (!kBgra) {
+            std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        } else {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; gVectorRows && i + 4 <= count; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapRedBlue4(v));
+            }
+#endif
+            for (; i < count; ++i) out[i] = swapRedBlue(in[i]);
+        }
+        return;
+    }
+    int i = 0;
+    // Scaled: where the first and last texels of the row lie in the source rectangle, all do
+    // (the column moves one way), and eight or four are gathered and stored at a time.
+    const int64_t last = start + (count - 1) * fdx;
+    if (gVectorRows && columnsInside(start, last, s.minX, s.maxX)) {
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8 && count >= 8)
+            i = copyGather8<kBgra>(out, in, count, static_cast<int32_t>(start), static_cast<int32_t>(fdx),
+                                   s.maxX);
+#endif
+#if defined(__SSE2__)
+        for (int64_t f = start + i * fdx; i + 4 <= count; i += 4, f += 4 * fdx) {
+            const __m128i v = _mm_set_epi32(
+                static_cast<int>(in[(f + 3 * fdx) >> 16]), static_cast<int>(in[(f + 2 * fdx) >> 16]),
+                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), kBgra ? swapRedBlue4(v) : v);
+        }
+#endif
+    }
+    for (; i < count; ++i) {
+        const int ix = static_cast<int>(std::clamp<int64_t>((start + i * fdx) >> 16, s.minX, s.maxX));
+        out[i] = kBgra ? swapRedBlue(in[ix]) : in[ix];
+    }
+}
 
 // A row of a picture along one texel row, faded or not, blended over the target (the common
 // case: cards and panels): integer stepping, and four pixels at a time where the processor has
@@ -287,6 +376,14 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
     const int64_t fdx = toFixed(dtx);
     int64_t f = toFixed(tx) + first * fdx;
     const int64_t lo = s.minX, hi = s.maxX;
+    if (int head = 0, tail = 0; outsideEnds(count, f, fdx, lo, hi, head, tail)) {
+        blendRowUpright<kTint, kBgra>(dst, first, head, s, tx, ty, dtx, 0.f, tint);
+        blendRowUpright<kTint, kBgra>(dst + static_cast<ptrdiff_t>(head) * 4, first + head, tail - head, s,
+                                      tx, ty, dtx, 0.f, tint);
+        blendRowUpright<kTint, kBgra>(dst + static_cast<ptrdiff_t>(tail) * 4, first + tail, count - tail, s,
+                                      tx, ty, dtx, 0.f, tint);
+        return;
+    }
     const uint32_t ta = widen(tint.a);
     const auto texel = [&](int64_t at, uint32_t& a) {
         uint32_t px = in[std::clamp<int64_t>(at >> 16, lo, hi)];
@@ -315,33 +412,51 @@ void blendRowUpright(uint8_t* dst, int first, int count, const Source& s, float 
             8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo16, hi16));
     };
-    // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
-    // pixels' size): four texels loaded at once, their alphas worked out side by side, and runs
-    // of four fully clear or fully opaque pixels skipped or copied.
-    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && ((f + (count - 1) * fdx) >> 16) <= hi) {
+    const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
+    const __m128i opaque = _mm_set1_epi32(0xFF);
+    // Four texels over the target, their alphas worked out side by side, and runs of four fully
+    // clear or fully opaque pixels skipped or copied.
+    const auto over4 = [&](uint32_t* at, __m128i px) {
+        __m128i a = _mm_srli_epi32(px, 24);
+        if constexpr (kTint == kFadeOnly) a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) return;
+        if constexpr (kBgra) px = swapRedBlue4(px);
+        if (kTint == kNoTint && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), px);
+            return;
+        }
+        __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        blend4(at, px, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w));
+    };
+    const int64_t last = f + (count - 1) * fdx;
+    if (gVectorRows && fdx == 65536 && (f >> 16) >= lo && (last >> 16) <= hi) {
+        // One texel a pixel, all inside the source rectangle (cards and panels drawn at their
+        // pixels' size): texels loaded straight from their row.
         const uint32_t* run = in + (f >> 16);
 #if defined(GOLF_RASTER_AVX2)
         if (gVectorWidth >= 8) {
-            i = blendRun8<kTint, kBgra>(out, run, count, ta);
+            i = blendRun8<kTint, kBgra, false>(out, run, count, ta);
             f += i * fdx;
         }
 #endif
-        const __m128i fade = _mm_set1_epi32(static_cast<int>(ta));
-        const __m128i opaque = _mm_set1_epi32(0xFF);
-        for (; i + 4 <= count; i += 4, f += 4 * fdx) {
-            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-            __m128i a = _mm_srli_epi32(px, 24);
-            if constexpr (kTint == kFadeOnly) a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
-            if constexpr (kBgra) px = swapRedBlue4(px);
-            if (kTint == kNoTint && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
-                continue;
-            }
-            __m128i w = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
-            w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-            blend4(out + i, px, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w));
+        for (; i + 4 <= count; i += 4, f += 4 * fdx)
+            over4(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
+    } else if (gVectorRows && columnsInside(f, last, lo, hi)) {
+        // Scaled (pictures drawn larger or smaller, as in the deal's zoom), every column inside
+        // the source rectangle: texels gathered, no clamping.
+#if defined(GOLF_RASTER_AVX2)
+        if (gVectorWidth >= 8 && count >= 8) {
+            i = blendRun8<kTint, kBgra, true>(out, in, count, ta, static_cast<int32_t>(f),
+                                              static_cast<int32_t>(fdx), s.maxX);
+            f += i * fdx;
         }
+#endif
+        for (; i + 4 <= count; i += 4, f += 4 * fdx)
+            over4(out + i,
+                  _mm_set_epi32(static_cast<int>(in[(f + 3 * fdx) >> 16]),
+                                static_cast<int>(in[(f + 2 * fdx) >> 16]),
+                                static_cast<int>(in[(f + fdx) >> 16]), static_cast<int>(in[f >> 16])));
     }
     const auto w16 = [](uint32_t a) { return static_cast<short>(widen(a)); };
     for (; gVectorRows && i + 4 <= count; i += 4, f += 4 * fdx) {
@@ -493,11 +608,46 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
         if (x0 >= x1) return;
         const float tx = sx0 + (ua + ux * (static_cast<float>(xs) + 0.5f)) * sw;
         uint8_t* at = base + static_cast<ptrdiff_t>(x0) * 4;
+        // A copied row depends on nothing but its texel row: a picture drawn taller than its
+        // pixels repeats the row above it, which is copied from there (no texels read again).
+        int lastTexelRow = -1, lastY = -2;
+        const int first = x0 - xs, count = x1 - x0;
+        // A blended picture drawn scaled and taller than its pixels reads the same texels for
+        // several rows: they are gathered once into a run of their own, which the rows blend
+        // from as a picture at its own size (the same texels, so the same pixels).
+        const bool gatherOnce = gVectorRows && !copy && picture && blend == BlendMode::Alpha &&
+                                tintKind != kColour && std::fabs(vy * sh) < 1.f &&
+                                toFixed(ux * sw) != 65536 && count >= 8 && first < kFar;
+        thread_local std::vector<uint32_t> gathered;
+        Source run;
+        if (gatherOnce) {
+            gathered.resize(static_cast<size_t>(count));
+            run.pixels = reinterpret_cast<const uint8_t*>(gathered.data());
+            run.maxX = count - 1;
+        }
         for (int y = y0; y < y1; ++y) {
             const float va = vy * (static_cast<float>(y) + 0.5f - o.y);
             if (!(va >= 0.f && va < 1.f)) continue;
-            row(at + static_cast<ptrdiff_t>(y) * target->pitch, x0 - xs, x1 - x0, s, tx, sy1 - va * sh,
-                ux * sw, 0.f, colour);
+            const float ty = sy1 - va * sh;
+            uint8_t* dst = at + static_cast<ptrdiff_t>(y) * target->pitch;
+            if (copy || gatherOnce) {
+                const int texelRowNow = std::clamp(static_cast<int>(ty), s.minY, s.maxY);
+                const bool repeat = texelRowNow == lastTexelRow && (gatherOnce || y == lastY + 1);
+                lastTexelRow = texelRowNow, lastY = y;
+                if (copy && repeat) {
+                    std::memcpy(dst, dst - target->pitch, static_cast<size_t>(count) * 4);
+                    continue;
+                }
+                if (gatherOnce) {
+                    if (!repeat)
+                        copyRow<false>(reinterpret_cast<uint8_t*>(gathered.data()), first, count, s, tx, ty,
+                                       ux * sw, 0.f, colour);
+                    // Column k of the run for the row's pixel k: 16.16 start -first, one a pixel.
+                    row(dst, first, count, run, -static_cast<float>(first), 0.f, 1.f, 0.f, colour);
+                    continue;
+                }
+            }
+            row(dst, first, count, s, tx, ty, ux * sw, 0.f, colour);
         }
         return;
     }

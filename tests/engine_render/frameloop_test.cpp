@@ -176,6 +176,13 @@ TEST(FrameLoopTiming, WaitAndFrameTime) {
                           Case{2, 10, 2.25}, Case{kInf, 30, iv + 0.25}, Case{0, -1, 0}}) {
         EXPECT_NEAR(FrameLoop::frameDelta(c.since, c.until, iv), c.want, 1e-9) << c.until << " " << c.since;
     }
+    // Cadence: a frame on time or a little late (the sleep rounded up to whole milliseconds)
+    // moves the beat by one interval, so that frames keep 60 a second; after a pause the beat
+    // starts again at the frame.
+    for (const Case& c : {Case{0, iv, iv}, Case{0, iv + 0.001, iv}, Case{0, iv - 0.0004, iv},
+                          Case{0, 1.9 * iv, iv}, Case{0, 2 * iv, 2 * iv}, Case{0, 3.5, 3.5}}) {
+        EXPECT_NEAR(FrameLoop::cadenceStep(c.since, iv), c.want, 1e-9) << c.since;
+    }
 }
 
 TEST(KeyNames, ParseAsTheKeyboardSendsThem) {

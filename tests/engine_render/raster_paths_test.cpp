@@ -203,3 +203,82 @@ TEST_F(RasterPaths, FramesOverTheCachedStillLayerEqualFramesDrawnWhole) {
     kept.r->releaseCaches();
     EXPECT_EQ(kept.r->cachedBaseQuads(), 0u);
 }
+
+// A picture drawn at whole multiples of its size (as the deal's zoom draws the table) shows every
+// texel as a block of pixels, with rows of 1, 4 and 8 pixels at a time, whether it is copied
+// (opaque) or blended, wholly on the output or cut by its top and left edges.
+TEST_F(RasterPaths, ScaledPicturesShowEachTexelAsABlock) {
+    constexpr int kW = 12, kH = 5, kSx = 2, kSy = 3;
+    const auto texel = [](int x, int y, uint8_t alpha) {
+        return rt::Px{static_cast<uint8_t>(20 * x + 3), static_cast<uint8_t>(40 * y + 7),
+                      static_cast<uint8_t>((x * 5 + y * 11) % 256), alpha};
+    };
+    const struct {
+        uint8_t alpha;  // 255: copied
+        int left, top;  // the picture's top-left pixel
+    } cases[] = {{255, 3, 2}, {255, -5, -4}, {255, 1, 7}, {128, 3, 2}, {128, -5, -4}};
+    constexpr int kOutW = 40, kOutH = 24;
+    for (const auto& c : cases) {
+        RefPtr<Texture> pic(Texture::createWithSurface(
+            rt::makeSurface(kW, kH, [&](int x, int y) { return texel(x, y, c.alpha); }), "blocks"));
+        for (const int width : {1, 4, 8}) {
+            const int used = raster::setVectorWidth(width);
+            SCOPED_TRACE("alpha " + std::to_string(c.alpha) + " at " + std::to_string(c.left) + "," +
+                         std::to_string(c.top) + ", rows of " + std::to_string(used));
+            std::unique_ptr<Renderer> r(Renderer::createSoftware(kOutW, kOutH));
+            r->beginFrame(Color4B(0, 0, 0, 255));
+            const float x0 = static_cast<float>(c.left), x1 = x0 + kW * kSx;
+            const float y1 = static_cast<float>(kOutH - c.top), y0 = y1 - kH * kSy;  // design y is up
+            const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            r->drawQuad(pic.get(), Rect(0, 0, kW, kH), corners, Color4B(255, 255, 255, 255));
+            r->endFrame();
+            const rt::Frame f(*r);
+            size_t wrong = 0;
+            for (int y = 0; y < kOutH; ++y)
+                for (int x = 0; x < kOutW; ++x) {
+                    const int tx = x - c.left, ty = y - c.top;
+                    rt::Px want{0, 0, 0, 255};
+                    if (tx >= 0 && tx < kW * kSx && ty >= 0 && ty < kH * kSy) {
+                        const rt::Px t = texel(tx / kSx, ty / kSy, 255);
+                        const auto mix = [&](uint8_t s) { return static_cast<uint8_t>(s * c.alpha / 255); };
+                        want = rt::Px{mix(t.r), mix(t.g), mix(t.b), 255};
+                    }
+                    wrong += !rt::near(f.at(x, y), want, c.alpha == 255 ? 0 : 1);
+                }
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+}
+
+// A retained frame whose first quad is an opaque picture (the table's background) draws what the
+// plain software renderer draws, whether that picture covers the whole output with room to spare
+// (the frame is then not cleared first), just covers it, falls short of an edge, or is faded.
+TEST_F(RasterPaths, RetainedFramesOverAnOpaqueBackgroundEqualThePlainRenderer) {
+    auto pics = pictures();
+    std::mt19937 rng(3);
+    const std::vector<Quad> over = randomQuads(rng, 10, pics);
+    const struct {
+        float x, y, w, h;
+        uint8_t alpha;
+    } backgrounds[] = {{-30, -20, 260, 170, 255},
+                       {0, 0, 200, 125, 255},
+                       {0.4f, 0, 199.6f, 125, 255},
+                       {-10, -10, 220, 134.7f, 255},
+                       {-30, -20, 260, 170, 200}};
+    for (const auto& b : backgrounds) {
+        SCOPED_TRACE("background at " + std::to_string(b.x) + "," + std::to_string(b.y) + " alpha " +
+                     std::to_string(b.alpha));
+        std::vector<Quad> all{
+            Quad{1, b.x, b.y, b.w, b.h, 0.f, Color4B(255, 255, 255, b.alpha), BlendMode::Alpha}};
+        all.insert(all.end(), over.begin(), over.end());
+        SurfaceTarget kept(SDL_PIXELFORMAT_ABGR8888);
+        std::unique_ptr<Renderer> plain(Renderer::createSoftware(240, 150));
+        plain->setDesignViewport(200, 125);
+        for (int frame = 0; frame < 3; ++frame) {  // drawn whole, then again over what it drew
+            all.back().x += 5;
+            draw(*kept.r, all, pics);
+            draw(*plain, all, pics);
+            ASSERT_EQ(differing(pixels(*kept.r), pixels(*plain)), 0u) << "frame " << frame;
+        }
+    }
+}
