@@ -67,11 +67,11 @@ std::optional<StoreFault> storeFaultForTests() {
 #ifdef NDEBUG
     return std::nullopt;
 #else
-    const char* spec = std::getenv("GOLF_TEST_STORE_FAULT");
-    if (!spec) return std::nullopt;
+    const char* asked = std::getenv("GOLF_TEST_STORE_FAULT");
+    if (!asked) return std::nullopt;
     char kind[16] = {};
     StoreFault f;
-    if (std::sscanf(spec, "%15s %lf %lf", kind, &f.from, &f.to) != 3 || f.to < f.from) return std::nullopt;
+    if (std::sscanf(asked, "%15s %lf %lf", kind, &f.from, &f.to) != 3 || f.to < f.from) return std::nullopt;
     const std::string k = kind;
     f.problem = k == "disk-full"   ? eng::WriteProblem::DiskFull
                 : k == "read-only" ? eng::WriteProblem::ReadOnly
