@@ -11,6 +11,7 @@
 // (top last), compareCardSprite (the open card), collectCardSprites (former open cards, most
 // recent last) and rewardCardSprites (Great Shot rewards waiting in their panel). Every card
 // sprite is a child of rootNode.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleMove.h"
 #include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
 #include "ui/Widget.h"
@@ -337,6 +339,14 @@ public:
     int getLevelId() const { return levelId; }
     int remainingCards() const { return static_cast<int>(gameCardSprites.size()); }
 
+    // ---- The hole's moves as they are taken (GameLayerMoves.cpp) --------------------------------
+    // Observers are told once per move the hole takes (a tap, a draw, a club, "+5 Cards", an
+    // undo), after the move has been applied, in the order they were added.
+    using MoveObserver = std::function<void(const rules::HoleMove&)>;
+    int observeMoves(MoveObserver observer);  // returns the token that stops it
+    void stopObservingMoves(int token);
+    void moveTaken(const rules::HoleMove& move);
+
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
     // the sprites' places in the root node.
@@ -459,4 +469,6 @@ private:
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
+    std::vector<std::pair<int, MoveObserver>> moveObservers_;
+    int lastObserverToken_ = 0;
 };
