@@ -1,6 +1,7 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -36,6 +37,16 @@ constexpr const char* kTag = "hole";
 // "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
 constexpr float kScoreFont = 40.f;
 constexpr float kCappedScoreFont = 18.f;
+
+// The game's random source from where it stands now, with a state of its own: the draws of play
+// continue the deal's sequence.
+rules::Random continuedGameRandom() {
+    unsigned short probe[3] = {0, 0, 0};
+    const unsigned short* now = seed48(probe);
+    auto state = std::make_shared<std::array<unsigned short, 3>>(std::array{now[0], now[1], now[2]});
+    seed48(state->data());
+    return [state] { return nrand48(state->data()); };
+}
 
 GameLayer*& currentLayer() {
     static GameLayer* layer = nullptr;
@@ -184,6 +195,7 @@ bool GameLayer::init() {
     initOtherUI();
     bindPlayButtons();
     initGuideMode();
+    model_.setBag(shownBag());  // a guided run shows only some clubs
     sendStartEvents();
     playEntryAnimation();
     return true;
@@ -353,6 +365,12 @@ void GameLayer::initCardUI() {
     initCompareCardSprite();
     initHeapCardSprite();
     initRewardCardSprites();
+    rules::Deal deal;
+    deal.table = gameCards;
+    deal.open = compareCard;
+    deal.heap = heapCards;
+    deal.rewards = rewardCards;
+    model_ = rules::HoleModel(deal, shownBag(), continuedGameRandom());
     refreshGameCardSpriteCardState();
     refreshBtnAddCardAreaCardBack();
 }

@@ -21,6 +21,7 @@
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleModel.h"
 #include "rules/HoleMove.h"
 #include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
@@ -346,6 +347,9 @@ public:
     int observeMoves(MoveObserver observer);  // returns the token that stops it
     void stopObservingMoves(int token);
     void moveTaken(const rules::HoleMove& move);
+    // The hole's rules model, which every move of the scene goes through; current whenever an
+    // observer is told of a move.
+    const rules::HoleModel& model() const { return model_; }
 
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
@@ -469,6 +473,11 @@ private:
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
+    // A move the scene has taken: the model takes it too, then the observers are told.
+    void takeMove(const rules::HoleMove& move);
+    // The clubs the bag shows and the golden clubs left.
+    rules::ClubBag shownBag() const;
+    rules::HoleModel model_;
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
 };
