@@ -263,7 +263,8 @@ TEST_F(SceneModel, ObserversHearEachMoveOnceWithTheModelCurrent) {
                 modelWhenTold = modelState(hole->model());
             });
             std::mt19937 pick(static_cast<unsigned>(seed + level));
-            for (int turn = 0; turn < 60 && GameLayer::current() == hole && !hole->model().cleared(); ++turn) {
+            for (int turn = 0; turn < 60 && GameLayer::current() == hole && !hole->model().cleared();
+                 ++turn) {
                 const rules::HoleModel& model = hole->model();
                 std::vector<int> taps, refused;
                 for (int h : model.table()) {
