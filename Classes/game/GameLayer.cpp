@@ -188,6 +188,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    chooseDeal();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -204,6 +205,13 @@ bool GameLayer::init() {
 // ---------------------------------------------------------------------------------------------
 // Deal
 
+void GameLayer::chooseDeal() {
+    const long set = GameManager::share()->takeNextDealNumber();
+    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    random_ = rules::holeRandom(dealNumber_);
+    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
+}
+
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
     holeLayout_ = rules::readHole(*ds->selectTable(kLevelTable), *ds->selectTable(kCardTable), levelId);
@@ -217,8 +225,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
-                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), random_,
+                                           rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {
@@ -487,7 +495,7 @@ struct GameLayer::SpriteTable {
     bool mayMakeClubCard(int r) const {
         return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
     }
-    long draw() { return lrand48(); }
+    long draw() { return hole.random_(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool redraw) {
         at(i)->setMyCardType(type);

@@ -375,8 +375,7 @@ void GameLayer::btnAddCardCallBack() {
     }
     ++addCardTimes;
     std::vector<CardSprite*> picked;
-    for (size_t i : rules::pickCardsToGiveBack(isBagClub, rules::gameRandom()))
-        picked.push_back(collectCardSprites[i]);
+    for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_)) picked.push_back(collectCardSprites[i]);
     for (int k = 0; k < count; ++k) {
         CardSprite* card = picked[static_cast<size_t>(k)];
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
