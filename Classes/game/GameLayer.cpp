@@ -1,7 +1,6 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -37,16 +36,6 @@ constexpr const char* kTag = "hole";
 // "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
 constexpr float kScoreFont = 40.f;
 constexpr float kCappedScoreFont = 18.f;
-
-// The game's random source from where it stands now, with a state of its own: the draws of play
-// continue the deal's sequence.
-rules::Random continuedGameRandom() {
-    unsigned short probe[3] = {0, 0, 0};
-    const unsigned short* now = seed48(probe);
-    auto state = std::make_shared<std::array<unsigned short, 3>>(std::array{now[0], now[1], now[2]});
-    seed48(state->data());
-    return [state] { return nrand48(state->data()); };
-}
 
 GameLayer*& currentLayer() {
     static GameLayer* layer = nullptr;
@@ -208,7 +197,13 @@ bool GameLayer::init() {
 void GameLayer::chooseDeal() {
     const long set = GameManager::share()->takeNextDealNumber();
     dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
-    random_ = rules::holeRandom(dealNumber_);
+    // Counted, so that the model can be given a source of its own from the same point (the scene
+    // and the model each draw in play, in the same order).
+    randomDraws_ = std::make_shared<long>(0);
+    random_ = [source = rules::holeRandom(dealNumber_), count = randomDraws_] {
+        ++*count;
+        return source();
+    };
     ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
 }
 
@@ -378,7 +373,9 @@ void GameLayer::initCardUI() {
     deal.open = compareCard;
     deal.heap = heapCards;
     deal.rewards = rewardCards;
-    model_ = rules::HoleModel(deal, shownBag(), continuedGameRandom());
+    rules::Random modelRandom = rules::holeRandom(dealNumber_);
+    for (long i = 0; i < *randomDraws_; ++i) modelRandom();
+    model_ = rules::HoleModel(deal, shownBag(), std::move(modelRandom));
     refreshGameCardSpriteCardState();
     refreshBtnAddCardAreaCardBack();
 }

@@ -479,6 +479,7 @@ private:
     int levelId = 0;
     long dealNumber_ = 0;
     rules::Random random_;  // the hole's own source: the deal and every draw in play
+    std::shared_ptr<long> randomDraws_ = std::make_shared<long>(0);  // draws random_ has made
     rules::HoleLayout holeLayout_;
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
