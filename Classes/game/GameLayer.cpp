@@ -1,7 +1,6 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -37,16 +36,6 @@ constexpr const char* kTag = "hole";
 // "cur_score" at its layout size, and smaller when it says "(max)" so it fits its board.
 constexpr float kScoreFont = 40.f;
 constexpr float kCappedScoreFont = 18.f;
-
-// The game's random source from where it stands now, with a state of its own: the draws of play
-// continue the deal's sequence.
-rules::Random continuedGameRandom() {
-    unsigned short probe[3] = {0, 0, 0};
-    const unsigned short* now = seed48(probe);
-    auto state = std::make_shared<std::array<unsigned short, 3>>(std::array{now[0], now[1], now[2]});
-    seed48(state->data());
-    return [state] { return nrand48(state->data()); };
-}
 
 GameLayer*& currentLayer() {
     static GameLayer* layer = nullptr;
@@ -188,6 +177,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    chooseDeal();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -204,6 +194,13 @@ bool GameLayer::init() {
 // ---------------------------------------------------------------------------------------------
 // Deal
 
+void GameLayer::chooseDeal() {
+    const long set = GameManager::share()->takeNextDealNumber();
+    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    random_ = rules::holeRandom(dealNumber_);
+    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
+}
+
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
     holeLayout_ = rules::readHole(*ds->selectTable(kLevelTable), *ds->selectTable(kCardTable), levelId);
@@ -217,8 +214,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
-                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), random_,
+                                           rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {
@@ -367,7 +364,8 @@ void GameLayer::initCardUI() {
     deal.heap = heapCards;
     deal.rewards = rewardCards;
     // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
-    model_ = rules::HoleModel(deal, shownBag(), continuedGameRandom());
+    // It draws every chance of play from the hole's source, where the deal left it.
+    model_ = rules::HoleModel(deal, shownBag(), random_);
     initGameCardSprites();
     initCompareCardSprite();
     initHeapCardSprite();

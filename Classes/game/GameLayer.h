@@ -65,6 +65,10 @@ public:
     void onExit() override;
     // The hole scene on screen, or null.
     static GameLayer* current();
+    // The hole's deal number: the same number and the same moves give the same hole again.
+    long dealNumber() const { return dealNumber_; }
+    // The hole's own random source, which dealt it and draws every chance of its play.
+    const rules::Random& holeRandom() const { return random_; }
 
     // Deal.
     void initCardData();
@@ -468,7 +472,13 @@ private:
     std::unique_ptr<rules::Dealer> newDealer() const;
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
+    // Picks the hole's deal number (the one set for it, else a new one from the game's source) and
+    // starts the hole's own source from it.
+    void chooseDeal();
+
     int levelId = 0;
+    long dealNumber_ = 0;
+    rules::Random random_;  // the hole's own source: the deal and every draw in play
     rules::HoleLayout holeLayout_;
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.

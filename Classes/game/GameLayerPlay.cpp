@@ -385,7 +385,7 @@ void GameLayer::btnAddCardCallBack() {
     if (picked.size() != static_cast<size_t>(count)) {
         // Cards set up outside the model (no handles): the scene's own pick stands in.
         picked.clear();
-        for (size_t i : rules::pickCardsToGiveBack(isBagClub, rules::gameRandom()))
+        for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_))
             picked.push_back(collectCardSprites[i]);
     }
     for (int k = 0; k < count; ++k) {

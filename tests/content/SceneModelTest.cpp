@@ -110,6 +110,7 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
             profile->setUndoNum(1000);
 
             srand48(seed);
+            GameManager::share()->setNextDealNumber(seed);  // the hole deals this number
             d->replaceScene(GameLayer::createSingleHoleScene(level));
             d->mainLoop(1.f / 60);
             GameLayer* hole = GameLayer::current();
@@ -375,6 +376,7 @@ TEST_F(SceneModel, ASolverLineClearsTheHoleInTheScene) {
         if (seed == 0) continue;
         SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
         srand48(seed);
+        GameManager::share()->setNextDealNumber(seed);  // the hole deals this number
         d->replaceScene(GameLayer::createSingleHoleScene(level));
         d->mainLoop(1.f / 60);
         settle(1.f / 60);
