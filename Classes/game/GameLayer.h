@@ -414,7 +414,10 @@ public:
         shootCount = count;
         shootTotal = total;
     }
-    void setTableSprites(std::vector<CardSprite*> sprites) { gameCardSprites = std::move(sprites); }
+    // The model's table follows (and runs its refresh): refreshGameCardSpriteCardState shows it.
+    void setTableSprites(std::vector<CardSprite*> sprites);
+    // A card set up by hand on its sprite: the model's card takes what the sprite now holds.
+    void setModelCard(const CardSprite* sprite);
     void setHeapSprites(std::vector<CardSprite*> sprites) { heapCardSprites = std::move(sprites); }
     void setCollectSprites(std::vector<CardSprite*> sprites) { collectCardSprites = std::move(sprites); }
     void setDealtHeap(std::vector<GameCard> cards) { heapCards = std::move(cards); }

@@ -51,3 +51,24 @@ CardSprite* GameLayer::tableSprite(int32_t id) const {
         if (s->getMyId() == id) return s;
     return nullptr;
 }
+
+void GameLayer::setTableSprites(std::vector<CardSprite*> sprites) {
+    gameCardSprites = std::move(sprites);
+    std::vector<int> onTable;
+    for (const CardSprite* s : gameCardSprites)
+        if (s->handle() >= 0) onTable.push_back(s->handle());
+    model_.arrangeTable(onTable);
+}
+
+void GameLayer::setModelCard(const CardSprite* sprite) {
+    if (!sprite || sprite->handle() < 0 || sprite->handle() >= static_cast<int>(model_.cards().size()))
+        return;
+    rules::Card c = model_.card(sprite->handle());
+    c.face = BaseCard(sprite->number, sprite->color);
+    c.type = sprite->getMyCardType();
+    c.area = sprite->getMyCardArea();
+    c.faceUp = sprite->getMyFaceUp();
+    c.touchable = sprite->getMyTouchable();
+    c.sunLight = sprite->getMyIsSunLight();
+    model_.setCard(sprite->handle(), c);
+}

@@ -226,6 +226,13 @@ void HoleModel::refresh() {
     refreshCardState(table);
 }
 
+void HoleModel::arrangeTable(const std::vector<int>& onTable) {
+    onTable_ = 0;
+    for (int h : onTable)
+        if (h >= 0 && h < tableSize_) onTable_ |= bit(h);
+    refresh();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Undo records
 

@@ -186,6 +186,11 @@ public:
 
     // Runs the card state refresh (after dealing it has run already).
     void refresh();
+    // Sets up a situation a long play would have reached (tests): exactly these tableau cards lie
+    // on the table; then the card state refresh runs.
+    void arrangeTable(const std::vector<int>& onTable);
+    // Sets up a card by hand (tests): its face, kind, turn, touch and glare.
+    void setCard(int handle, const Card& card) { at(handle) = card; }
 
 private:
     struct Table;  // the card state refresh's view of the model
