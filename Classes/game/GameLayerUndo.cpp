@@ -91,13 +91,15 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 
 void GameLayer::undo() {
     if (!undoManager.hasUndoData()) return;
-    modelTakes({rules::MoveKind::Undo, 0});
+    // The step's records name the sprites to move, in recorded order; what each card becomes is
+    // the model's, which takes the step back first.
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
+    modelTakes({rules::MoveKind::Undo, 0});
     auto* profile = ProfileManager::share();
     eng::Vec2 openPlace, heapPlace;
     widgetCentre("btn_compare_area", openPlace);
     widgetCentre("btn_heap_area", heapPlace);
-    // A card leaves every list before it goes where its record says.
+    // A card leaves every list before it goes where the model puts it.
     auto detach = [this](CardSprite* s) {
         removeFrom(heapCardSprites, s);
         removeFrom(collectCardSprites, s);
@@ -125,36 +127,25 @@ void GameLayer::undo() {
         shootCount = std::max(shootCount, 0);
         shootTotal = std::max(shootTotal, 0);
     };
-    // The glare of a sun card whose turning up this step undoes comes off the cards it reaches;
-    // the cards the step recorded take their recorded state instead. They stay in the glare
-    // (SunLockCard), unlocked, as they were while the sun card lay face down.
-    auto liftGlare = [this, &records](CardSprite* sun) {
-        const std::vector<int> glares = sun->getMyGlares();
-        for (CardSprite* c : gameCardSprites) {
-            if (c == sun || std::find(glares.begin(), glares.end(), c->getMyId()) == glares.end()) continue;
-            const bool recorded = std::any_of(records.begin(), records.end(),
-                                              [c](const CardUndoData& r) { return r.sprite == c; });
-            if (!recorded && c->getMyIsSunLight()) c->removeSunLock();
-        }
-    };
+    const int modelCards = static_cast<int>(model_.cards().size());
     for (const CardUndoData& record : records) {
         CardSprite* s = record.sprite;
         if (!s) continue;
-        const GameCard& saved = record.card;
+        // The card as the model has it now (a card the model does not know: as recorded).
+        const GameCard card =
+            s->handle() >= 0 && s->handle() < modelCards ? model_.gameCard(s->handle()) : record.card;
         const CardArea currentArea = s->getMyCardArea();
         const CardType currentType = s->getMyCardType();
         s->setVisible(true);
-        switch (saved.getMyCardArea()) {
+        switch (card.getMyCardArea()) {
             case CardArea::GameArea: {
                 const bool wasOffTable = !contains(gameCardSprites, s);
                 detach(s);
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 if (currentArea != CardArea::GameArea) {
                     undoTheGameCardEffect(s);
-                    if (saved.getMyCardType() == CardType::SunCard) lockSunCard(s);
                 } else if (currentType == CardType::SunCard) {
-                    liftGlare(s);
-                    s->removeSunEffct();
+                    s->removeSunEffct();  // turned face down: its glare goes with the refresh below
                 }
                 if (!wasOffTable) break;
                 if (currentArea == CardArea::GameArea) {
@@ -173,7 +164,7 @@ void GameLayer::undo() {
                 backOnTable(s);
                 takeBackPlay();
                 // A club card taken from the table goes out of the bag and the profile again.
-                if (saved.getMyCardType() == CardType::ClubCard) takeBackClubCardCredit(saved.number);
+                if (card.getMyCardType() == CardType::ClubCard) takeBackClubCardCredit(card.number);
                 break;
             }
             case CardArea::HeapArea:
@@ -181,7 +172,7 @@ void GameLayer::undo() {
                 // A card still flying from the heap stops here, and the heap may be drawn again.
                 s->stopAllActions();
                 canDrawHeap = true;
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 heapCardSprites.push_back(s);
                 s->setLocalZOrder(200 + static_cast<int>(heapCardSprites.size()));
                 s->runAction(eng::MoveTo::create(0.3f, heapPlace));
@@ -195,7 +186,7 @@ void GameLayer::undo() {
                     s->setRotation(0);
                     s->runAction(eng::MoveTo::create(0.3f, openPlace));
                 }
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 compareCardSprite = s;
                 s->setLocalZOrder(400);
                 break;
@@ -206,7 +197,7 @@ void GameLayer::undo() {
                 returnClubToBag(s);
                 break;
             case CardArea::CollectArea:
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 if (!contains(collectCardSprites, s)) {
                     detach(s);
                     s->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()));
