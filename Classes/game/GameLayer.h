@@ -418,8 +418,9 @@ public:
     void setTableSprites(std::vector<CardSprite*> sprites);
     // A card set up by hand on its sprite: the model's card takes what the sprite now holds.
     void setModelCard(const CardSprite* sprite);
-    void setHeapSprites(std::vector<CardSprite*> sprites) { heapCardSprites = std::move(sprites); }
-    void setCollectSprites(std::vector<CardSprite*> sprites) { collectCardSprites = std::move(sprites); }
+    // The model's heap and collect pile follow.
+    void setHeapSprites(std::vector<CardSprite*> sprites);
+    void setCollectSprites(std::vector<CardSprite*> sprites);
     void setDealtHeap(std::vector<GameCard> cards) { heapCards = std::move(cards); }
     void setDealtRewards(std::vector<GameCard> cards) { rewardCards = std::move(cards); }
 

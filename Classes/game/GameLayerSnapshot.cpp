@@ -72,3 +72,22 @@ void GameLayer::setModelCard(const CardSprite* sprite) {
     c.sunLight = sprite->getMyIsSunLight();
     model_.setCard(sprite->handle(), c);
 }
+
+namespace {
+std::vector<int> handlesOf(const std::vector<CardSprite*>& sprites, size_t cards) {
+    std::vector<int> out;
+    for (const CardSprite* s : sprites)
+        if (s->handle() >= 0 && static_cast<size_t>(s->handle()) < cards) out.push_back(s->handle());
+    return out;
+}
+}  // namespace
+
+void GameLayer::setHeapSprites(std::vector<CardSprite*> sprites) {
+    heapCardSprites = std::move(sprites);
+    model_.arrangeHeap(handlesOf(heapCardSprites, model_.cards().size()));
+}
+
+void GameLayer::setCollectSprites(std::vector<CardSprite*> sprites) {
+    collectCardSprites = std::move(sprites);
+    model_.arrangeCollect(handlesOf(collectCardSprites, model_.cards().size()));
+}

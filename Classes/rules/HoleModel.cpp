@@ -233,6 +233,24 @@ void HoleModel::arrangeTable(const std::vector<int>& onTable) {
     refresh();
 }
 
+void HoleModel::arrangeHeap(const std::vector<int>& heap) {
+    for (int h : heap) {
+        removeFrom(collect_, h);
+        if (open_ == h) open_ = -1;
+        at(h).area = CardArea::HeapArea;
+    }
+    heap_ = heap;
+}
+
+void HoleModel::arrangeCollect(const std::vector<int>& collect) {
+    for (int h : collect) {
+        removeFrom(heap_, h);
+        if (open_ == h) open_ = -1;
+        at(h).area = CardArea::CollectArea;
+    }
+    collect_ = collect;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
@@ -405,22 +423,7 @@ bool HoleModel::tap(int h, Change* change) {
         ++shootCount;
         ++shootTotal;
         shootBar(false);
-        const int spent = open_;
-        recordNew(h);
-        recordLast(spent);
-        c.type = CardType::NormalCard;
-        c.touchable = true;
-        if (spent >= 0) at(spent).shown = false;
-        auto back = std::find_if(collect_.rbegin(), collect_.rend(),
-                                 [this, spent](int k) { return k != spent && card(k).shown; });
-        if (back != collect_.rend()) {
-            const int former = *back;
-            recordLast(former);
-            setOpen(former);
-            collect_.erase(std::find(collect_.begin(), collect_.end(), former));
-        } else {
-            drawTop(true);
-        }
+        clearRough(h);
     } else {
         takeFromTable(h, 0);
         recordLast(open_);
@@ -431,6 +434,27 @@ bool HoleModel::tap(int h, Change* change) {
         refresh();
     }
     finish(change);
+    return true;
+}
+
+bool HoleModel::clearRough(int h) {
+    if (!onTable(h) || card(h).type != CardType::GrassCard) return false;
+    const int spent = open_;
+    recordNew(h);
+    recordLast(spent);
+    at(h).type = CardType::NormalCard;
+    at(h).touchable = true;
+    if (spent >= 0) at(spent).shown = false;
+    auto back = std::find_if(collect_.rbegin(), collect_.rend(),
+                             [this, spent](int k) { return k != spent && card(k).shown; });
+    if (back != collect_.rend()) {
+        const int former = *back;
+        recordLast(former);
+        setOpen(former);
+        collect_.erase(std::find(collect_.begin(), collect_.end(), former));
+    } else {
+        drawTop(true);
+    }
     return true;
 }
 

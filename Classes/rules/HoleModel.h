@@ -183,12 +183,20 @@ public:
     int addCards(Change* change = nullptr);
     // Takes the last step back.
     bool undo(Change* change = nullptr);
+    // The rough part of a tap on a rough that fits (which has counted the play already): the open
+    // card is spent, the rough becomes a normal card, and the most recent former open card still
+    // shown, else the top heap card, becomes the open card; one undo step. False (changing
+    // nothing) for a card that is not a rough on the table.
+    bool clearRough(int handle);
 
     // Runs the card state refresh (after dealing it has run already).
     void refresh();
     // Sets up a situation a long play would have reached (tests): exactly these tableau cards lie
     // on the table; then the card state refresh runs.
     void arrangeTable(const std::vector<int>& onTable);
+    // Sets up the heap (top last) or the collect pile (most recent last) by hand (tests).
+    void arrangeHeap(const std::vector<int>& heap);
+    void arrangeCollect(const std::vector<int>& collect);
     // Sets up a card by hand (tests): its face, kind, turn, touch and glare.
     void setCard(int handle, const Card& card) { at(handle) = card; }
 
