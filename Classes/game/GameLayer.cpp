@@ -149,17 +149,9 @@ void GameLayer::resetState() {
     canDrawHeap = true;
     isWin = false;
     isLastStepUndoable = false;
-    hasMadeClubCard = false;
-    hasFreeUndo = true;
     isCollecting = false;
     isGoldenClubUsed = false;
-    addCardTimes = 0;
-    lastAction = 0;
     guideCompareRank = 0;
-    shootStage = 1;
-    shootCount = 0;
-    shootTotal = 0;
-    rewardNum = 0;
     guideStep = 1;
     missingIronNum = 0;
     par = 0;
@@ -493,7 +485,6 @@ void GameLayer::refreshGameCardSpriteCardState() {
     // The model ran the refresh as it took the move (or was dealt); the table shows what it decided.
     for (CardSprite* s : gameCardSprites)
         if (s->handle() >= 0 && s->handle() < model_.tableSize()) s->showModelCard(model_.card(s->handle()));
-    hasMadeClubCard = model_.hasMadeClubCard;
 }
 
 // (Undo, GameLayerUndo.cpp) what a play records before the refresh: the cards it will change.

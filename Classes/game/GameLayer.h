@@ -306,7 +306,7 @@ public:
     // Removes from the list the first card equal in rank and suit; false when there is none.
     static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
     // The price of the next "+5 Cards".
-    int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    int addCardPrice() const { return model_.addCardPrice(); }
     void btnMenuCallBack();
     bool isMenuOpen() const;
     void btnBackCallBack();
@@ -370,7 +370,7 @@ public:
     eng::Node* root() const { return rootNode; }
     ClubBagNode* clubBag() const { return clubBagNode; }
     const UndoManager& undoSteps() const { return undoManager; }
-    bool freeUndo() const { return hasFreeUndo; }
+    bool freeUndo() const { return model_.hasFreeUndo; }
     int getPar() const { return par; }
     // The dealt cards: the deck left after dealing, tableau, heap, reward cards, first open card.
     const std::vector<GameCard>& dealtDeck() const { return allCards; }
@@ -411,8 +411,8 @@ public:
     void setWin(bool won) { isWin = won; }
     void setGuideStep(int step) { guideStep = step; }
     void setShootCounters(int count, int total) {
-        shootCount = count;
-        shootTotal = total;
+        model_.shootCount = count;
+        model_.shootTotal = total;
     }
     // The model's table follows (and runs its refresh): refreshGameCardSpriteCardState shows it.
     void setTableSprites(std::vector<CardSprite*> sprites);
@@ -440,8 +440,6 @@ private:
     std::vector<eng::Node*> tipNodes;
     ClubBagNode* clubBagNode = nullptr;
     eng::Node* curBoard = nullptr;
-    int lastAction = 0;
-    int addCardTimes = 0;
     eng::Sprite* guideArrows[2] = {nullptr, nullptr};
     int guideStep = 1;
     std::vector<int> fixedRanks;
@@ -453,13 +451,10 @@ private:
     bool canTouch = false;
     bool canDrawHeap = true;
     bool isLastStepUndoable = false;
-    bool hasFreeUndo = true;
     int par = 0;
-    int shootCount = 0, shootStage = 1, shootTotal = 0, rewardNum = 0;
     int missingIronNum = 0;
     bool canUseBackKey = true;
     eng::Button* buyIronButton = nullptr;
-    bool hasMadeClubCard = false;
     UndoManager undoManager;
 
     eng::Node* giftBoard = nullptr;
@@ -494,6 +489,8 @@ private:
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;
     rules::HoleModel model_;
+    size_t shotsShown_ = 0;     // of the model's Great Shot steps of its last move
+    int rewardsHandedOut_ = 0;  // by the model's last draw, for the swing to deal
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
 };

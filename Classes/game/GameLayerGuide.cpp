@@ -272,7 +272,7 @@ void GameLayer::beginLevelGuide() {
             if (open == 9) {
                 // The bag's tip speaks of a Great Shot going on: it waits for one. A hole that
                 // opens on its 9 points at the bag without it.
-                if (shootCount > 0 || shootStage > 1)
+                if (model_.shootCount > 0 || model_.shootStage > 1)
                     showGuideTip(5);
                 else
                     setGuideVisible("Panel_guide", false);

@@ -44,7 +44,7 @@ void removeFrom(std::vector<CardSprite*>& list, const CardSprite* card) {
 void GameLayer::refreshUndoShadow() {
     // The dark cover says "nothing to undo". Without undos left the button offers to buy one, so it
     // stays lit; with undos it is dark only while there is no step to take back.
-    const bool available = ProfileManager::share()->getUndoNum() > 0 || hasFreeUndo;
+    const bool available = ProfileManager::share()->getUndoNum() > 0 || model_.hasFreeUndo;
     CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !undoManager.hasUndoData());
 }
 
@@ -61,7 +61,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
     }
     if (type != T::ENDED) return;
     CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
-    if (ProfileManager::share()->getUndoNum() < 1 && !hasFreeUndo) {
+    if (ProfileManager::share()->getUndoNum() < 1 && !model_.hasFreeUndo) {
         btnBuyUndo();
         return;
     }
@@ -94,6 +94,7 @@ void GameLayer::undo() {
     // The step's records name the sprites to move, in recorded order; what each card becomes is
     // the model's, which takes the step back first.
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
+    const bool wasFree = model_.hasFreeUndo;  // the model's undo spends it
     modelTakes({rules::MoveKind::Undo, 0});
     auto* profile = ProfileManager::share();
     eng::Vec2 openPlace, heapPlace;
@@ -117,15 +118,9 @@ void GameLayer::undo() {
         gameCardSprites.insert(at, s);
     };
     auto takeBackPlay = [this] {
-        // Counters never go below 0: a play made before the last draw (which reset the run) is
-        // not taken from them. Right after a completed bar shootCount is 0 while shootTotal keeps
-        // the bar's count; the meter then sees shootCount -1 and reverts the completion.
-        if (shootTotal <= 0) return;
-        --shootCount;
-        --shootTotal;
-        refreshShootLoadingBar(true);
-        shootCount = std::max(shootCount, 0);
-        shootTotal = std::max(shootTotal, 0);
+        // The meter shows each play the model took back (a play made before the last draw, which
+        // reset the run, is not taken from the counters).
+        if (shotsShown_ < model_.lastShots().size()) refreshShootLoadingBar(true);
     };
     const int modelCards = static_cast<int>(model_.cards().size());
     for (const CardUndoData& record : records) {
@@ -211,9 +206,7 @@ void GameLayer::undo() {
     }
     refreshScore();
     refreshGameCardSpriteCardState();
-    const bool wasFree = hasFreeUndo;
     isLastStepUndoable = false;
-    hasFreeUndo = false;
     eng::Node* free = widget("Sprite_free");
     if (wasFree && free && free->getOpacity() > 0) {
         free->runAction(eng::Spawn::create({eng::ScaleTo::create(0.3f, 0.f), eng::FadeOut::create(0.1f)}));

@@ -306,7 +306,16 @@ ShotStep stepGreatShot(int& count, int& stage, int& total, int& rewards, bool is
 }
 
 void HoleModel::shootBar(bool isUndo) {
-    stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+    shots_.push_back(stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo));
+}
+
+ShotStep HoleModel::stepShot(bool isUndo) {
+    return stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+}
+
+void HoleModel::startMove() {
+    shots_.clear();
+    rewardsHandedOut_ = 0;
 }
 
 void HoleModel::takeBackPlay() {
@@ -326,6 +335,7 @@ void HoleModel::deliverRewards(Change* change) {
     for (int i = 0; i < earned && !rewards_.empty(); ++i) {
         const int r = rewards_.front();
         rewards_.erase(rewards_.begin());
+        ++rewardsHandedOut_;
         if (shootStage > 3 && i == earned - 1) {
             at(r).shown = false;
             if (change) change->gift = true;
@@ -395,6 +405,7 @@ void HoleModel::takeFromTable(int h, int action) {
 bool HoleModel::tap(int h, Change* change) {
     if (!canTap(h)) return false;
     begin(change);
+    startMove();
     Card& c = at(h);
     const CardType type = c.type;
     const TapKind kind = tapKind(type, open_ >= 0 && fits(card(open_), c));
@@ -461,6 +472,7 @@ bool HoleModel::clearRough(int h) {
 bool HoleModel::draw(Change* change) {
     if (heap_.empty()) return false;
     begin(change);
+    startMove();
     shootCount = shootTotal = 0;
     drawTop(false);
     deliverRewards(change);
@@ -478,6 +490,7 @@ bool HoleModel::canPlayClub(int rank) const {
 bool HoleModel::playClub(int rank, bool consume, Change* change) {
     if (!canPlayClub(rank)) return false;
     begin(change);
+    startMove();
     Card club;
     club.face = BaseCard(rank, CardColor::Hearts);
     club.type = CardType::ClubCard;
@@ -513,6 +526,7 @@ int HoleModel::addCards(Change* change) {
     const std::vector<size_t> picked = pickCardsToGiveBack(isBagClub, random_.p ? *random_ : kNone);
     if (picked.empty()) return 0;
     begin(change);
+    startMove();
     ++addCardTimes;
     std::vector<int> cards;
     cards.reserve(picked.size());
@@ -559,6 +573,7 @@ void HoleModel::liftGlare(int sun, const std::vector<std::pair<int, Card>>& reco
 bool HoleModel::undo(Change* change) {
     if (undo_.empty()) return false;
     begin(change);
+    startMove();
     const std::vector<std::pair<int, Card>> records = std::move(undo_.back());
     undo_.pop_back();
     for (const auto& [h, saved] : records) {

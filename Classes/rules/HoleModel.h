@@ -156,6 +156,14 @@ public:
     bool hasFreeUndo = true;
     bool hasMadeClubCard = false;
     int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    // The Great Shot steps the last move took (a play one, an undo one per play it took back that
+    // still counted), in order, for a view to show; and the reward cards its draw handed out (the
+    // golden one, the gift, included).
+    const std::vector<ShotStep>& lastShots() const { return shots_; }
+    int lastRewardsHandedOut() const { return rewardsHandedOut_; }
+    // One step of the meter on the counters as they stand (a situation set up by hand, the hand-out
+    // at the hole's end).
+    ShotStep stepShot(bool isUndo);
 
     // ---- Checks -----------------------------------------------------------------------------------
     // Whether a tap on this tableau card is taken now.
@@ -220,6 +228,7 @@ private:
     void backOnTable(int h);
     void liftGlare(int sun, const std::vector<std::pair<int, Card>>& records);
     void begin(Change* change);
+    void startMove();
     void finish(Change* change);
 
     // What never changes in play: the dealt cards' layout fields and the tableau's cover and
@@ -258,6 +267,8 @@ private:
     SharedPart<Random> random_;
     Options options_;
     std::vector<std::vector<std::pair<int, Card>>> undo_;
+    std::vector<ShotStep> shots_;
+    int rewardsHandedOut_ = 0;
     // Before-state of the move under way, for its Change.
     std::vector<Card> before_;
     uint64_t onTableBefore_ = 0;
