@@ -43,6 +43,7 @@ namespace {
 bool fits(const Card& open, const Card& card) {
     if (isGoldenClub(open) || isGoldenClub(card)) return true;
     const int a = open.face.number, b = card.face.number;
+    if (a == kWildRank || b == kWildRank) return true;
     if (a == 0 || b == 0) return false;
     if ((a == 1 && b == 13) || (a == 13 && b == 1)) return true;
     return std::abs(a - b) == 1;
@@ -249,6 +250,26 @@ void HoleModel::arrangeCollect(const std::vector<int>& collect) {
         at(h).area = CardArea::CollectArea;
     }
     collect_ = collect;
+}
+
+HoleModel HoleModel::forSearch(bool unseenWild) const {
+    HoleModel copy = *this;
+    copy.undo_.clear();
+    copy.options_.recordUndo = false;
+    copy.random_ = SharedPart<Random>();
+    if (!unseenWild) return copy;
+    const bool clubCardLeft = options_.clubCards && random_ && !hasMadeClubCard;
+    bool faceDownLeft = false;
+    auto wild = [&copy](int h) { copy.at(h).face = BaseCard(kWildRank, CardColor::Spades); };
+    for (int i = 0; i < tableSize_; ++i)
+        if (onTable(i) && !card(i).faceUp && card(i).type != CardType::EarthKeyCard) {
+            wild(i);
+            faceDownLeft = true;
+        }
+    for (int h : heap_) wild(h);
+    for (int h : rewards_) wild(h);
+    if (clubCardLeft && faceDownLeft) ++copy.bag_.golden;
+    return copy;
 }
 
 // ---------------------------------------------------------------------------------------------
