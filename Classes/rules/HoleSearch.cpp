@@ -16,7 +16,10 @@ uint64_t bit(int i) {
 
 // Face-up tableau cards still on the table.
 uint64_t upOnTable(const Model& m) {
-    return m.faceUpMask() & m.onTableMask();
+    uint64_t up = 0;
+    for (int i = 0; i < m.tableSize(); ++i)
+        if (m.card(i).faceUp) up |= bit(i);
+    return up & m.onTableMask();
 }
 
 bool hasType(const Model& m, CardType type) {
