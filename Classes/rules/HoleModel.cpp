@@ -205,10 +205,12 @@ struct HoleModel::Table {
     bool touchable(int i) const { return m.card(i).touchable; }
     int rank(int i) const { return m.card(i).face.number; }
     bool allWedgesCollected() const { return m.allWedgesCollected(); }
-    bool mayMakeClubCard(int r) const {
-        return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
+    // One chance in ten, drawn only when a club card may be made of this rank.
+    bool turnsIntoClubCard(int i) {
+        const int r = m.card(i).face.number;
+        return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r) &&
+               (*m.random_)() % 100 <= 9;
     }
-    long draw() { return (*m.random_)(); }
     void madeClubCard() { m.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool) { m.at(i).type = type; }
     void open(int i) {
