@@ -276,6 +276,7 @@ Verdict judgeHole(const HoleModel& now, int par, const SearchLimits& limits) {
     const SearchResult r = run(now.forSearch(true), toClear, true);
     Verdict v;
     v.nodes = r.nodes;
+    v.cancelled = r.cancelled;
     v.settled = r.complete || r.cardsLeft == 0;
     if (r.complete && r.cardsLeft > 0) {
         v.clear = Outlook::Cannot;
