@@ -16,6 +16,7 @@
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "game/HoleVerdictLine.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -178,6 +179,7 @@ bool GameLayer::init() {
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
+    HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();
     return true;
