@@ -122,6 +122,7 @@ void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
     attachStoreResults();
+    if (toReplay_) replayContinuedHole();
 }
 
 void GameLayer::onExit() {
@@ -177,6 +178,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    takeContinuedHole();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -186,6 +188,7 @@ bool GameLayer::init() {
     initGuideMode();
     sendStartEvents();
     playEntryAnimation();
+    beginSavedHole();
     return true;
 }
 

@@ -13,6 +13,7 @@
 // sprite is a child of rootNode.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
+#include "manager/SavedHole.h"
 #include "rules/HoleDeal.h"
 #include "rules/HoleMove.h"
 #include "rules/HoleSnapshot.h"
@@ -347,6 +349,25 @@ public:
     void stopObservingMoves(int token);
     void moveTaken(const rules::HoleMove& move);
 
+    // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
+    // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
+    // from the store is dealt from its deal number and its moves are played again through the
+    // move methods as the scene enters, every animation run to its end before the first frame;
+    // a replay that does not reach the saved hole drops it and deals the hole afresh.
+    // A move method that writes the store (gold, clubs, undos) opens MoveWrites first: those writes
+    // and the saved hole after the move are stored together, when it goes out of scope.
+    class MoveWrites {
+    public:
+        MoveWrites();
+        ~MoveWrites();
+        MoveWrites(const MoveWrites&) = delete;
+        MoveWrites& operator=(const MoveWrites&) = delete;
+    };
+    // The moves of a continued hole are being played again.
+    bool replayingSavedHole() const { return replaying_; }
+    // The saved hole as it now stands (none before the deal, or in a replay that failed).
+    const std::optional<SavedHole>& savedHole() const { return savedHole_; }
+
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
     // the sprites' places in the root node.
@@ -471,4 +492,18 @@ private:
     bool holeOver_ = false;
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
+
+    // The saved hole (GameLayerResume.cpp).
+    void takeContinuedHole();  // before the deal: a continued hole deals its own number
+    void beginSavedHole();     // after the deal: save it, or replay the continued one in onEnter
+    void replayContinuedHole();
+    bool replayMove(const rules::HoleMove& move);
+    bool settleForReplay();
+    void showProfileBag();
+    void saveAfterMove(const rules::HoleMove& move);
+    SavedCheck savedCheckNow() const;
+    SavedBag savedBagNow() const;
+    std::optional<SavedHole> savedHole_;
+    std::optional<SavedHole> toReplay_;
+    bool replaying_ = false;
 };

@@ -332,6 +332,7 @@ void GameLayer::flipCard(bool partOfStep) {
 }
 
 void GameLayer::btnAddCardCallBack() {
+    const MoveWrites writes;  // the move's gold, clubs or undos with the saved hole after it
     if (!canTouch || holeOver_) return;
     canTouch = false;
     auto* profile = ProfileManager::share();
