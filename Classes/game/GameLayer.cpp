@@ -179,6 +179,7 @@ bool GameLayer::init() {
     resetState();
     StatisticsManager::share()->holeStarted();
     takeContinuedHole();
+    chooseDeal();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -186,6 +187,7 @@ bool GameLayer::init() {
     initOtherUI();
     bindPlayButtons();
     initGuideMode();
+    model_.setBag(shownBag());  // a guided run shows only some clubs
     sendStartEvents();
     playEntryAnimation();
     beginSavedHole();
@@ -194,6 +196,19 @@ bool GameLayer::init() {
 
 // ---------------------------------------------------------------------------------------------
 // Deal
+
+void GameLayer::chooseDeal() {
+    const long set = GameManager::share()->takeNextDealNumber();
+    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    // Counted, so that the model can be given a source of its own from the same point (the scene
+    // and the model each draw in play, in the same order).
+    randomDraws_ = std::make_shared<long>(0);
+    random_ = [source = rules::holeRandom(dealNumber_), count = randomDraws_] {
+        ++*count;
+        return source();
+    };
+    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
+}
 
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
@@ -208,8 +223,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
-                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), random_,
+                                           rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {
@@ -356,6 +371,14 @@ void GameLayer::initCardUI() {
     initCompareCardSprite();
     initHeapCardSprite();
     initRewardCardSprites();
+    rules::Deal deal;
+    deal.table = gameCards;
+    deal.open = compareCard;
+    deal.heap = heapCards;
+    deal.rewards = rewardCards;
+    rules::Random modelRandom = rules::holeRandom(dealNumber_);
+    for (long i = 0; i < *randomDraws_; ++i) modelRandom();
+    model_ = rules::HoleModel(deal, shownBag(), std::move(modelRandom));
     refreshGameCardSpriteCardState();
     refreshBtnAddCardAreaCardBack();
 }
@@ -472,7 +495,7 @@ struct GameLayer::SpriteTable {
     bool mayMakeClubCard(int r) const {
         return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
     }
-    long draw() { return lrand48(); }
+    long draw() { return hole.random_(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool redraw) {
         at(i)->setMyCardType(type);

@@ -23,6 +23,7 @@
 #include "game/UndoManager.h"
 #include "manager/SavedHole.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleModel.h"
 #include "rules/HoleMove.h"
 #include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
@@ -66,6 +67,10 @@ public:
     void onExit() override;
     // The hole scene on screen, or null.
     static GameLayer* current();
+    // The hole's deal number: the same number and the same moves give the same hole again.
+    long dealNumber() const { return dealNumber_; }
+    // The hole's own random source, which dealt it and draws every chance of its play.
+    const rules::Random& holeRandom() const { return random_; }
 
     // Deal.
     void initCardData();
@@ -348,6 +353,9 @@ public:
     int observeMoves(MoveObserver observer);  // returns the token that stops it
     void stopObservingMoves(int token);
     void moveTaken(const rules::HoleMove& move);
+    // The hole's rules model, which every move of the scene goes through; current whenever an
+    // observer is told of a move.
+    const rules::HoleModel& model() const { return model_; }
 
     // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
     // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
@@ -485,11 +493,23 @@ private:
     std::unique_ptr<rules::Dealer> newDealer() const;
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
+    // Picks the hole's deal number (the one set for it, else a new one from the game's source) and
+    // starts the hole's own source from it.
+    void chooseDeal();
+
     int levelId = 0;
+    long dealNumber_ = 0;
+    rules::Random random_;  // the hole's own source: the deal and every draw in play
+    std::shared_ptr<long> randomDraws_ = std::make_shared<long>(0);  // draws random_ has made
     rules::HoleLayout holeLayout_;
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
+    // A move the scene has taken: the model takes it too, then the observers are told.
+    void takeMove(const rules::HoleMove& move);
+    // The clubs the bag shows and the golden clubs left.
+    rules::ClubBag shownBag() const;
+    rules::HoleModel model_;
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
 

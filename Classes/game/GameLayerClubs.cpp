@@ -257,6 +257,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     refreshUndoShadow();
     saveGameProgress();
     save.commit();
+    takeMove({rules::MoveKind::Club, iron ? n : 0});
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);
@@ -342,6 +343,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     missingIronNum = std::max(0, missingIronNum - 1);
     refreshFillBag();
     if (clubBagNode) clubBagNode->tryToAddTheClub(n);
+    model_.setBag(shownBag());
     sink("Gold", static_cast<float>(kIronPrice), clubItem(n));
     source(clubItem(n));
     saveGameProgress();
@@ -365,6 +367,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
         showIronOwned(n);
         if (clubBagNode) clubBagNode->tryToAddTheClub(n);
     }
+    model_.setBag(shownBag());
     profile->addGold(-int64_t{price});
     setText(widget("gold_num"), profile->getGold());
     sink("Gold", static_cast<float>(price), "ClubAll");
@@ -383,6 +386,9 @@ void GameLayer::btnBuyGoldClub(eng::Ref*) {
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {
+    rules::ClubBag bag = model_.bag();
+    bag.golden = ProfileManager::share()->getGoldIronNum();
+    model_.setBag(bag);
     refreshGoldenClubTexts();
     bindGoldenButtons();
     if (ProfileManager::share()->getGoldIronNum() > 0)

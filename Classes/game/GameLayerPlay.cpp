@@ -196,8 +196,11 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
     } else {
         refuseCard(card);
+        refreshUndoShadow();
+        return;
     }
     refreshUndoShadow();
+    takeMove({rules::MoveKind::Tap, card->getMyId()});
 }
 
 bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card) {
@@ -294,6 +297,7 @@ void GameLayer::btnHeapAreaCallBack() {
     lastAction = 1;
     isLastStepUndoable = true;
     refreshUndoShadow();
+    takeMove({rules::MoveKind::Draw, 0});
 }
 
 void GameLayer::checkCardCanMove() {
@@ -372,8 +376,7 @@ void GameLayer::btnAddCardCallBack() {
     }
     ++addCardTimes;
     std::vector<CardSprite*> picked;
-    for (size_t i : rules::pickCardsToGiveBack(isBagClub, rules::gameRandom()))
-        picked.push_back(collectCardSprites[i]);
+    for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_)) picked.push_back(collectCardSprites[i]);
     for (int k = 0; k < count; ++k) {
         CardSprite* card = picked[static_cast<size_t>(k)];
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
@@ -409,6 +412,7 @@ void GameLayer::btnAddCardCallBack() {
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
+    takeMove({rules::MoveKind::AddCards, 0});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -232,6 +232,7 @@ void GameLayer::undo() {
     }
     if (profile->getUndoNum() <= 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
     refreshUndoShadow();
+    takeMove({rules::MoveKind::Undo, 0});
 }
 
 void GameLayer::undoTheGameCardEffect(CardSprite* card) {

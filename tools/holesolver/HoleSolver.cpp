@@ -43,8 +43,7 @@ std::vector<Course> readCourses(const DataTableCSV& chapters) {
 
 bool dealHole(const HoleLayout& hole, long seed, bool guided, Deal& out) {
     out = Deal{};
-    srand48(seed);
-    const rules::Deal d = rules::dealHole(hole, guided, rules::gameRandom());
+    const rules::Deal d = rules::dealHole(hole, guided, rules::holeRandom(seed));
     if (guided && d.guideRankMissing) return false;
     for (const GameCard& g : d.table) {
         DealtCard c;

@@ -62,8 +62,8 @@ struct Deal {
     std::vector<BaseCard> heap;    // last element on top
 };
 
-// Deals the hole through the model with the game's random source seeded by srand48(seed), as the
-// hole scene does. `guided` forces the open card to the hole's guide rank when it has one;
+// Deals the hole through the model from the hole's own source of deal number `seed`, as the hole
+// scene does. `guided` forces the open card to the hole's guide rank when it has one;
 // `guided` with a guide rank that the deck no longer holds is refused (returns false).
 bool dealHole(const HoleLayout& hole, long seed, bool guided, Deal& out);
 
