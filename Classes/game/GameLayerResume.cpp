@@ -10,6 +10,7 @@
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
 #include "manager/HoleSaveManager.h"
+#include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "manager/ValueBounds.h"
@@ -163,20 +164,26 @@ void GameLayer::saveAfterMove(const rules::HoleMove& move) {
 // ---------------------------------------------------------------------------------------------
 // Continuing
 
-// Runs the hole's animations on until it takes a move again; false when it does not in time.
+// Runs the hole's animations on until it takes a move again and no card is still moving; false
+// when it does not take one in time.
 bool GameLayer::settleForReplay() {
     eng::ActionManager* actions = eng::Director::getInstance()->getActionManager();
+    auto cardsMoving = [this] {
+        for (eng::Node* child : rootNode->getChildren())
+            if (dynamic_cast<CardSprite*>(child) && child->getNumberOfRunningActions() > 0) return true;
+        return false;
+    };
     for (int i = 0; i < kReplayStepsPerMove; ++i) {
-        if (holeOver_ || (isSettled() && !giftBoard)) return true;
         if (giftBoard) {
             // The golden reward's gift was handed out when the move was first played.
             giftBoard->removeFromParent();
             giftBoard = nullptr;
             canTouch = true;
         }
+        if (holeOver_ || (isSettled() && !cardsMoving())) return true;
         actions->update(kReplayStep);
     }
-    return false;
+    return holeOver_ || isSettled();
 }
 
 bool GameLayer::replayMove(const rules::HoleMove& move) {

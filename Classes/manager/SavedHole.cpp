@@ -77,6 +77,15 @@ std::string encodeSavedHole(const SavedHole& h) {
 
 namespace {
 
+// A whole number of the text as a long long (numbers beyond it read as LLONG_MAX).
+long long wholeNumber(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(u);
+    }
+    return v.get<long long>();
+}
+
 struct Reader {
     std::string fault;
 
@@ -100,9 +109,7 @@ struct Reader {
         const json* v = field(obj, name);
         if (!v) return false;
         if (!v->is_number_integer()) return fail(std::string("\"") + name + "\" is not a whole number");
-        const long long x = v->is_number_unsigned() && v->get<unsigned long long>() > LLONG_MAX
-                                ? LLONG_MAX
-                                : v->get<long long>();
+        const long long x = wholeNumber(*v);
         if (x < lo || x > hi) return fail(std::string("\"") + name + "\" is out of range");
         out = x;
         return true;
@@ -128,9 +135,7 @@ struct Reader {
         out.clear();
         for (const json& e : *v) {
             if (!e.is_number_integer()) return fail(std::string("\"") + name + "\" holds a non-number");
-            const long long x = e.is_number_unsigned() && e.get<unsigned long long>() > LLONG_MAX
-                                    ? LLONG_MAX
-                                    : e.get<long long>();
+            const long long x = wholeNumber(e);
             if (x < lo || x > hi) return fail(std::string("\"") + name + "\" holds a value out of range");
             out.push_back(static_cast<int>(x));
         }
@@ -220,8 +225,8 @@ std::optional<SavedHole> decodeSavedHole(std::string_view text, std::string* why
     for (const json& m : *moves) {
         if (!m.is_array() || m.size() != 2 || !m[0].is_number_integer() || !m[1].is_number_integer())
             return refuse("a move is not [kind, value]");
-        const long long kind = m[0].is_number_unsigned() ? -1 : m[0].get<long long>();
-        const long long value = m[1].is_number_unsigned() ? -1 : m[1].get<long long>();
+        const long long kind = wholeNumber(m[0]);
+        const long long value = wholeNumber(m[1]);
         if (kind < 1 || kind > 5 || value < INT32_MIN || value > INT32_MAX) return refuse("a move is not known");
         const rules::HoleMove move{static_cast<rules::MoveKind>(kind), static_cast<int32_t>(value)};
         if (!validMove(move)) return refuse("a move is not known");
