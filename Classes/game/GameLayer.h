@@ -362,11 +362,12 @@ public:
     // from the store is dealt from its deal number and its moves are played again through the
     // move methods as the scene enters, every animation run to its end before the first frame;
     // a replay that does not reach the saved hole drops it and deals the hole afresh.
-    // A move method that writes the store (gold, clubs, undos) opens MoveWrites first: those writes
-    // and the saved hole after the move are stored together, when it goes out of scope.
+    // Every move method opens MoveWrites first: the move's store writes (gold, clubs, undos) and the
+    // saved hole after it are stored together when it goes out of scope; and clubs bought since the
+    // last move are noted for the replay.
     class MoveWrites {
     public:
-        MoveWrites();
+        explicit MoveWrites(GameLayer& hole);
         ~MoveWrites();
         MoveWrites(const MoveWrites&) = delete;
         MoveWrites& operator=(const MoveWrites&) = delete;
@@ -520,10 +521,12 @@ private:
     bool replayMove(const rules::HoleMove& move);
     bool settleForReplay();
     void showProfileBag();
+    void useBag(const SavedBag& bag);
     void saveAfterMove(const rules::HoleMove& move);
     SavedCheck savedCheckNow() const;
     SavedBag savedBagNow() const;
     std::optional<SavedHole> savedHole_;
     std::optional<SavedHole> toReplay_;
+    std::optional<SavedBag> bagAtMoveStart_;
     bool replaying_ = false;
 };

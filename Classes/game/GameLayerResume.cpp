@@ -93,8 +93,10 @@ std::unique_ptr<ReplaySandbox>& dealSandbox() {
 // ---------------------------------------------------------------------------------------------
 // One transaction per move
 
-GameLayer::MoveWrites::MoveWrites() {
-    if (moveWritesDepth()++ == 0) openMoveWrites() = std::make_unique<SaveTransaction>("a move of the hole");
+GameLayer::MoveWrites::MoveWrites(GameLayer& hole) {
+    if (moveWritesDepth()++ > 0) return;
+    openMoveWrites() = std::make_unique<SaveTransaction>("a move of the hole");
+    hole.bagAtMoveStart_ = hole.savedBagNow();
 }
 
 GameLayer::MoveWrites::~MoveWrites() {
@@ -134,6 +136,7 @@ SavedCheck GameLayer::savedCheckNow() const {
     c.addCardTimes = m.addCardTimes;
     c.hasFreeUndo = m.hasFreeUndo;
     c.remaining = m.remaining();
+    c.table = textMark(rules::snapshotOf(m).rulesText());
     return c;
 }
 
@@ -155,6 +158,9 @@ void GameLayer::beginSavedHole() {
 
 void GameLayer::saveAfterMove(const rules::HoleMove& move) {
     if (replaying_ || !savedHole_ || savedHole_->moves.size() >= SavedHole::kMaxMoves) return;
+    if (bagAtMoveStart_ && *bagAtMoveStart_ != savedHole_->bag)
+        savedHole_->bagChanges.push_back({static_cast<uint32_t>(savedHole_->moves.size()), *bagAtMoveStart_});
+    bagAtMoveStart_.reset();
     savedHole_->moves.push_back(move);
     savedHole_->bag = savedBagNow();
     savedHole_->check = savedCheckNow();
@@ -200,8 +206,8 @@ bool GameLayer::replayMove(const rules::HoleMove& move) {
             btnHeapAreaCallBack();
             break;
         case rules::MoveKind::Club: {
-            eng::Button* b =
-                bagButton(move.value == 0 ? std::string("Button_club_golden") : "Button_club_" + std::to_string(move.value));
+            eng::Button* b = bagButton(move.value == 0 ? std::string("Button_club_golden")
+                                                       : "Button_club_" + std::to_string(move.value));
             if (!b) return false;
             msgUseClubOfBagCallBack(b);
             break;
@@ -235,6 +241,19 @@ void GameLayer::showProfileBag() {
     model_.setBag(shownBag());
 }
 
+// Clubs bought between two moves, as they were when the next move began (inside the replay).
+void GameLayer::useBag(const SavedBag& bag) {
+    auto* profile = ProfileManager::share();
+    for (int n = 2; n <= 9; ++n) {
+        if (bag.iron[static_cast<size_t>(n)])
+            profile->obtainIron(n);
+        else
+            profile->removeIron(n);
+    }
+    profile->setGoldIron(bag.golden);
+    if (!GameManager::share()->getIsGuideMode()) showProfileBag();
+}
+
 void GameLayer::replayContinuedHole() {
     SavedHole hole = std::move(*toReplay_);
     toReplay_.reset();
@@ -244,7 +263,10 @@ void GameLayer::replayContinuedHole() {
         ReplaySandbox sandbox(hole.startBag);
         replaying_ = true;
         if (!GameManager::share()->getIsGuideMode()) showProfileBag();
+        size_t nextChange = 0;
         for (size_t i = 0; fault.empty() && i < hole.moves.size(); ++i) {
+            if (nextChange < hole.bagChanges.size() && hole.bagChanges[nextChange].before == i)
+                useBag(hole.bagChanges[nextChange++].bag);
             if (!settleForReplay())
                 fault = "the hole did not settle before move " + std::to_string(i + 1);
             else if (!replayMove(hole.moves[i]))
@@ -259,7 +281,8 @@ void GameLayer::replayContinuedHole() {
     if (!GameManager::share()->getIsGuideMode()) showProfileBag();
     auto* profile = ProfileManager::share();
     if (auto* t = dynamic_cast<eng::Text*>(widget("gold_num"))) t->setString(profile->getGold());
-    if (auto* t = dynamic_cast<eng::Text*>(widget("undo_num"))) t->setString(std::to_string(profile->getUndoNum()));
+    if (auto* t = dynamic_cast<eng::Text*>(widget("undo_num")))
+        t->setString(std::to_string(profile->getUndoNum()));
     CSBHelper::setChildVisible(rootNode, "add_undo_img", profile->getUndoNum() <= 0);
     refreshUndoShadow();
     if (!fault.empty()) {

@@ -90,7 +90,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 }
 
 void GameLayer::undo() {
-    const MoveWrites writes;  // the move's gold, clubs or undos with the saved hole after it
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!undoManager.hasUndoData()) return;
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
     auto* profile = ProfileManager::share();

@@ -39,6 +39,8 @@ std::string hex(uint64_t v) {
 std::string encodeSavedHole(const SavedHole& h) {
     json moves = json::array();
     for (const rules::HoleMove& m : h.moves) moves.push_back({static_cast<int>(m.kind), m.value});
+    json changes = json::array();
+    for (const SavedHole::BagChange& b : h.bagChanges) changes.push_back({b.before, bagJson(b.bag)});
     const SavedRun& r = h.run;
     const SavedCheck& c = h.check;
     json out = {
@@ -61,13 +63,15 @@ std::string encodeSavedHole(const SavedHole& h) {
           {"dailyLevel", r.dailyLevel}}},
         {"startBag", bagJson(h.startBag)},
         {"moves", moves},
+        {"bagChanges", changes},
         {"bag", bagJson(h.bag)},
         {"check",
          {{"undoSteps", c.undoSteps},
           {"shot", {c.shootCount, c.shootStage, c.shootTotal, c.rewardNum}},
           {"addCards", c.addCardTimes},
           {"freeUndo", c.hasFreeUndo},
-          {"remaining", c.remaining}}},
+          {"remaining", c.remaining},
+          {"table", hex(c.table)}}},
     };
     return out.dump();
 }
@@ -186,20 +190,25 @@ std::optional<SavedHole> decodeSavedHole(std::string_view text, std::string* why
     if (version != SavedHole::kVersion) return refuse("version " + std::to_string(version) + " is not known");
     long long deal = 0;
     const json* tables = rd.field(doc, "tables");
-    if (!rd.integer(doc, "level", 1, INT_MAX, h.levelId) || !rd.integer(doc, "deal", LONG_MIN, LONG_MAX, deal) ||
-        !tables)
+    auto hexMark = [](const json& v, uint64_t& out) {
+        if (!v.is_string()) return false;
+        const std::string& t = v.get_ref<const std::string&>();
+        if (t.size() != 16 || t.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+        out = std::strtoull(t.c_str(), nullptr, 16);
+        return true;
+    };
+    if (!rd.integer(doc, "level", 1, INT_MAX, h.levelId) ||
+        !rd.integer(doc, "deal", LONG_MIN, LONG_MAX, deal) || !tables)
         return refuse(rd.fault);
     h.dealNumber = static_cast<long>(deal);
-    if (!tables->is_string() || tables->get_ref<const std::string&>().size() != 16 ||
-        tables->get_ref<const std::string&>().find_first_not_of("0123456789abcdef") != std::string::npos)
-        return refuse("\"tables\" is not a mark of 16 hex digits");
-    h.tablesMark = std::strtoull(tables->get_ref<const std::string&>().c_str(), nullptr, 16);
+    if (!hexMark(*tables, h.tablesMark)) return refuse("\"tables\" is not a mark of 16 hex digits");
 
     const json* run = rd.field(doc, "run");
     if (!run) return refuse(rd.fault);
     SavedRun& r = h.run;
     const size_t maxHoles = SavedHole::kMaxRunHoles;
-    if (!rd.integer(*run, "course", 0, 100000, r.course) || !rd.integer(*run, "courseId", 0, 100000, r.courseId) ||
+    if (!rd.integer(*run, "course", 0, 100000, r.course) ||
+        !rd.integer(*run, "courseId", 0, 100000, r.courseId) ||
         !rd.integer(*run, "holeCount", 0, static_cast<int>(maxHoles), r.holeCount) ||
         !rd.intList(*run, "levels", maxHoles, 1, INT_MAX, r.levelIds) ||
         !rd.intList(*run, "pars", maxHoles, 0, 1000, r.pars) ||
@@ -220,17 +229,38 @@ std::optional<SavedHole> decodeSavedHole(std::string_view text, std::string* why
 
     const json* moves = rd.field(doc, "moves");
     if (!moves) return refuse(rd.fault);
-    if (!moves->is_array() || moves->size() > SavedHole::kMaxMoves) return refuse("\"moves\" is not a list of moves");
+    if (!moves->is_array() || moves->size() > SavedHole::kMaxMoves)
+        return refuse("\"moves\" is not a list of moves");
     h.moves.reserve(moves->size());
     for (const json& m : *moves) {
         if (!m.is_array() || m.size() != 2 || !m[0].is_number_integer() || !m[1].is_number_integer())
             return refuse("a move is not [kind, value]");
         const long long kind = wholeNumber(m[0]);
         const long long value = wholeNumber(m[1]);
-        if (kind < 1 || kind > 5 || value < INT32_MIN || value > INT32_MAX) return refuse("a move is not known");
+        if (kind < 1 || kind > 5 || value < INT32_MIN || value > INT32_MAX)
+            return refuse("a move is not known");
         const rules::HoleMove move{static_cast<rules::MoveKind>(kind), static_cast<int32_t>(value)};
         if (!validMove(move)) return refuse("a move is not known");
         h.moves.push_back(move);
+    }
+
+    const json* changes = rd.field(doc, "bagChanges");
+    if (!changes) return refuse(rd.fault);
+    if (!changes->is_array() || changes->size() > h.moves.size())
+        return refuse("\"bagChanges\" is not a list of bag changes");
+    for (const json& b : *changes) {
+        if (!b.is_array() || b.size() != 2 || !b[0].is_number_integer())
+            return refuse("a bag change is not [move, bag]");
+        const long long before = wholeNumber(b[0]);
+        const long long last =
+            h.bagChanges.empty() ? -1LL : static_cast<long long>(h.bagChanges.back().before);
+        if (before <= last || before >= static_cast<long long>(h.moves.size()))
+            return refuse("a bag change is not before a later move");
+        SavedHole::BagChange change;
+        change.before = static_cast<uint32_t>(before);
+        const json holder = {{"bag", b[1]}};
+        if (!rd.bag(holder, "bag", change.bag)) return refuse(rd.fault);
+        h.bagChanges.push_back(change);
     }
 
     const json* check = rd.field(doc, "check");
@@ -240,9 +270,13 @@ std::optional<SavedHole> decodeSavedHole(std::string_view text, std::string* why
     if (!rd.integer(*check, "undoSteps", 0, static_cast<int>(SavedHole::kMaxMoves), c.undoSteps) ||
         !rd.intList(*check, "shot", 4, -1, 1000, shot) ||
         !rd.integer(*check, "addCards", 0, static_cast<int>(SavedHole::kMaxMoves), c.addCardTimes) ||
-        !rd.boolean(*check, "freeUndo", c.hasFreeUndo) || !rd.integer(*check, "remaining", 0, 1000, c.remaining))
+        !rd.boolean(*check, "freeUndo", c.hasFreeUndo) ||
+        !rd.integer(*check, "remaining", 0, 1000, c.remaining))
         return refuse(rd.fault);
     if (shot.size() != 4) return refuse("\"shot\" does not hold four counters");
+    const json* table = rd.field(*check, "table");
+    if (!table) return refuse(rd.fault);
+    if (!hexMark(*table, c.table)) return refuse("\"table\" is not a mark of 16 hex digits");
     c.shootCount = shot[0];
     c.shootStage = shot[1];
     c.shootTotal = shot[2];
@@ -294,6 +328,12 @@ struct Fnv {
 };
 
 }  // namespace
+
+uint64_t textMark(std::string_view text) {
+    Fnv f;
+    f.bytes(text.data(), text.size());
+    return f.h;
+}
 
 uint64_t tablesMarkOf(const DataTableCSV& levels, const DataTableCSV& cards, const DataTableCSV& chapters,
                       int levelId, int course) {

@@ -22,7 +22,7 @@ class DataTableCSV;
 struct SavedRun {
     int course = 0;  // course index (0-based, LevelChooseTag)
     int courseId = 0;
-    int holeCount = 0;         // the hole count the map shows
+    int holeCount = 0;          // the hole count the map shows
     std::vector<int> levelIds;  // the run's holes in play order
     std::vector<int> pars;
     std::vector<int> cardsLeft;  // of the holes finished before this one
@@ -40,7 +40,8 @@ struct SavedCheck {
     int shootCount = 0, shootStage = 1, shootTotal = 0, rewardNum = 0;
     int addCardTimes = 0;
     bool hasFreeUndo = true;
-    int remaining = 0;  // cards on the table
+    int remaining = 0;   // cards on the table
+    uint64_t table = 0;  // textMark of what the rules decide of every card (HoleSnapshot::rulesText)
     bool operator==(const SavedCheck&) const = default;
 };
 
@@ -62,6 +63,13 @@ struct SavedHole {
     SavedRun run;
     SavedBag startBag;  // the bag when the hole was dealt
     std::vector<rules::HoleMove> moves;
+    // Clubs bought between moves: the bag as move `before` (from 0) began, ascending.
+    struct BagChange {
+        uint32_t before = 0;
+        SavedBag bag;
+        bool operator==(const BagChange&) const = default;
+    };
+    std::vector<BagChange> bagChanges;
     SavedBag bag;  // the bag after the last move
     SavedCheck check;
     bool operator==(const SavedHole&) const = default;
@@ -73,6 +81,9 @@ struct SavedHole {
 std::string encodeSavedHole(const SavedHole& hole);
 // The hole, or none with the reason in `why`.
 std::optional<SavedHole> decodeSavedHole(std::string_view text, std::string* why = nullptr);
+
+// A 64-bit mark of a text (FNV-1a).
+uint64_t textMark(std::string_view text);
 
 // A mark of what the hole is dealt from: its level row, its card rows and, for a course run, the
 // course row that lists its holes. Any change of them (a content update) changes the mark.

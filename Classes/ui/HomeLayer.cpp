@@ -25,6 +25,7 @@
 #include "ui/LayoutFit.h"
 #include "ui/MainLayer.h"
 #include "ui/ProfileLayer.h"
+#include "ui/SceneFlow.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
 #include "ui/Sprite.h"
@@ -32,7 +33,6 @@
 #include "ui/StoreResults.h"
 #include "ui/Text.h"
 #include "ui/TipBoard.h"
-#include "ui/SceneFlow.h"
 #include "ui/WaitBlocker.h"
 #include "ui/Widget.h"
 
