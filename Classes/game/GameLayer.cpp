@@ -200,13 +200,7 @@ bool GameLayer::init() {
 void GameLayer::chooseDeal() {
     const long set = GameManager::share()->takeNextDealNumber();
     dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
-    // Counted, so that the model can be given a source of its own from the same point (the scene
-    // and the model each draw in play, in the same order).
-    randomDraws_ = std::make_shared<long>(0);
-    random_ = [source = rules::holeRandom(dealNumber_), count = randomDraws_] {
-        ++*count;
-        return source();
-    };
+    random_ = rules::holeRandom(dealNumber_);
     ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
 }
 
@@ -367,25 +361,27 @@ void GameLayer::initClubBagNode() {
 }
 
 void GameLayer::initCardUI() {
-    initGameCardSprites();
-    initCompareCardSprite();
-    initHeapCardSprite();
-    initRewardCardSprites();
     rules::Deal deal;
     deal.table = gameCards;
     deal.open = compareCard;
     deal.heap = heapCards;
     deal.rewards = rewardCards;
-    rules::Random modelRandom = rules::holeRandom(dealNumber_);
-    for (long i = 0; i < *randomDraws_; ++i) modelRandom();
-    model_ = rules::HoleModel(deal, shownBag(), std::move(modelRandom));
+    // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
+    // It draws every chance of play from the hole's source, where the deal left it.
+    model_ = rules::HoleModel(deal, shownBag(), random_);
+    initGameCardSprites();
+    initCompareCardSprite();
+    initHeapCardSprite();
+    initRewardCardSprites();
     refreshGameCardSpriteCardState();
     refreshBtnAddCardAreaCardBack();
 }
 
 void GameLayer::initGameCardSprites() {
-    for (const auto& card : gameCards) {
+    for (size_t i = 0; i < gameCards.size(); ++i) {
+        const GameCard& card = gameCards[i];
         CardSprite* sprite = CardSprite::create(card);
+        if (static_cast<int>(i) < model_.tableSize()) sprite->setHandle(static_cast<int>(i));
         sprite->setRotation(card.getMyRotation());
         sprite->setPosition(card.getMyPositionX(), card.getMyPositionY());
         rootNode->addChild(sprite, card.getMyZOrder() + 100);
@@ -401,6 +397,7 @@ void GameLayer::initCompareCardSprite() {
     }
     if (compareCard.number == -1) return;  // nothing was left to open
     compareCardSprite = CardSprite::create(compareCard);
+    compareCardSprite->setHandle(model_.open());
     compareCardSprite->setPosition(place);
     rootNode->addChild(compareCardSprite, 400);
 }
@@ -413,6 +410,7 @@ void GameLayer::initHeapCardSprite() {
     }
     for (size_t i = 0; i < heapCards.size(); ++i) {
         CardSprite* sprite = CardSprite::create(heapCards[i]);
+        if (i < model_.heap().size()) sprite->setHandle(model_.heap()[i]);
         sprite->setPosition(place);
         rootNode->addChild(sprite, 200 + static_cast<int>(i));
         heapCardSprites.push_back(sprite);
@@ -427,6 +425,7 @@ void GameLayer::initRewardCardSprites() {
         eng::Node* pos = slot ? CSBHelper::seekNodeByName(slot, "Sprite_pos") : nullptr;
         if (!pos) continue;
         CardSprite* sprite = CardSprite::create(rewardCards[k]);
+        if (k < model_.rewards().size()) sprite->setHandle(model_.rewards()[k]);
         sprite->setPosition(pos->getPosition());
         sprite->setRotation(19.f);
         sprite->setScale(0.3f);
@@ -492,10 +491,11 @@ struct GameLayer::SpriteTable {
     bool touchable(int i) const { return at(i)->getMyTouchable(); }
     int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-    bool mayMakeClubCard(int r) const {
-        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
+    // The hole model, which has taken the move already, has drawn the chance.
+    bool turnsIntoClubCard(int i) const {
+        const int h = at(i)->handle();
+        return h >= 0 && h < hole.model_.tableSize() && hole.model_.card(h).type == CardType::ClubCard;
     }
-    long draw() { return hole.random_(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool redraw) {
         at(i)->setMyCardType(type);

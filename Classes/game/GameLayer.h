@@ -501,13 +501,14 @@ private:
     int levelId = 0;
     long dealNumber_ = 0;
     rules::Random random_;  // the hole's own source: the deal and every draw in play
-    std::shared_ptr<long> randomDraws_ = std::make_shared<long>(0);  // draws random_ has made
     rules::HoleLayout holeLayout_;
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
-    // A move the scene has taken: the model takes it too, then the observers are told.
-    void takeMove(const rules::HoleMove& move);
+    // A move the scene takes: the model takes it first (the scene's card state refresh and
+    // "+5 Cards" read the chances it drew); moveTaken tells the observers once the scene is done.
+    bool modelTakes(const rules::HoleMove& move);
+    static CardSprite* spriteOfHandle(const std::vector<CardSprite*>& among, int handle);
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;
     rules::HoleModel model_;

@@ -219,7 +219,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     club.setMyCardType(CardType::ClubCard);
     club.setMyCardArea(CardArea::ClubBagArea);
     club.setMyFaceUp(true);
+    const bool modelled = modelTakes({rules::MoveKind::Club, iron ? n : 0});
     CardSprite* card = CardSprite::create(club);
+    if (modelled) card->setHandle(static_cast<int>(model_.cards().size()) - 1);  // the club just made
     const eng::Vec2 target = compareCardSprite->getPosition();
     card->setPosition(target);
     card->setVisible(false);
@@ -257,7 +259,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     refreshUndoShadow();
     saveGameProgress();
     save.commit();
-    takeMove({rules::MoveKind::Club, iron ? n : 0});
+    moveTaken({rules::MoveKind::Club, iron ? n : 0});
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);

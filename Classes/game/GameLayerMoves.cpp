@@ -37,7 +37,7 @@ rules::ClubBag GameLayer::shownBag() const {
     return bag;
 }
 
-void GameLayer::takeMove(const rules::HoleMove& move) {
+bool GameLayer::modelTakes(const rules::HoleMove& move) {
     bool taken = false;
     switch (move.kind) {
         case rules::MoveKind::Tap:
@@ -63,5 +63,12 @@ void GameLayer::takeMove(const rules::HoleMove& move) {
     if (!taken)
         ENG_LOGW(kTag, "the hole model refused move %d (%d) that the scene took", static_cast<int>(move.kind),
                  move.value);
-    moveTaken(move);
+    return taken;
+}
+
+CardSprite* GameLayer::spriteOfHandle(const std::vector<CardSprite*>& among, int handle) {
+    if (handle < 0) return nullptr;
+    auto it = std::find_if(among.begin(), among.end(),
+                           [handle](const CardSprite* s) { return s->handle() == handle; });
+    return it == among.end() ? nullptr : *it;
 }

@@ -92,6 +92,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 void GameLayer::undo() {
     const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!undoManager.hasUndoData()) return;
+    modelTakes({rules::MoveKind::Undo, 0});
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
     auto* profile = ProfileManager::share();
     eng::Vec2 openPlace, heapPlace;
@@ -232,7 +233,7 @@ void GameLayer::undo() {
     }
     if (profile->getUndoNum() <= 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
     refreshUndoShadow();
-    takeMove({rules::MoveKind::Undo, 0});
+    moveTaken({rules::MoveKind::Undo, 0});
 }
 
 void GameLayer::undoTheGameCardEffect(CardSprite* card) {
