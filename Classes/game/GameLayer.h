@@ -520,7 +520,7 @@ private:
     void beginSavedHole();     // after the deal: save it, or replay the continued one in onEnter
     void replayContinuedHole();
     bool replayMove(const rules::HoleMove& move);
-    bool settleForReplay();
+    bool settleForReplay(bool draw);
     void showProfileBag();
     void useBag(const SavedBag& bag);
     void saveAfterMove(const rules::HoleMove& move);

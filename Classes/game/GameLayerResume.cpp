@@ -172,7 +172,7 @@ void GameLayer::saveAfterMove(const rules::HoleMove& move) {
 
 // Runs the hole's animations on until it takes a move again and no card is still moving; false
 // when it does not take one in time.
-bool GameLayer::settleForReplay() {
+bool GameLayer::settleForReplay(bool draw) {
     eng::ActionManager* actions = eng::Director::getInstance()->getActionManager();
     auto cardsMoving = [this] {
         for (eng::Node* child : rootNode->getChildren())
@@ -186,10 +186,12 @@ bool GameLayer::settleForReplay() {
             giftBoard = nullptr;
             canTouch = true;
         }
-        if (holeOver_ || (isSettled() && !cardsMoving())) return true;
+        // A guided run holds its heap back until its script lets it go: only a draw waits for it.
+        const bool takes = canTouch && !isCollecting && (canDrawHeap || !draw);
+        if (holeOver_ || (takes && !cardsMoving())) return true;
         actions->update(kReplayStep);
     }
-    return holeOver_ || isSettled();
+    return holeOver_ || (canTouch && !isCollecting && (canDrawHeap || !draw));
 }
 
 bool GameLayer::replayMove(const rules::HoleMove& move) {
@@ -267,12 +269,12 @@ void GameLayer::replayContinuedHole() {
         for (size_t i = 0; fault.empty() && i < hole.moves.size(); ++i) {
             if (nextChange < hole.bagChanges.size() && hole.bagChanges[nextChange].before == i)
                 useBag(hole.bagChanges[nextChange++].bag);
-            if (!settleForReplay())
+            if (!settleForReplay(hole.moves[i].kind == rules::MoveKind::Draw))
                 fault = "the hole did not settle before move " + std::to_string(i + 1);
             else if (!replayMove(hole.moves[i]))
                 fault = "move " + std::to_string(i + 1) + " was refused";
         }
-        if (fault.empty() && !settleForReplay()) fault = "the hole did not settle after its last move";
+        if (fault.empty() && !settleForReplay(false)) fault = "the hole did not settle after its last move";
         if (fault.empty() && savedCheckNow() != hole.check) fault = "its counters differ after the replay";
         if (fault.empty() && savedBagNow() != hole.bag) fault = "its club bag differs after the replay";
         replaying_ = false;
