@@ -40,8 +40,8 @@ TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
         hole->btnHeapAreaCallBack();
         wait(0.5f);
     }
-    ASSERT_NE(fitting(hole), nullptr) << hole->tableSprites().size() << " " << hole->heapSprites().size() << " "
-                                      << hole->isSettled() << " " << eng::Log::recent(20);
+    ASSERT_NE(fitting(hole), nullptr) << hole->tableSprites().size() << " " << hole->heapSprites().size()
+                                      << " " << hole->isSettled() << " " << eng::Log::recent(20);
     auto* profile = ProfileManager::share();
 
     const struct {
@@ -50,8 +50,8 @@ TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
         std::function<void()> move;
         std::function<void()> check;  // on the store after the move
     } cases[] = {
-        {"a card played", rules::MoveKind::Tap, [hole] { hole->msgClickGameCardSpriteCallBack(fitting(hole)); },
-         [] {}},
+        {"a card played", rules::MoveKind::Tap,
+         [hole] { hole->msgClickGameCardSpriteCallBack(fitting(hole)); }, [] {}},
         {"a draw", rules::MoveKind::Draw, [hole] { hole->btnHeapAreaCallBack(); }, [] {}},
         {"a golden club", rules::MoveKind::Club,
          [hole] { hole->msgUseClubOfBagCallBack(hole->widget("Button_club_golden")); },

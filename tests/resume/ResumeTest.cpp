@@ -157,7 +157,8 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
         for (CardSprite* s : hole->tableSprites())
             if (hole->isCardPlayableNow(s)) fits = s;
         if (fits) {
-            const eng::Vec2 c = fits->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
+            const eng::Vec2 c =
+                fits->convertToWorldSpace(eng::Vec2(CardSprite::kWidth / 2, CardSprite::kHeight / 2));
             eng::ScriptDriver::tapAt(c.x, c.y);
             ++plays;
         } else {
@@ -214,6 +215,39 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     EXPECT_EQ(HoleSaveManager::share()->load()->moves.size(), moves + 1);
 }
 
+// The very first hole of a new player: the guided run of course 1, whose script holds the heap back.
+TEST_F(ResumeTest, TheGuidedFirstHoleContinuesAsItWasLeft) {
+    srand48(3);
+    ASSERT_TRUE(LevelManager::share()->startCourseFromMap(1));
+    ASSERT_TRUE(GameManager::share()->getIsGuideMode());
+    showHoleScene();
+    frames(180);
+    for (int i = 0; i < 8; ++i) {
+        GameLayer* hole = GameLayer::current();
+        ASSERT_NE(hole, nullptr);
+        CardSprite* fits = nullptr;
+        for (CardSprite* s : hole->tableSprites())
+            if (hole->isCardPlayableNow(s)) fits = s;
+        if (fits)
+            hole->msgClickGameCardSpriteCallBack(fits);
+        else
+            hole->btnHeapAreaCallBack();
+        frames(120);
+    }
+    const rules::HoleSnapshot left = GameLayer::current()->snapshot();
+    ASSERT_GE(HoleSaveManager::share()->load()->moves.size(), 4u);
+
+    quitAndStartAgain();
+    homeScreen();
+    ASSERT_TRUE(tapVisible("Button_continue"));
+    frames(1);
+    ASSERT_NE(GameLayer::current(), nullptr);
+    expectSameHole(GameLayer::current()->snapshot(), left);
+    EXPECT_EQ(GameLayer::current()->snapshot().undoSteps, left.undoSteps);
+    EXPECT_TRUE(GameManager::share()->getIsGuideMode());
+    EXPECT_EQ(logLinesWith(kDropped), 0);
+}
+
 TEST_F(ResumeTest, ASavedHoleThatDoesNotFitIsDroppedWithOneLogLineAndNothingElseIsLost) {
     srand48(9);
     GameLayer* hole = secondHoleOfCourse4(2);
@@ -234,7 +268,8 @@ TEST_F(ResumeTest, ASavedHoleThatDoesNotFitIsDroppedWithOneLogLineAndNothingElse
     } cases[] = {
         {"not readable", saved.substr(0, saved.size() / 2), false},
         {"from other tables", variant([](SavedHole& h) { h.tablesMark ^= 1; }), false},
-        {"a hole of another deal", variant([](SavedHole& h) { h.dealNumber = h.dealNumber % 1000 + 1; }), true},
+        {"a hole of another deal", variant([](SavedHole& h) { h.dealNumber = h.dealNumber % 1000 + 1; }),
+         true},
         {"counters the replay does not reach", variant([](SavedHole& h) { h.check.remaining += 1; }), true},
     };
     for (const auto& c : cases) {

@@ -25,14 +25,21 @@ SavedHole sample() {
     h.run.star3 = -6;
     h.startBag.iron[2] = h.startBag.iron[9] = true;
     h.startBag.golden = 3;
-    h.moves = {{rules::MoveKind::Draw, 0},   {rules::MoveKind::Tap, 17},     {rules::MoveKind::Club, 9},
-               {rules::MoveKind::Club, 0},   {rules::MoveKind::Undo, 0},     {rules::MoveKind::AddCards, 0}};
+    h.moves = {{rules::MoveKind::Draw, 0}, {rules::MoveKind::Tap, 17}, {rules::MoveKind::Club, 9},
+               {rules::MoveKind::Club, 0}, {rules::MoveKind::Undo, 0}, {rules::MoveKind::AddCards, 0}};
     h.bagChanges = {{3, h.startBag}};
     h.bagChanges[0].bag.iron[5] = true;
     h.bag = h.startBag;
     h.bag.golden = 2;
-    h.check = {.undoSteps = 4, .shootCount = 1, .shootStage = 2, .shootTotal = 1, .rewardNum = 1,
-               .addCardTimes = 1, .hasFreeUndo = false, .remaining = 20, .table = 0xfedcba9876543210ull};
+    h.check = {.undoSteps = 4,
+               .shootCount = 1,
+               .shootStage = 2,
+               .shootTotal = 1,
+               .rewardNum = 1,
+               .addCardTimes = 1,
+               .hasFreeUndo = false,
+               .remaining = 20,
+               .table = 0xfedcba9876543210ull};
     return h;
 }
 
@@ -78,10 +85,12 @@ TEST(SavedHole, AnyOtherTextIsRefusedWithItsReason) {
         {"a huge number", edited("[1,17]", "[1,99999999999999999999]"), "a move is not"},
         {"an iron twice", edited("\"irons\":[2,9]", "\"irons\":[2,2]"), "an iron is listed twice"},
         {"an iron 10", edited("\"irons\":[2,9]", "\"irons\":[10]"), "\"irons\""},
-        {"a hole not the run's next", edited("\"cardsLeft\":[5]", "\"cardsLeft\":[]"), "not the run's next hole"},
+        {"a hole not the run's next", edited("\"cardsLeft\":[5]", "\"cardsLeft\":[]"),
+         "not the run's next hole"},
         {"pars and holes apart", edited("\"pars\":[3,4,2]", "\"pars\":[3,4]"), "differ in number"},
         {"a flag that is a number", edited("\"freeUndo\":false", "\"freeUndo\":0"), "\"freeUndo\""},
-        {"a bag change after the moves", edited("\"bagChanges\":[[3,", "\"bagChanges\":[[6,"), "not before a later move"},
+        {"a bag change after the moves", edited("\"bagChanges\":[[3,", "\"bagChanges\":[[6,"),
+         "not before a later move"},
         {"three shot counters", edited("\"shot\":[1,2,1,1]", "\"shot\":[1,2,1]"), "four counters"},
     };
     for (const auto& c : cases) {
@@ -93,18 +102,21 @@ TEST(SavedHole, AnyOtherTextIsRefusedWithItsReason) {
 }
 
 TEST(SavedHole, TheTablesMarkFollowsEveryCellTheHoleIsDealtFrom) {
-    const std::string levelHead = "id,course,par,guide,tutorial,name\nint,int,int,int,int,string\nk,c,p,g,t,n\n";
+    const std::string levelHead =
+        "id,course,par,guide,tutorial,name\nint,int,int,int,int,string\nk,c,p,g,t,n\n";
     const std::string cardHead =
         "key,level,n,id,faceup,covers,rank,x,y,depth,rotation,type,glares\n"
         "int,int,int,int,int,string,int,float,float,float,float,string,string\n"
         "k,l,n,i,u,c,r,x,y,z,o,t,g\n";
-    const std::string chapterHead = "key,id,name,present,base,s2,s3,x,holes\n"
-                                    "int,int,string,int,int,int,int,int,string\n"
-                                    "k,i,n,p,b,s2,s3,x,h\n";
+    const std::string chapterHead =
+        "key,id,name,present,base,s2,s3,x,holes\n"
+        "int,int,string,int,int,int,int,int,string\n"
+        "k,i,n,p,b,s2,s3,x,h\n";
     const std::string levels = levelHead + "501,5,3,0,0,a\n502,5,4,0,0,b\n";
-    const std::string cards = cardHead + "50101,501,1,1,1,-1,0,100,100,0,0,N,0\n"
-                                         "50102,501,2,2,0,1,0,200,100,0,0,N,0\n"
-                                         "50201,502,1,1,1,-1,0,100,100,0,0,N,0\n";
+    const std::string cards = cardHead +
+                              "50101,501,1,1,1,-1,0,100,100,0,0,N,0\n"
+                              "50102,501,2,2,0,1,0,200,100,0,0,N,0\n"
+                              "50201,502,1,1,1,-1,0,100,100,0,0,N,0\n";
     const std::string chapters = chapterHead + "10005,5,five,1,0,-1,-3,0,501~502\n";
     auto mark = [](const std::string& l, const std::string& c, const std::string& ch, int course = 4) {
         DataTableCSV lt, ct, cht;
@@ -123,7 +135,8 @@ TEST(SavedHole, TheTablesMarkFollowsEveryCellTheHoleIsDealtFrom) {
     EXPECT_NE(mark(levels, replaced(cards, "50102,501,2,2,0,1,0,200", "50102,501,2,2,0,1,0,210"), chapters),
               base)
         << "a card's place";
-    EXPECT_NE(mark(levels, cards + "50103,501,3,3,1,-1,0,300,100,0,0,N,0\n", chapters), base) << "a card more";
+    EXPECT_NE(mark(levels, cards + "50103,501,3,3,1,-1,0,300,100,0,0,N,0\n", chapters), base)
+        << "a card more";
     EXPECT_NE(mark(levels, cards, replaced(chapters, "501~502", "502~501")), base) << "the course's holes";
     EXPECT_NE(mark(levels, cards, chapters, 3), base) << "another course";
     // What it is not.
