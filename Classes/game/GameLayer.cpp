@@ -123,6 +123,7 @@ void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
     attachStoreResults();
+    if (toReplay_) replayContinuedHole();
 }
 
 void GameLayer::onExit() {
@@ -170,6 +171,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    takeContinuedHole();
     chooseDeal();
     initCardData();
     initLayout();
@@ -182,6 +184,7 @@ bool GameLayer::init() {
     HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();
+    beginSavedHole();
     return true;
 }
 
