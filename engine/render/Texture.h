@@ -2,10 +2,12 @@
 // Pictures loaded once and shared. A picture that is missing or not an image gives a visible
 // placeholder (a magenta and grey checkerboard) and one log line naming the file.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -63,6 +65,10 @@ public:
     }
 
 private:
+    friend class TextureCache;
+    // Takes what the cache's decoding worker made beforehand (half-size pixels, may be null;
+    // whether every pixel is opaque).
+    void adoptPrepared(SDL_Surface* half, bool opaque);
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* half_ = nullptr;
     unsigned halfVersion_ = 0;
@@ -117,17 +123,38 @@ public:
     static std::string defaultFontPath();
     static std::string defaultBoldFontPath();
 
-    // Releases every picture, font and the text engine (clean exit, and between tests). The
-    // cache can be used again afterwards.
+    // Decodes pictures on a worker thread, off the frames, and adds them to the cache on the main
+    // thread at the start of a later frame (through MainThreadQueue), made ready to be drawn at
+    // `pixelsPerUnit` output pixels a design unit: their half-size pixels when they are drawn
+    // that small, whether they are opaque (0 or less: no half-size pixels). `arrived` then runs
+    // on each, on the main thread. Names cached already or on their way are left out. A picture
+    // asked for (addImage) before it arrives loads then as usual, and the worker's copy is
+    // dropped; one that cannot be read is left out (addImage says why when it is asked for).
+    void preloadAsync(const std::vector<std::string>& names, float pixelsPerUnit,
+                      std::function<void(Texture*)> arrived = nullptr);
+    // Pictures handed to preloadAsync that have not arrived in the cache yet.
+    size_t preloadsOnTheirWay() const { return onTheirWay_.size(); }
+    // Blocks until the worker has decoded everything handed to it (what it decoded still arrives
+    // through the main thread's queue).
+    void waitForPreloads();
+
+    // Releases every picture, font and the text engine (clean exit, and between tests), and stops
+    // the decoding worker (pictures it decoded do not arrive any more). The cache can be used
+    // again afterwards.
     void shutdown();
 
 private:
-    TextureCache() = default;
+    struct Preloader;
+    TextureCache();
+    ~TextureCache();
     Texture* load(const std::string& name, bool logFailure);
     std::unordered_map<std::string, RefPtr<Texture>> images_;
     std::unordered_map<std::string, RefPtr<Texture>> texts_;
     std::unordered_set<std::string> reported_;  // names already logged as missing
     RefPtr<Texture> placeholder_;
+    std::unique_ptr<Preloader> preloader_;
+    std::unordered_set<std::string> onTheirWay_;  // handed to the worker, not arrived yet
+    unsigned generation_ = 0;                     // a shutdown drops what was on its way
 };
 
 }  // namespace eng
