@@ -177,6 +177,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    chooseDeal();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -184,6 +185,7 @@ bool GameLayer::init() {
     initOtherUI();
     bindPlayButtons();
     initGuideMode();
+    model_.setBag(shownBag());  // a guided run shows only some clubs
     sendStartEvents();
     playEntryAnimation();
     return true;
@@ -191,6 +193,13 @@ bool GameLayer::init() {
 
 // ---------------------------------------------------------------------------------------------
 // Deal
+
+void GameLayer::chooseDeal() {
+    const long set = GameManager::share()->takeNextDealNumber();
+    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    random_ = rules::holeRandom(dealNumber_);
+    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
+}
 
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
@@ -205,8 +214,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
-                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), random_,
+                                           rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {
@@ -349,6 +358,14 @@ void GameLayer::initClubBagNode() {
 }
 
 void GameLayer::initCardUI() {
+    rules::Deal deal;
+    deal.table = gameCards;
+    deal.open = compareCard;
+    deal.heap = heapCards;
+    deal.rewards = rewardCards;
+    // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
+    // It draws every chance of play from the hole's source, where the deal left it.
+    model_ = rules::HoleModel(deal, shownBag(), random_);
     initGameCardSprites();
     initCompareCardSprite();
     initHeapCardSprite();
@@ -358,8 +375,10 @@ void GameLayer::initCardUI() {
 }
 
 void GameLayer::initGameCardSprites() {
-    for (const auto& card : gameCards) {
+    for (size_t i = 0; i < gameCards.size(); ++i) {
+        const GameCard& card = gameCards[i];
         CardSprite* sprite = CardSprite::create(card);
+        if (static_cast<int>(i) < model_.tableSize()) sprite->setHandle(static_cast<int>(i));
         sprite->setRotation(card.getMyRotation());
         sprite->setPosition(card.getMyPositionX(), card.getMyPositionY());
         rootNode->addChild(sprite, card.getMyZOrder() + 100);
@@ -375,6 +394,7 @@ void GameLayer::initCompareCardSprite() {
     }
     if (compareCard.number == -1) return;  // nothing was left to open
     compareCardSprite = CardSprite::create(compareCard);
+    compareCardSprite->setHandle(model_.open());
     compareCardSprite->setPosition(place);
     rootNode->addChild(compareCardSprite, 400);
 }
@@ -387,6 +407,7 @@ void GameLayer::initHeapCardSprite() {
     }
     for (size_t i = 0; i < heapCards.size(); ++i) {
         CardSprite* sprite = CardSprite::create(heapCards[i]);
+        if (i < model_.heap().size()) sprite->setHandle(model_.heap()[i]);
         sprite->setPosition(place);
         rootNode->addChild(sprite, 200 + static_cast<int>(i));
         heapCardSprites.push_back(sprite);
@@ -401,6 +422,7 @@ void GameLayer::initRewardCardSprites() {
         eng::Node* pos = slot ? CSBHelper::seekNodeByName(slot, "Sprite_pos") : nullptr;
         if (!pos) continue;
         CardSprite* sprite = CardSprite::create(rewardCards[k]);
+        if (k < model_.rewards().size()) sprite->setHandle(model_.rewards()[k]);
         sprite->setPosition(pos->getPosition());
         sprite->setRotation(19.f);
         sprite->setScale(0.3f);
@@ -466,10 +488,11 @@ struct GameLayer::SpriteTable {
     bool touchable(int i) const { return at(i)->getMyTouchable(); }
     int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-    bool mayMakeClubCard(int r) const {
-        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
+    // The hole model, which has taken the move already, has drawn the chance.
+    bool turnsIntoClubCard(int i) const {
+        const int h = at(i)->handle();
+        return h >= 0 && h < hole.model_.tableSize() && hole.model_.card(h).type == CardType::ClubCard;
     }
-    long draw() { return lrand48(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool redraw) {
         at(i)->setMyCardType(type);
