@@ -115,25 +115,60 @@ Texture::~Texture() {
 }
 
 void Texture::releaseHalfSurface() {
+    if (!surface_) return;  // its only pixels in memory
     if (half_) SDL_FreeSurface(half_);
     half_ = nullptr;
 }
 
+SDL_Surface* Texture::getSurface() {
+    if (surface_ || !fullLetGo_) return surface_;
+    SDL_Surface* full = TextureCache::getInstance()->readPixels(path_);
+    if (full && (full->w != width_ || full->h != height_)) {
+        ENG_LOGW("texture", "picture '%s' changed its size on disk; not drawn at full size", path_.c_str());
+        SDL_FreeSurface(full);
+        full = nullptr;
+    }
+    if (!full) {
+        fullLetGo_ = false;  // asked once: the half-size pixels stay what it has
+        return nullptr;
+    }
+    surface_ = full;
+    fullLetGo_ = false;
+    return surface_;
+}
+
 bool Texture::isOpaque() {
-    if (!surface_) return false;
     if (opaque_ >= 0 && opaqueVersion_ == version_) return opaque_ == 1;
+    SDL_Surface* full = getSurface();
+    if (!full) return false;
     opaqueVersion_ = version_;
-    opaque_ = everyPixelOpaque(surface_) ? 1 : 0;
+    opaque_ = everyPixelOpaque(full) ? 1 : 0;
     return opaque_ == 1;
 }
 
 SDL_Surface* Texture::getHalfSurface() {
-    if (scale_ < 2.f || !surface_) return nullptr;
+    if (scale_ < 2.f) return nullptr;
     if (half_ && halfVersion_ == version_) return half_;
+    SDL_Surface* full = getSurface();
+    if (!full) return nullptr;
     if (half_) SDL_FreeSurface(half_);
-    half_ = halfOf(surface_);
+    half_ = halfOf(full);
     halfVersion_ = version_;
     return half_;
+}
+
+Texture* Texture::createFromHalf(SDL_Surface* half, const std::string& path, int width, int height,
+                                 float scale, bool opaque) {
+    if (!half) return nullptr;
+    auto* t = new Texture();
+    t->path_ = path;
+    t->width_ = width;
+    t->height_ = height;
+    t->setScale(scale);
+    t->fullLetGo_ = true;
+    t->adoptPrepared(half, opaque);
+    t->autorelease();
+    return t;
 }
 
 void Texture::adoptPrepared(SDL_Surface* half, bool opaque) {
@@ -162,6 +197,7 @@ void Texture::setSurface(SDL_Surface* surface) {
     if (!rgba) return;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = rgba;
+    fullLetGo_ = false;
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
@@ -292,6 +328,7 @@ struct TextureCache::Preloader {
         SDL_Surface* half = nullptr;
         float scale = 1.f;
         bool opaque = false;
+        int width = 0, height = 0;  // of the full-size pixels
         Decoded() = default;
         Decoded(const Decoded&) = delete;
         Decoded& operator=(const Decoded&) = delete;
@@ -359,9 +396,14 @@ struct TextureCache::Preloader {
             return d;
         }
         d->scale = TextureCache::pngDesignScale(data.data(), data.size());
-        if (job.pixelsPerUnit > 0.f && Renderer::drawsFromHalf(d->scale, job.pixelsPerUnit))
-            d->half = halfOf(d->surface);
+        d->width = d->surface->w;
+        d->height = d->surface->h;
         d->opaque = everyPixelOpaque(d->surface);
+        if (job.pixelsPerUnit > 0.f && Renderer::drawsFromHalf(d->scale, job.pixelsPerUnit)) {
+            d->half = halfOf(d->surface);
+            // Drawn from the half-size pixels at this output: the full ones are not kept.
+            if (d->half) SDL_FreeSurface(std::exchange(d->surface, nullptr));
+        }
         return d;
     }
 
@@ -416,11 +458,19 @@ void TextureCache::preloadAsync(const std::vector<std::string>& names, float pix
             for (const Preloader::Job& job : done->jobs) onTheirWay_.erase(job.name);
             for (const auto& d : done->decoded) {
                 // Loaded meanwhile, or drawn in another channel order now: the worker's copy goes.
-                if (!d->surface || images_.count(d->name) || d->format != picturesFormat()) continue;
-                Texture* tex = Texture::createWithSurface(std::exchange(d->surface, nullptr), d->name);
-                if (!tex) continue;
-                tex->setScale(d->scale);
-                tex->adoptPrepared(std::exchange(d->half, nullptr), d->opaque);
+                if ((!d->surface && !d->half) || images_.count(d->name) || d->format != picturesFormat())
+                    continue;
+                Texture* tex = nullptr;
+                if (d->surface) {
+                    tex = Texture::createWithSurface(std::exchange(d->surface, nullptr), d->name);
+                    if (!tex) continue;
+                    tex->setScale(d->scale);
+                    tex->adoptPrepared(std::exchange(d->half, nullptr), d->opaque);
+                } else {
+                    tex = Texture::createFromHalf(std::exchange(d->half, nullptr), d->name, d->width,
+                                                  d->height, d->scale, d->opaque);
+                    if (!tex) continue;
+                }
                 images_[d->name] = tex;
                 if (done->arrived) done->arrived(tex);
             }
@@ -522,6 +572,29 @@ Texture* TextureCache::load(const std::string& name, bool logFailure) {
                  name.c_str(), path.c_str());
     reported_.erase(name);
     return tex;
+}
+
+SDL_Surface* TextureCache::readPixels(const std::string& name) {
+    FontStore& store = fontStore();
+    if (!store.imgStarted) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        store.imgStarted = true;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    bool ok = false;
+    std::string why = "not found";
+    const std::vector<uint8_t> data =
+        path.empty() ? std::vector<uint8_t>() : FileUtils::getInstance()->getDataFromFile(path, &ok, &why);
+    SDL_Surface* surface = nullptr;
+    if (ok && !data.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        surface = toRGBA(rw ? IMG_Load_RW(rw, 1) : nullptr);
+        if (!surface) why = IMG_GetError();
+    } else if (ok) {
+        why = "the file is empty";
+    }
+    if (!surface) ENG_LOGW("texture", "picture '%s' cannot be read again: %s", name.c_str(), why.c_str());
+    return surface;
 }
 
 Texture* TextureCache::addImage(const std::string& name) {

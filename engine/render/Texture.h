@@ -35,7 +35,11 @@ public:
     Size getContentSize() const {
         return Size(static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_);
     }
-    SDL_Surface* getSurface() const { return surface_; }
+    // The picture's pixels. A picture whose full-size pixels were let go (see
+    // TextureCache::preloadAsync) reads them again from its file here; null when that fails.
+    SDL_Surface* getSurface();
+    // Whether the full-size pixels are in memory now.
+    bool holdsFullSurface() const { return surface_ != nullptr; }
     // For a picture drawn at least half its pixel size smaller: the picture at half its pixels
     // (each pixel the average of four), made on first use; with a scale of half this one's.
     // Null for a picture of scale below 2.
@@ -69,6 +73,11 @@ private:
     // Takes what the cache's decoding worker made beforehand (half-size pixels, may be null;
     // whether every pixel is opaque).
     void adoptPrepared(SDL_Surface* half, bool opaque);
+    // A picture of width x height pixels known only by its half-size pixels (taken), its
+    // full-size ones to be read again from its file (path, a resource name) when asked for.
+    static Texture* createFromHalf(SDL_Surface* half, const std::string& path, int width, int height,
+                                   float scale, bool opaque);
+    bool fullLetGo_ = false;  // the full-size pixels are read again from the file when needed
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* half_ = nullptr;
     unsigned halfVersion_ = 0;
@@ -91,6 +100,9 @@ public:
     Texture* addImage(const std::string& name);
     // Null instead of the placeholder when the picture cannot be loaded; logs nothing.
     Texture* getImageIfLoads(const std::string& name);
+    // The picture's pixels read from its file and converted, or null (and one log line); for a
+    // picture that let its full-size pixels go. The caller frees the surface.
+    SDL_Surface* readPixels(const std::string& name);
     // The shared checkerboard shown in place of a missing picture.
     Texture* getPlaceholder();
     // Keeps a texture made in code under a key of the caller's choosing (dropped by shutdown).
@@ -126,7 +138,9 @@ public:
     // Decodes pictures on a worker thread, off the frames, and adds them to the cache on the main
     // thread at the start of a later frame (through MainThreadQueue), made ready to be drawn at
     // `pixelsPerUnit` output pixels a design unit: their half-size pixels when they are drawn
-    // that small, whether they are opaque (0 or less: no half-size pixels). `arrived` then runs
+    // that small, whether they are opaque (0 or less: no half-size pixels). A picture drawn
+    // from its half-size pixels keeps only those: its full-size ones are read again from the
+    // file if it is ever drawn larger. `arrived` then runs
     // on each, on the main thread. Names cached already or on their way are left out. A picture
     // asked for (addImage) before it arrives loads then as usual, and the worker's copy is
     // dropped; one that cannot be read is left out (addImage says why when it is asked for).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "RenderFixture.h"
 #include "base/MainThreadQueue.h"
@@ -87,6 +88,9 @@ TEST_F(PreloadTest, PicturesArriveOnTheMainThreadAsTheyWouldLoadThere) {
     arrive(cache);
     ASSERT_EQ(arrived.size(), 3u);
 
+    // Drawn at one pixel a unit, the picture made at two keeps only its half-size pixels.
+    EXPECT_TRUE(cache->getTextureForKey("Pic/seen.png")->holdsFullSurface());
+    EXPECT_FALSE(cache->getTextureForKey("Pic/doubled.png")->holdsFullSurface());
     for (const auto& n : names) {
         SCOPED_TRACE(n);
         Texture* pre = cache->getTextureForKey(n);
@@ -105,6 +109,47 @@ TEST_F(PreloadTest, PicturesArriveOnTheMainThreadAsTheyWouldLoadThere) {
     EXPECT_TRUE(cache->getTextureForKey("Pic/seen.png")->isOpaque());
     EXPECT_FALSE(cache->getTextureForKey("Pic/clear.png")->isOpaque());
     EXPECT_EQ(cache->getTextureForKey("Pic/doubled.png")->getScale(), 2.f);
+}
+
+// A picture that kept only its half-size pixels draws from them at a small size without its
+// file; drawn larger it reads its full pixels again, and a file gone by then costs one log line
+// and the large drawing, not the picture.
+TEST_F(PreloadTest, APictureKeptAtHalfSizeReadsItsFullPixelsAgainOnlyWhenDrawnLarger) {
+    const auto texel = [](int x, int y) {
+        return Px{static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 9), 200, 255};
+    };
+    for (const char* n : {"Pic/kept.png", "Pic/gone.png"}) {
+        writePNG(n, rt::makeSurface(32, 20, texel));
+        declareScale(dir / n, "2");
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    cache->preloadAsync({"Pic/kept.png", "Pic/gone.png"}, 1.f);
+    arrive(cache);
+    Texture* kept = cache->getTextureForKey("Pic/kept.png");
+    Texture* gone = cache->getTextureForKey("Pic/gone.png");
+    ASSERT_TRUE(kept && gone);
+    std::filesystem::remove(dir / "Pic/gone.png");
+    // At its design size (16 x 10 units at one pixel a unit): its half-size pixels, no file read.
+    std::unique_ptr<Renderer> small(Renderer::createSoftware(40, 30));
+    const Vec2 at[4] = {{2, 2}, {18, 2}, {18, 12}, {2, 12}};
+    small->beginFrame(Color4B(0, 0, 0, 255));
+    small->drawQuad(gone, Rect(0, 0, 16, 10), at, Color4B(255, 255, 255, 255));
+    small->endFrame();
+    EXPECT_FALSE(gone->holdsFullSurface());
+    EXPECT_TRUE(rt::near(rt::pixelAt(small->surface(), 2, 18), texel(0, 0), 6));
+    // Drawn at two pixels a unit: the full pixels, as the file has them.
+    std::unique_ptr<Renderer> large(Renderer::createSoftware(40, 30));
+    const Vec2 big[4] = {{0, 0}, {32, 0}, {32, 20}, {0, 20}};
+    large->setDesignViewport(20, 15);
+    large->beginFrame(Color4B(0, 0, 0, 255));
+    large->drawQuad(kept, Rect(0, 0, 16, 10), big, Color4B(255, 255, 255, 255));
+    large->endFrame();
+    EXPECT_TRUE(kept->holdsFullSurface());
+    Log::clearRecent();
+    EXPECT_EQ(gone->getSurface(), nullptr);
+    EXPECT_EQ(gone->getSurface(), nullptr);
+    EXPECT_EQ(rt::linesMentioning(Log::recent(), "Pic/gone.png"), 1u) << Log::recent();
+    EXPECT_NE(gone->getHalfSurface(), nullptr) << "its half-size pixels stay";
 }
 
 TEST_F(PreloadTest, WhatTheCacheLoadedMeanwhileStaysAndUnreadablePicturesNeverArrive) {
