@@ -208,6 +208,9 @@ public:
     static constexpr const char* kTipName = "tip";
     static constexpr const char* kTipPicture = "Pic/Ui/img_card_shine.png";
     static constexpr float kTipBlinkHalf = 0.8f;
+    // Steps a second of every endless blink in the hole (the highlights, the Great Shot shine):
+    // smooth to the eye, and the hole draws that many frames a second for it, not 60.
+    static constexpr float kBlinkSteps = 20.f;
     // Gives every card that may be played on the open card now a blinking "tip" highlight (the
     // cards join tipNodes); with none, the highlight blinks on "btn_heap_area". Works in any hole
     // (the hint uses it too). Returns the number of cards highlighted.
