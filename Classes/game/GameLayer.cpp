@@ -16,6 +16,7 @@
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "game/HoleVerdictLine.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -122,6 +123,7 @@ void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
     attachStoreResults();
+    if (toReplay_) replayContinuedHole();
 }
 
 void GameLayer::onExit() {
@@ -169,6 +171,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    takeContinuedHole();
     chooseDeal();
     initCardData();
     initLayout();
@@ -178,8 +181,10 @@ bool GameLayer::init() {
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
+    HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();
+    beginSavedHole();
     return true;
 }
 

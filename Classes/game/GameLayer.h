@@ -13,6 +13,7 @@
 // sprite is a child of rootNode.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
+#include "manager/SavedHole.h"
 #include "rules/HoleDeal.h"
 #include "rules/HoleModel.h"
 #include "rules/HoleMove.h"
@@ -206,6 +208,9 @@ public:
     static constexpr const char* kTipName = "tip";
     static constexpr const char* kTipPicture = "Pic/Ui/img_card_shine.png";
     static constexpr float kTipBlinkHalf = 0.8f;
+    // Steps a second of every endless blink in the hole (the highlights, the Great Shot shine):
+    // smooth to the eye, and the hole draws that many frames a second for it, not 60.
+    static constexpr float kBlinkSteps = 20.f;
     // Gives every card that may be played on the open card now a blinking "tip" highlight (the
     // cards join tipNodes); with none, the highlight blinks on "btn_heap_area". Works in any hole
     // (the hint uses it too). Returns the number of cards highlighted.
@@ -355,6 +360,26 @@ public:
     // observer is told of a move.
     const rules::HoleModel& model() const { return model_; }
 
+    // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
+    // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
+    // from the store is dealt from its deal number and its moves are played again through the
+    // move methods as the scene enters, every animation run to its end before the first frame;
+    // a replay that does not reach the saved hole drops it and deals the hole afresh.
+    // Every move method opens MoveWrites first: the move's store writes (gold, clubs, undos) and the
+    // saved hole after it are stored together when it goes out of scope; and clubs bought since the
+    // last move are noted for the replay.
+    class MoveWrites {
+    public:
+        explicit MoveWrites(GameLayer& hole);
+        ~MoveWrites();
+        MoveWrites(const MoveWrites&) = delete;
+        MoveWrites& operator=(const MoveWrites&) = delete;
+    };
+    // The moves of a continued hole are being played again.
+    bool replayingSavedHole() const { return replaying_; }
+    // The saved hole as it now stands (none before the deal, or in a replay that failed).
+    const std::optional<SavedHole>& savedHole() const { return savedHole_; }
+
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
     // the sprites' places in the root node.
@@ -493,4 +518,20 @@ private:
     int rewardsHandedOut_ = 0;  // by the model's last draw, for the swing to deal
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
+
+    // The saved hole (GameLayerResume.cpp).
+    void takeContinuedHole();  // before the deal: a continued hole deals its own number
+    void beginSavedHole();     // after the deal: save it, or replay the continued one in onEnter
+    void replayContinuedHole();
+    bool replayMove(const rules::HoleMove& move);
+    bool settleForReplay(bool draw);
+    void showProfileBag();
+    void useBag(const SavedBag& bag);
+    void saveAfterMove(const rules::HoleMove& move);
+    SavedCheck savedCheckNow() const;
+    SavedBag savedBagNow() const;
+    std::optional<SavedHole> savedHole_;
+    std::optional<SavedHole> toReplay_;
+    std::optional<SavedBag> bagAtMoveStart_;
+    bool replaying_ = false;
 };

@@ -204,6 +204,7 @@ void GameLayer::msgPopTheBagCallBack(eng::Ref*) {
 // Playing a club from the bag
 
 void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     auto* b = dynamic_cast<eng::Button*>(button);
     if (!b || !canTouch || !compareCardSprite || !clubBagNode) return;
     const int n = STHelper::getNumFromString(b->getName());

@@ -132,6 +132,7 @@ void GameLayer::refuseCard(CardSprite* card) {
 }
 
 void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
+    const MoveWrites writes(*this);  // the saved hole after the move
     auto* card = dynamic_cast<CardSprite*>(sender);
     if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
@@ -274,6 +275,7 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    const MoveWrites writes(*this);               // the saved hole after the move
     if (HoleInputQueue::holdDraw(*this)) return;  // a press made during a flight waits
     if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
         refuseCard(heapCardSprites.back());
@@ -329,6 +331,7 @@ void GameLayer::flipCard(bool partOfStep) {
 }
 
 void GameLayer::btnAddCardCallBack() {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!canTouch || holeOver_) return;
     canTouch = false;
     auto* profile = ProfileManager::share();

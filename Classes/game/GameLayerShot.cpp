@@ -120,8 +120,9 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
     if (shine && !shine->isVisible() && rewardNum >= 1) {
         shine->setVisible(true);
         shine->setOpacity(255);
-        auto* blink = eng::RepeatForever::create(
-            eng::Sequence::create({eng::FadeOut::create(0.3f), eng::FadeIn::create(0.3f)}));
+        auto* blink = eng::StepRate::create(eng::RepeatForever::create(eng::Sequence::create(
+                                                {eng::FadeOut::create(0.3f), eng::FadeIn::create(0.3f)})),
+                                            kBlinkSteps);
         blink->setTag(kShineActionTag);
         shine->runAction(blink);
     }

@@ -90,6 +90,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 }
 
 void GameLayer::undo() {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!undoManager.hasUndoData()) return;
     // The step's records name the sprites to move, in recorded order; what each card becomes is
     // the model's, which takes the step back first.

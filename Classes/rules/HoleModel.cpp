@@ -43,10 +43,10 @@ namespace {
 bool fits(const Card& open, const Card& card) {
     if (isGoldenClub(open) || isGoldenClub(card)) return true;
     const int a = open.face.number, b = card.face.number;
-    if (a == kWildRank || b == kWildRank) return true;
     if (a == 0 || b == 0) return false;
-    if ((a == 1 && b == 13) || (a == 13 && b == 1)) return true;
-    return std::abs(a - b) == 1;
+    // One apart, or Ace and King; a wild face (only in a search's copy) fits anything.
+    const int d = std::abs(a - b);
+    return d == 1 || (d == 12 && a + b == 14) || a == kWildRank || b == kWildRank;
 }
 
 Card stateOf(const GameCard& g) {
