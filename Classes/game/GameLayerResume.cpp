@@ -152,8 +152,8 @@ void GameLayer::beginSavedHole() {
     hole.startBag = savedBagNow();
     hole.bag = hole.startBag;
     hole.check = savedCheckNow();
+    // Saved from its first move on: a hole opened and left untouched replaces nothing.
     savedHole_ = hole;
-    HoleSaveManager::share()->save(hole);
 }
 
 void GameLayer::saveAfterMove(const rules::HoleMove& move) {

@@ -16,7 +16,7 @@ protected:
     std::string storePath() const { return (dir_ / "store.sqlite").string(); }
     static std::vector<rules::HoleMove> savedMoves() {
         const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
-        return hole ? hole->moves : std::vector<rules::HoleMove>{{rules::MoveKind::Tap, -1}};
+        return hole ? hole->moves : std::vector<rules::HoleMove>{};
     }
     static void reopen(const std::string& path) {
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(path));
