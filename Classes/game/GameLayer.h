@@ -527,6 +527,7 @@ private:
     bool settleForReplay(bool draw);
     void showProfileBag();
     void useBag(const SavedBag& bag);
+    void creditClubsFound(const SavedBag& bag);
     void saveAfterMove(const rules::HoleMove& move);
     SavedCheck savedCheckNow() const;
     SavedBag savedBagNow() const;
