@@ -264,6 +264,8 @@ void GameLayer::useBag(const SavedBag& bag) {
 // saved bag never holds more than the profile otherwise (a club played or bought changes both), so
 // what it holds more is that credit, given now.
 void GameLayer::creditClubsFound(const SavedBag& bag) {
+    // A guided run's bag shows the clubs its script lends, not the profile's.
+    if (GameManager::share()->getIsGuideMode()) return;
     auto* profile = ProfileManager::share();
     std::vector<int> irons;
     for (int n = 2; n <= 9; ++n)
