@@ -361,7 +361,7 @@ public:
     const rules::HoleModel& model() const { return model_; }
 
     // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
-    // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
+    // The hole is saved after every move (HoleSaveManager). A hole continued
     // from the store is dealt from its deal number and its moves are played again through the
     // move methods as the scene enters, every animation run to its end before the first frame;
     // a replay that does not reach the saved hole drops it and deals the hole afresh.
@@ -527,6 +527,7 @@ private:
     bool settleForReplay(bool draw);
     void showProfileBag();
     void useBag(const SavedBag& bag);
+    void creditClubsFound(const SavedBag& bag);
     void saveAfterMove(const rules::HoleMove& move);
     SavedCheck savedCheckNow() const;
     SavedBag savedBagNow() const;
