@@ -16,6 +16,7 @@
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "manager/DealtHole.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -186,6 +187,8 @@ bool GameLayer::init() {
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
+    // The deal as dealt, for the scorecard's best result and its line.
+    dealtHole::remember({levelId, dealNumber_, GameManager::share()->getIsGuideMode(), model_});
     sendStartEvents();
     playEntryAnimation();
     return true;
