@@ -25,12 +25,14 @@ constexpr const char* kTag = "bestline";
 constexpr const char* kStepKey = "best_line_step";
 // What the hole shows that a line played again has no use for: counters, meters, buttons.
 const char* const kHidden[] = {
-    "Panel_left_top",  "Panel_right_top",  "img_shot_panel",     "Panel_reward",          "img_gan",
-    "img_ball",        "Sprite_shine",     "btn_add_card_area",  "Sprite_effect_1",       "Sprite_effect_2",
-    "Button_end_hole", "btn_undo",         "Button_club_bag",    "Panel_menu_bottom",     "Panel_cut",
-    "Panel_menu",      "Button_menu",      "Panel_club_bag",     "Panel_club_bag_bottom", "Panel_guide",
-    "bag_guide",       "bag_guide_light",  "remain_card_guide",  "total_card_guide",      "par_guide",
-    "heap_area_guide", "heap_guide_light", "add_gold_anim_text", "btn_score_dark",        "Button_score"};
+    "Panel_left_top",   "Panel_right_top",  "img_shot_panel",     "Panel_reward",          "img_gan",
+    "img_ball",         "Sprite_shine",     "btn_add_card_area",  "Sprite_effect_1",       "Sprite_effect_2",
+    "Button_end_hole",  "btn_undo",         "Button_club_bag",    "Panel_menu_bottom",     "Panel_cut",
+    "Panel_menu",       "Button_menu",      "Panel_club_bag",     "Panel_club_bag_bottom", "Panel_guide",
+    "bag_guide",        "bag_guide_light",  "remain_card_guide",  "total_card_guide",      "par_guide",
+    "heap_area_guide",  "heap_guide_light", "add_gold_anim_text", "btn_score_dark",        "Button_score",
+    "label_great_shot", "img_bar_bg_1",     "img_bar_bg_2",       "img_bar_bg_3",          "LoadingBar_1",
+    "LoadingBar_2",     "LoadingBar_3"};
 
 float distance(const eng::Vec2& a, const eng::Vec2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -64,19 +66,25 @@ bool BestLineView::init(const rules::HoleModel& start, std::vector<rules::HoleMo
     // The hole's own layout; touches stop here, the screen below takes none while the line plays.
     root_ = kit::openBoard(this, GameLayer::kLayoutFile, {.dark = false});
     for (const char* name : kHidden) CSBHelper::setChildVisible(root_, name, false);
+    // Over the cards that lie there, as in the hole.
+    for (const auto& [name, z] :
+         {std::pair{"btn_compare_area", 500}, {"btn_heap_area", 500}, {"card_num_image", 501}})
+        if (eng::Node* w = CSBHelper::seekNodeByName(root_, name)) w->setLocalZOrder(z);
     if (auto* bg = kit::find<eng::ImageView>(root_, "game_bg"))
         bg->loadTexture(
             ThemeManager::share()->getGameBgFileNameForCourse(LevelManager::share()->getChooseLevelId()));
     buildCards();
     refreshTexts();
 
-    // The caption: what is shown, how far it is, and the way out.
-    auto* caption = eng::Text::create("", "", 30);
+    // The caption and the way out, in the bottom corners the hole's meters and bag leave free.
+    auto* caption = eng::Text::create("", "", 28);
     caption->setName("best_line_caption");
     caption->setBold(true);
     caption->setTextColor(eng::Color4B(255, 244, 200, 255));
     caption->enableOutline(eng::Color4B(20, 40, 10, 255), 3);
-    caption->setPosition(eng::Vec2(win.width / 2, win.height - 40));
+    caption->setTextHorizontalAlignment(eng::TextHAlignment::Left);
+    caption->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    caption->setPosition(eng::Vec2(60, 100));
     addChild(caption, 2000);
     auto* skipButton =
         eng::Button::create("Pic/UI/Common/btn_orange.png", "Pic/UI/Common/btn_orange_press.png");
@@ -86,7 +94,7 @@ bool BestLineView::init(const rules::HoleModel& start, std::vector<rules::HoleMo
     skipButton->setContentSize(eng::Size(150, 60));
     skipButton->setTitleText("Skip");
     skipButton->setTitleFontSize(28);
-    skipButton->setPosition(eng::Vec2(win.width - 110, win.height - 44));
+    skipButton->setPosition(eng::Vec2(win.width - 150, 70));
     skipButton->addClickEventListener([this](eng::Ref*) { skip(); });
     addChild(skipButton, 2000);
     eng::NotificationCenter::getInstance()->addObserver(
@@ -153,10 +161,10 @@ void BestLineView::refreshTexts() {
     auto* caption = dynamic_cast<eng::Text*>(getChildByName("best_line_caption"));
     if (!caption) return;
     if (over_) {
-        caption->setString("The best line ends with " + cardsText(model_.remaining()) + " left");
+        caption->setString("The best line\nends with " + cardsText(model_.remaining()) + " left");
     } else {
-        caption->setString("The best line: move " + std::to_string(next_) + " of " +
-                           std::to_string(line_.size()) + ", " + cardsText(model_.remaining()) + " left");
+        caption->setString("The best line\nmove " + std::to_string(next_) + " of " +
+                           std::to_string(line_.size()) + "\n" + cardsText(model_.remaining()) + " left");
     }
 }
 

@@ -24,7 +24,7 @@ public:
 
     static constexpr float kMargin = 10.f;     // the lit box reaches this far past the node
     static constexpr float kFrameWidth = 5.f;  // the frame's width
-    static constexpr uint8_t kVeilAlpha = 150;
+    static constexpr uint8_t kVeilAlpha = 165;
 
 private:
     Target target_;

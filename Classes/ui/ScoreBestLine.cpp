@@ -38,7 +38,7 @@ void ScoreLayer::offerBestLine() {
     text->setName(kBestText);
     text->setBold(true);
     text->setTextColor(eng::Color4B(34, 110, 52, 255));
-    text->setPosition(eng::Vec2(850, 552));
+    text->setPosition(eng::Vec2(835, 552));
     panel->addChild(text, 10);
     auto* watch = eng::Button::create("Pic/UI/Common/btn_blue.png", "Pic/UI/Common/btn_blue_press.png");
     watch->setName(kWatchButton);
@@ -47,7 +47,7 @@ void ScoreLayer::offerBestLine() {
     watch->setContentSize(eng::Size(236, 48));
     watch->setTitleText("Watch the best line");
     watch->setTitleFontSize(21);
-    watch->setPosition(eng::Vec2(850, 506));
+    watch->setPosition(eng::Vec2(835, 506));
     watch->setVisible(false);  // until there is a line to watch
     watch->addClickEventListener([this](eng::Ref*) { watchBestLine(); });
     panel->addChild(watch, 10);
