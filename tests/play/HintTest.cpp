@@ -149,6 +149,15 @@ TEST_F(HintTest, WithNoMoveThatClearsACardTheHintSaysSo) {
     wait(0.1f);
     EXPECT_FALSE(hole->hintShown());
     EXPECT_EQ(hole->getChildByName("hint_note"), nullptr);
+    // With the heap drawn out, the one thing left to do is to end the hole: its button is lit.
+    while (!hole->heapSprites().empty()) {
+        ASSERT_TRUE(tap("btn_heap_area"));
+        wait(0.45f);
+    }
+    wait(1.0f);
+    ASSERT_TRUE(hole->btnHintCallBack());
+    waitForHint(hole);
+    EXPECT_EQ(hole->hintTarget(), hole->widget("Button_end_hole"));
 }
 
 TEST_F(HintTest, AMoveMadeWhileTheSearchRunsDropsItsAnswer) {
