@@ -1,6 +1,7 @@
 // The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
 // and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -101,7 +102,12 @@ bool GameLayer::btnHintCallBack() {
         observeMoves([this](const rules::HoleMove&) { clearHint(); });
     }
     hintPending_ = true;
-    hintSearch_->start(model(), [this](const rules::SearchResult& found) { showHint(found); });
+    const auto asked = std::chrono::steady_clock::now();
+    hintSearch_->start(model(), [this, asked](const rules::SearchResult& found) {
+        ENG_LOGI(kTag, "hint: answered in %.1f ms",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        showHint(found);
+    });
     // A board or the menu over the hole takes the hint away: the spotlight would darken them.
     watchEveryFrame(
         this,
