@@ -71,6 +71,7 @@ TEST_F(BestLineTest, WatchingTheLinePlaysItThroughAndChangesNothingStored) {
     const std::map<std::string, std::string> before = store->values();
     const std::vector<int> remainBefore = GameManager::share()->getLevelRemainCardVector();
     const int goldBefore = ProfileManager::share()->getGoldNum();
+    const size_t reportsBefore = gameanalytics::AnalyticsRecorder::instance().calls().size();
 
     ASSERT_TRUE(tap("Button_watch_line"));
     BestLineView* view = lineView(card);
@@ -115,5 +116,7 @@ TEST_F(BestLineTest, WatchingTheLinePlaysItThroughAndChangesNothingStored) {
     EXPECT_EQ(store->values(), before);
     EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), remainBefore);
     EXPECT_EQ(ProfileManager::share()->getGoldNum(), goldBefore);
+    EXPECT_EQ(gameanalytics::AnalyticsRecorder::instance().calls().size(),
+              reportsBefore);  // no hole was started
     EXPECT_TRUE(card->isOkEnabled());
 }
