@@ -268,8 +268,8 @@ public:
     // the heap when none may. Elsewhere: the solver's best next move from the hole's model (it
     // sees every card, as the deal is known to it), searched off the main thread and then shown
     // by a spotlight on the one card to play, the heap, or the club (the bag, then the club's
-    // button); the next move, the back key, a board or the menu take it away. False when taps are
-    // not taken now.
+    // button); the next move, the back key, a board or the menu take it away. With the menu out,
+    // the menu slides shut first. False when taps are not taken now.
     bool btnHintCallBack();
     // The hint shown now (the move it shows: `hintMove`), or still being searched for.
     bool hintShown() const;

@@ -76,11 +76,7 @@ void GameLayer::bindHelpButtons() {
         kit::onClick(rootNode, name, std::move(fn));
     };
     // Both close the menu first, as its other entries do when they open something.
-    bind("Button_hint", [this] {
-        if (isMenuOpen()) btnMenuCallBack();
-        // The menu slides shut first; the highlight follows as soon as taps are taken again.
-        scheduleOnce([this](float) { btnHintCallBack(); }, 0.15f, "hint_after_menu");
-    });
+    bind("Button_hint", [this] { btnHintCallBack(); });
     bind("Button_how_to_play", [this] {
         if (isMenuOpen()) btnMenuCallBack();
         openHowToPlay();
@@ -89,6 +85,13 @@ void GameLayer::bindHelpButtons() {
 
 bool GameLayer::btnHintCallBack() {
     if (!canTouch || holeOver_ || isCollecting || boardOver(this)) return false;
+    if (isMenuOpen()) {
+        // From the menu's entry or the key with the menu out: the menu slides shut first, and the
+        // hint follows as soon as taps are taken again (the spotlight would darken the menu).
+        btnMenuCallBack();
+        scheduleOnce([this](float) { btnHintCallBack(); }, 0.15f, "hint_after_menu");
+        return true;
+    }
     if (GameManager::share()->getIsGuideMode()) {
         // The guide's own highlights, as its steps show them; its steps take them away.
         const int lit = guideCanTouchCard();

@@ -126,6 +126,16 @@ TEST_F(HintTest, TheBackKeyTheMenuAndABoardTakeTheHintAway) {
     waitForHint(hole);
     EXPECT_TRUE(hole->hintShown());
     EXPECT_FALSE(hole->isMenuOpen());
+    // The key with the menu out does the same.
+    hole->clearHint();
+    ASSERT_TRUE(tap("Button_menu"));
+    wait(0.2f);
+    ASSERT_TRUE(hole->isMenuOpen());
+    ASSERT_TRUE(hole->btnHintCallBack());
+    wait(0.2f);
+    waitForHint(hole);
+    EXPECT_TRUE(hole->hintShown());
+    EXPECT_FALSE(hole->isMenuOpen());
     // A board over the hole: the spotlight would darken it.
     ASSERT_TRUE(hole->openHowToPlay());
     wait(0.05f);
