@@ -20,8 +20,8 @@
 namespace {
 
 const std::string kData = std::string(GOLF_SOURCE_RESOURCES) + "/data/";
-constexpr int kHoles = 5;   // the biggest holes of the content
-constexpr int kDeals = 8;   // deal numbers 1..8 of each
+constexpr int kHoles = 5;                // the biggest holes of the content
+constexpr int kDeals = 8;                // deal numbers 1..8 of each
 constexpr size_t kSteps[] = {0, 8, 16};  // moves along the best line before the hint is asked
 
 // The positions a player could ask for a hint in: the biggest holes, dealt as the hole scene deals
@@ -55,7 +55,8 @@ std::vector<rules::HoleModel> positions(bool fullBag) {
             for (size_t steps : kSteps) {
                 rules::HoleModel m = start.forSearch(false);
                 size_t taken = 0;
-                for (; taken < steps && taken < best.line.size(); ++taken) rules::takeMove(m, best.line[taken]);
+                for (; taken < steps && taken < best.line.size(); ++taken)
+                    rules::takeMove(m, best.line[taken]);
                 if (taken == steps) out.push_back(m);
             }
         }
@@ -80,7 +81,8 @@ void hintAnswers(benchmark::State& state, bool fullBag) {
             limits.deadline = t0 + std::chrono::milliseconds(rules::BackgroundSearch::kDeadlineMs);
             rules::SearchResult r = rules::searchBest(m, limits);
             r.line = rules::withoutSpareClubs(m, std::move(r.line));
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             nodes += r.nodes;
             benchmark::DoNotOptimize(r.line.data());
         }
