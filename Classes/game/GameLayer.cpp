@@ -16,6 +16,7 @@
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "game/HoleVerdictLine.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -122,6 +123,7 @@ void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
     attachStoreResults();
+    if (toReplay_) replayContinuedHole();
 }
 
 void GameLayer::onExit() {
@@ -149,17 +151,9 @@ void GameLayer::resetState() {
     canDrawHeap = true;
     isWin = false;
     isLastStepUndoable = false;
-    hasMadeClubCard = false;
-    hasFreeUndo = true;
     isCollecting = false;
     isGoldenClubUsed = false;
-    addCardTimes = 0;
-    lastAction = 0;
     guideCompareRank = 0;
-    shootStage = 1;
-    shootCount = 0;
-    shootTotal = 0;
-    rewardNum = 0;
     guideStep = 1;
     missingIronNum = 0;
     par = 0;
@@ -177,6 +171,8 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    takeContinuedHole();
+    chooseDeal();
     initCardData();
     initLayout();
     initClubBagNode();
@@ -184,13 +180,23 @@ bool GameLayer::init() {
     initOtherUI();
     bindPlayButtons();
     initGuideMode();
+    model_.setBag(shownBag());  // a guided run shows only some clubs
+    HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();
+    beginSavedHole();
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Deal
+
+void GameLayer::chooseDeal() {
+    const long set = GameManager::share()->takeNextDealNumber();
+    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    random_ = rules::holeRandom(dealNumber_);
+    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
+}
 
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
@@ -205,8 +211,8 @@ void GameLayer::initCardData() {
 
 std::unique_ptr<rules::Dealer> GameLayer::newDealer() const {
     const eng::Size win = GET_WIN_SIZE();
-    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(),
-                                           rules::gameRandom(), rules::Frame{win.width, win.height});
+    return std::make_unique<rules::Dealer>(holeLayout_, GameManager::share()->getIsGuideMode(), random_,
+                                           rules::Frame{win.width, win.height});
 }
 
 void GameLayer::dealStep(void (rules::Dealer::*step)()) {
@@ -349,6 +355,14 @@ void GameLayer::initClubBagNode() {
 }
 
 void GameLayer::initCardUI() {
+    rules::Deal deal;
+    deal.table = gameCards;
+    deal.open = compareCard;
+    deal.heap = heapCards;
+    deal.rewards = rewardCards;
+    // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
+    // It draws every chance of play from the hole's source, where the deal left it.
+    model_ = rules::HoleModel(deal, shownBag(), random_);
     initGameCardSprites();
     initCompareCardSprite();
     initHeapCardSprite();
@@ -358,8 +372,10 @@ void GameLayer::initCardUI() {
 }
 
 void GameLayer::initGameCardSprites() {
-    for (const auto& card : gameCards) {
+    for (size_t i = 0; i < gameCards.size(); ++i) {
+        const GameCard& card = gameCards[i];
         CardSprite* sprite = CardSprite::create(card);
+        if (static_cast<int>(i) < model_.tableSize()) sprite->setHandle(static_cast<int>(i));
         sprite->setRotation(card.getMyRotation());
         sprite->setPosition(card.getMyPositionX(), card.getMyPositionY());
         rootNode->addChild(sprite, card.getMyZOrder() + 100);
@@ -375,6 +391,7 @@ void GameLayer::initCompareCardSprite() {
     }
     if (compareCard.number == -1) return;  // nothing was left to open
     compareCardSprite = CardSprite::create(compareCard);
+    compareCardSprite->setHandle(model_.open());
     compareCardSprite->setPosition(place);
     rootNode->addChild(compareCardSprite, 400);
 }
@@ -387,6 +404,7 @@ void GameLayer::initHeapCardSprite() {
     }
     for (size_t i = 0; i < heapCards.size(); ++i) {
         CardSprite* sprite = CardSprite::create(heapCards[i]);
+        if (i < model_.heap().size()) sprite->setHandle(model_.heap()[i]);
         sprite->setPosition(place);
         rootNode->addChild(sprite, 200 + static_cast<int>(i));
         heapCardSprites.push_back(sprite);
@@ -401,6 +419,7 @@ void GameLayer::initRewardCardSprites() {
         eng::Node* pos = slot ? CSBHelper::seekNodeByName(slot, "Sprite_pos") : nullptr;
         if (!pos) continue;
         CardSprite* sprite = CardSprite::create(rewardCards[k]);
+        if (k < model_.rewards().size()) sprite->setHandle(model_.rewards()[k]);
         sprite->setPosition(pos->getPosition());
         sprite->setRotation(19.f);
         sprite->setScale(0.3f);
@@ -452,8 +471,7 @@ void GameLayer::lockSunCard(CardSprite* sun) {
     }
 }
 
-// The sprites on the table as the card state refresh's table (a copy of the list: a refresh never
-// removes a card, but the list must not shift under the loop).
+// The sprites on the table as the undo records' table (a copy of the list).
 struct GameLayer::SpriteTable {
     GameLayer& hole;
     const std::vector<CardSprite*> cards;
@@ -464,31 +482,14 @@ struct GameLayer::SpriteTable {
     bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
     bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
     bool touchable(int i) const { return at(i)->getMyTouchable(); }
-    int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-    bool mayMakeClubCard(int r) const {
-        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
-    }
-    long draw() { return lrand48(); }
-    void madeClubCard() { hole.hasMadeClubCard = true; }
-    void setType(int i, CardType type, bool redraw) {
-        at(i)->setMyCardType(type);
-        // An unlocked card loses its lock picture now, whether it opens now or later.
-        if (redraw) at(i)->refresh();
-    }
-    void open(int i) {
-        at(i)->open();
-        at(i)->setMyTouchable(true);
-    }
-    void turnUp(int i) { at(i)->open(); }
-    void setTouchable(int i) { at(i)->setMyTouchable(true); }
-    void lockSun(int sun) { hole.lockSunCard(at(sun)); }
     CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
 };
 
 void GameLayer::refreshGameCardSpriteCardState() {
-    SpriteTable table{*this, gameCardSprites};
-    rules::refreshCardState(table);
+    // The model ran the refresh as it took the move (or was dealt); the table shows what it decided.
+    for (CardSprite* s : gameCardSprites)
+        if (s->handle() >= 0 && s->handle() < model_.tableSize()) s->showModelCard(model_.card(s->handle()));
 }
 
 // (Undo, GameLayerUndo.cpp) what a play records before the refresh: the cards it will change.

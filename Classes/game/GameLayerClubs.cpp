@@ -204,6 +204,7 @@ void GameLayer::msgPopTheBagCallBack(eng::Ref*) {
 // Playing a club from the bag
 
 void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     auto* b = dynamic_cast<eng::Button*>(button);
     if (!b || !canTouch || !compareCardSprite || !clubBagNode) return;
     const int n = STHelper::getNumFromString(b->getName());
@@ -218,7 +219,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     club.setMyCardType(CardType::ClubCard);
     club.setMyCardArea(CardArea::ClubBagArea);
     club.setMyFaceUp(true);
+    const bool modelled = modelTakes({rules::MoveKind::Club, iron ? n : 0});
     CardSprite* card = CardSprite::create(club);
+    if (modelled) card->setHandle(static_cast<int>(model_.cards().size()) - 1);  // the club just made
     const eng::Vec2 target = compareCardSprite->getPosition();
     card->setPosition(target);
     card->setVisible(false);
@@ -256,6 +259,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     refreshUndoShadow();
     saveGameProgress();
     save.commit();
+    moveTaken({rules::MoveKind::Club, iron ? n : 0});
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);
@@ -341,6 +345,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     missingIronNum = std::max(0, missingIronNum - 1);
     refreshFillBag();
     if (clubBagNode) clubBagNode->tryToAddTheClub(n);
+    model_.setBag(shownBag());
     sink("Gold", static_cast<float>(kIronPrice), clubItem(n));
     source(clubItem(n));
     saveGameProgress();
@@ -364,6 +369,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
         showIronOwned(n);
         if (clubBagNode) clubBagNode->tryToAddTheClub(n);
     }
+    model_.setBag(shownBag());
     profile->addGold(-int64_t{price});
     setText(widget("gold_num"), profile->getGold());
     sink("Gold", static_cast<float>(price), "ClubAll");
@@ -382,6 +388,9 @@ void GameLayer::btnBuyGoldClub(eng::Ref*) {
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {
+    rules::ClubBag bag = model_.bag();
+    bag.golden = ProfileManager::share()->getGoldIronNum();
+    model_.setBag(bag);
     refreshGoldenClubTexts();
     bindGoldenButtons();
     if (ProfileManager::share()->getGoldIronNum() > 0)
@@ -394,7 +403,9 @@ void GameLayer::msgUpdateClub(eng::Ref*) {
 
 void GameLayer::playClubCardFromTable(CardSprite* card) {
     if (!card) return;
-    lastAction = 3;
+    // A tap has had the model take the club card already; a call of its own asks the model now.
+    if (const int h = card->handle(); h >= 0 && h < model_.tableSize() && model_.onTable(h))
+        modelTakes({rules::MoveKind::Tap, card->getMyId()});
     canTouch = false;
     card->setLocalZOrder(600);
     eng::Vec2 bag(1136.f, 79.f);
@@ -419,8 +430,6 @@ void GameLayer::playClubCardFromTable(CardSprite* card) {
 }
 
 void GameLayer::creditClubCardFromTable(CardSprite* card) {
-    ++shootCount;
-    ++shootTotal;
     auto at = std::find(gameCardSprites.begin(), gameCardSprites.end(), card);
     if (at != gameCardSprites.end()) gameCardSprites.erase(at);
     undoManager.addNewOnceUndoData(card);

@@ -132,6 +132,7 @@ void GameLayer::refuseCard(CardSprite* card) {
 }
 
 void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
+    const MoveWrites writes(*this);  // the saved hole after the move
     auto* card = dynamic_cast<CardSprite*>(sender);
     if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
@@ -139,15 +140,18 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     const CardType type = card->getMyCardType();
     const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
     const rules::TapKind kind = rules::tapKind(type, fits);
+    const rules::HoleMove move{rules::MoveKind::Tap, card->getMyId()};
+    if (kind == rules::TapKind::Play && !widget("btn_compare_area")) {
+        ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
+        return;
+    }
+    if (kind != rules::TapKind::Refused) modelTakes(move);
     if (kind == rules::TapKind::ClubCard) {
         playClubCardFromTable(card);  // leaves the table when it reaches the bag
         isLastStepUndoable = true;
         playSound(kPlaceSound);
     } else if (kind == rules::TapKind::Wedge) {
         // A wedge is collected whatever the open card is; the open card stays.
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
         eraseCardSpriteVector(gameCardSprites, card);
         undoManager.addNewOnceUndoData(card);
         tryToAddUndoDataWhenClickGameCardSuc();
@@ -162,24 +166,13 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         endHoleIfTableCleared(card);
     } else if (kind == rules::TapKind::Rough) {
         // The open card is spent clearing the rough; the rough stays on the table.
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
         refreshShootLoadingBar(false);
         clickTheGrassCard(card);
         runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (kind == rules::TapKind::Play) {
-        eng::Vec2 target;
-        if (!widgetCentre("btn_compare_area", target)) {
-            ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
-            return;
-        }
-        lastAction = 0;
         isCollecting = true;
-        ++shootCount;
-        ++shootTotal;
         eraseCardSpriteVector(gameCardSprites, card);
         undoManager.addNewOnceUndoData(card);
         tryToAddUndoDataWhenClickGameCardSuc();
@@ -196,8 +189,11 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
     } else {
         refuseCard(card);
+        refreshUndoShadow();
+        return;
     }
     refreshUndoShadow();
+    moveTaken(move);
 }
 
 bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card) {
@@ -215,7 +211,7 @@ bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const Card
 }
 
 void GameLayer::compareCardSpriteChangeToTheCard(CardSprite* card) {
-    const int raise = addCardTimes >= 1 ? 5 * addCardTimes : 0;
+    const int raise = model_.addCardTimes >= 1 ? 5 * model_.addCardTimes : 0;
     if (compareCardSprite && compareCardSprite != card) {
         compareCardSprite->setMyCardArea(CardArea::CollectArea);
         collectCardSprites.push_back(compareCardSprite);
@@ -264,8 +260,9 @@ void GameLayer::isGameWin(CardSprite* card) {
     if (!card || card->getTag() > 0 || holeOver_) return;
     isWin = true;
     holeOver_ = true;
-    if (rewardNum >= 1 && shootStage >= 4) {
-        shootCount = shootTotal = 0;
+    if (model_.rewardNum >= 1 && model_.shootStage >= 4) {
+        // The pending rewards are handed out before the result.
+        model_.shootCount = model_.shootTotal = 0;
         getRewardCardEffect();
         refreshShootLoadingBar(false);
         return;
@@ -278,22 +275,24 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    const MoveWrites writes(*this);               // the saved hole after the move
     if (HoleInputQueue::holdDraw(*this)) return;  // a press made during a flight waits
     if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
         refuseCard(heapCardSprites.back());
         return;
     }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
-    shootCount = shootTotal = 0;
+    modelTakes({rules::MoveKind::Draw, 0});
+    rewardsHandedOut_ = model_.lastRewardsHandedOut();
     checkCardCanMove();
     flipCard(false);
     getRewardCardEffect();
     refreshShootLoadingBar(false);
     runGuideIfGuided();
     playSound(kDrawSound);
-    lastAction = 1;
     isLastStepUndoable = true;
     refreshUndoShadow();
+    moveTaken({rules::MoveKind::Draw, 0});
 }
 
 void GameLayer::checkCardCanMove() {
@@ -332,6 +331,7 @@ void GameLayer::flipCard(bool partOfStep) {
 }
 
 void GameLayer::btnAddCardCallBack() {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!canTouch || holeOver_) return;
     canTouch = false;
     auto* profile = ProfileManager::share();
@@ -369,10 +369,18 @@ void GameLayer::btnAddCardCallBack() {
         add->stopAllActions();
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
-    ++addCardTimes;
+    // The model counts the purchase and picks the cards (its heap gains them in the order picked).
+    modelTakes({rules::MoveKind::AddCards, 0});
     std::vector<CardSprite*> picked;
-    for (size_t i : rules::pickCardsToGiveBack(isBagClub, rules::gameRandom()))
-        picked.push_back(collectCardSprites[i]);
+    const std::vector<int>& heap = model_.heap();
+    for (size_t i = heap.size() - std::min(heap.size(), static_cast<size_t>(count)); i < heap.size(); ++i)
+        if (CardSprite* s = spriteOfHandle(collectCardSprites, heap[i])) picked.push_back(s);
+    if (picked.size() != static_cast<size_t>(count)) {
+        // Cards set up outside the model (no handles): the scene's own pick stands in.
+        picked.clear();
+        for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_))
+            picked.push_back(collectCardSprites[i]);
+    }
     for (int k = 0; k < count; ++k) {
         CardSprite* card = picked[static_cast<size_t>(k)];
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
@@ -408,6 +416,7 @@ void GameLayer::btnAddCardCallBack() {
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
+    moveTaken({rules::MoveKind::AddCards, 0});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,7 +70,8 @@ bool GameApp::applicationDidFinishLaunching() {
     SET_WIN_SIZE();
     // 4. Search paths, replacing any earlier list.
     eng::FileUtils::getInstance()->setSearchPaths(launchSearchPaths());
-    // 5. The random source of every deal and chance decision.
+    // 5. The game's random source: it draws each hole's deal number (the hole then deals and plays
+    // from a source of its own) and the game's other chance decisions.
     const long seedUsed = seed_ ? *seed_ : static_cast<long>(std::time(nullptr));
     srand48(seedUsed);
     ENG_LOGI("app", "random seed %ld", seedUsed);

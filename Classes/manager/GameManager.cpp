@@ -115,5 +115,6 @@ void GameManager::reset() {
     levelRemainCards_.clear();
     levelTempRemainCards_.clear();
     levelIds_.clear();
+    nextDealNumber_ = 0;
     init();
 }

@@ -66,6 +66,15 @@ public:
     // The gift amounts 800, 1000, 1500, 2000, 2500 for i = 0..4; 0 (with a log line) otherwise.
     int getGoldReward(int i) const;
 
+    // The deal number the next hole scene deals (once), instead of a new one; 0 or a number that is
+    // not a deal number: none.
+    void setNextDealNumber(long dealNumber) { nextDealNumber_ = dealNumber; }
+    // The number set for the next hole, or 0; either way none is set afterwards.
+    long takeNextDealNumber() {
+        const long n = nextDealNumber_;
+        nextDealNumber_ = 0;
+        return n;
+    }
     // Everything back to how a new process starts (tests).
     void reset();
 
@@ -81,6 +90,7 @@ private:
     int star3Par_ = 0;
     bool isGuideMode_ = false;
     bool isRestart_ = false;
+    long nextDealNumber_ = 0;
     std::vector<std::string> levelPaths_;
     std::vector<int> levelPars_;
     std::vector<int> levelRemainCards_;

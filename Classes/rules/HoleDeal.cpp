@@ -1,10 +1,12 @@
 #include "rules/HoleDeal.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "base/Log.h"
@@ -72,6 +74,26 @@ bool sameIds(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
 
 Random gameRandom() {
     return [] { return lrand48(); };
+}
+
+bool isDealNumber(long n) {
+    return n >= 1 && n <= kMaxDealNumber;
+}
+
+Random holeRandom(long dealNumber) {
+    // srand48's state: the seed's low 32 bits above the fixed low word 0x330E.
+    const auto seed = static_cast<unsigned long>(dealNumber);
+    auto state = std::make_shared<std::array<unsigned short, 3>>(
+        std::array<unsigned short, 3>{0x330E, static_cast<unsigned short>(seed & 0xffffu),
+                                      static_cast<unsigned short>((seed >> 16) & 0xffffu)});
+    return [state] { return nrand48(state->data()); };
+}
+
+long drawDealNumber(const Random& from) {
+    // A 31-bit draw is 0 once in 2^31; the loop is bounded for a source that is stuck at 0.
+    for (int tries = 0; tries < kMaxRedraws; ++tries)
+        if (const long n = from() & kMaxDealNumber; n != 0) return n;
+    return 1;
 }
 
 uint64_t cardRowKey(int32_t levelId, int32_t n) {

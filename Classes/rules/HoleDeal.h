@@ -25,6 +25,16 @@ using Random = std::function<long()>;
 // lrand48, the game's own source.
 Random gameRandom();
 
+// Deal numbers: every hole is dealt, and played, from a source of its own, so that a deal number
+// and the moves give the same hole again. A deal number is a positive 31-bit number.
+inline constexpr long kMaxDealNumber = 0x7fffffff;
+bool isDealNumber(long n);
+// The numbers srand48(dealNumber) followed by lrand48 give, from a state of its own (nrand48), so
+// the game's source is left alone. Copies of the returned source share that state.
+Random holeRandom(long dealNumber);
+// A new deal number drawn from `from`: its next draw that is not 0.
+long drawDealNumber(const Random& from);
+
 inline constexpr int kDeckSize = 52;
 // Redraws that content can make endless are cut off after this many tries.
 inline constexpr int kMaxRedraws = 100000;

@@ -23,6 +23,7 @@
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
+#include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
@@ -157,6 +158,7 @@ bool ScoreLayer::init(bool afterHole) {
         std::optional<SaveTransaction> save;
         if (afterHole_) save.emplace("hole result");
         if (afterHole_) StatisticsManager::share()->recordHoleResult();
+        if (afterHole_) HoleSaveManager::share()->forget();  // the hole is over: nothing to continue
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }

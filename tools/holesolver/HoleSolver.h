@@ -4,8 +4,9 @@
 // cards, no table card turning into a club card.
 //
 // Two players are run on every deal:
-// - the search, which sees every card (face-down cards and the heap order) and looks for the
-//   fewest cards left by depth-first search with a memo of visited positions, within a budget;
+// - the search (rules::searchBest, the game's own), which sees every card (face-down cards and the
+//   heap order) and looks for the fewest cards left by depth-first search with a memo of visited
+//   positions, within a budget;
 // - the house player, who sees only what a player sees and plays greedily: it is the yardstick
 //   for a fair par.
 #include <cstdint>
@@ -62,8 +63,8 @@ struct Deal {
     std::vector<BaseCard> heap;    // last element on top
 };
 
-// Deals the hole through the model with the game's random source seeded by srand48(seed), as the
-// hole scene does. `guided` forces the open card to the hole's guide rank when it has one;
+// Deals the hole through the model from the hole's own source of deal number `seed`, as the hole
+// scene does. `guided` forces the open card to the hole's guide rank when it has one;
 // `guided` with a guide rank that the deck no longer holds is refused (returns false).
 bool dealHole(const HoleLayout& hole, long seed, bool guided, Deal& out);
 
