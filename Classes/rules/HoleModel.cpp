@@ -410,6 +410,14 @@ void HoleModel::removeGlare(int sun) {
     }
 }
 
+bool HoleModel::liftSunGlare(int sun, Change* change) {
+    if (!onTable(sun) || card(sun).type != CardType::SunCard) return false;
+    begin(change);
+    removeGlare(sun);
+    finish(change);
+    return true;
+}
+
 TapKind HoleModel::tapKindOf(int h) const {
     if (!onTable(h)) return TapKind::Refused;
     const Card& c = card(h);

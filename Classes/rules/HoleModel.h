@@ -204,6 +204,11 @@ public:
     // nothing) for a card that is not a rough on the table.
     bool clearRough(int handle);
 
+    // The burst of a sun card still on the table, shown by itself (no move): its glare is lifted
+    // from the cards it reaches, as a play of it would lift it. False (changing nothing) for a card
+    // that is not a sun card on the table.
+    bool liftSunGlare(int sun, Change* change = nullptr);
+
     // Runs the card state refresh (after dealing it has run already).
     void refresh();
     // Sets up a situation a long play would have reached (tests): exactly these tableau cards lie

@@ -215,6 +215,23 @@ TEST_F(HoleModelTest, TapKindOfEachCardAndOfHandlesOffTheTable) {
     EXPECT_EQ(m.tapKindOf(0), TapKind::Refused);  // played already
 }
 
+// A sun card's burst shown by itself lifts its glare as its play would, and only a sun card's does.
+TEST_F(HoleModelTest, ASunBurstByItselfLiftsTheGlareOfItsCards) {
+    HoleModel m =
+        model(deal({{1, true, {}, 6, CardType::SunCard, {2, 3}}, {2, true, {}, 4}, {3, false, {1}, 8}}, 5));
+    ASSERT_EQ(m.card(1).type, CardType::SunLockCard);
+    Change ch;
+    EXPECT_FALSE(m.liftSunGlare(1, &ch));  // not a sun card
+    EXPECT_FALSE(m.liftSunGlare(-1, &ch));
+    ASSERT_TRUE(m.liftSunGlare(0, &ch));
+    EXPECT_EQ(m.card(1).type, CardType::NormalCard);
+    EXPECT_FALSE(m.card(1).sunLight);
+    EXPECT_TRUE(m.card(1).touchable);
+    EXPECT_FALSE(m.card(2).touchable);  // still face down under the sun card
+    EXPECT_EQ(ch.unlocked.front(), 1);
+    EXPECT_TRUE(m.tap(1));
+}
+
 TEST_F(HoleModelTest, ClubCardsAndBagClubs) {
     // A normal card turning up becomes a club card once in ten (a draw of 0 to 9), only when the
     // bag does not show its club, and once per hole.
