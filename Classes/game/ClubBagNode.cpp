@@ -58,6 +58,10 @@ void ClubBagNode::tryToAddTheClub(int n) {
     } else {
         profile->addGoldIron(1);
     }
+    showTheClub(n);
+}
+
+void ClubBagNode::showTheClub(int n) {
     CSBHelper::setChildVisible(rootNode_, pictureName(n), true);
 }
 

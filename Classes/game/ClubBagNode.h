@@ -24,6 +24,8 @@ public:
     bool hasThisClub(int n) const;
     // Puts the club into the profile (an iron, or one more golden club) and shows its picture.
     void tryToAddTheClub(int n);
+    // Shows the picture of club n; ownership does not change.
+    void showTheClub(int n);
     // Hides the picture of club n; ownership does not change.
     void tryToHideTheClub(int n);
     // The picture of that name, or null.

@@ -535,6 +535,10 @@ private:
     // A move the scene takes: the model takes it first (the scene's card state refresh and
     // "+5 Cards" read the chances it drew); moveTaken tells the observers once the scene is done.
     bool modelTakes(const rules::HoleMove& move);
+    // The profile follows the club cards the model took from the table (the club is the player's,
+    // once the card's flight lands) or an undo put back (taken back, in the undo's own store
+    // writes). The bag panel shows what the profile holds.
+    void followClubCards(const rules::Change& change);
     static CardSprite* spriteOfHandle(const std::vector<CardSprite*>& among, int handle);
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;

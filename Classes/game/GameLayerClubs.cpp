@@ -438,7 +438,10 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
     refreshShootLoadingBar(false);
     refreshGameCardSpriteCardState();
     const int rank = card->number;
-    if (clubBagNode) clubBagNode->tryToAddTheClub(rank);
+    rules::Change landed;  // the club is the player's now that it is in the bag
+    landed.leftTable.push_back(card->handle());
+    followClubCards(landed);
+    if (clubBagNode) clubBagNode->showTheClub(rank);
     std::string item;
     if (!isIron(rank)) {
         if (eng::Button* b = bagButton("Button_club_golden")) b->loadTextureNormal(kGoldenButton);
@@ -468,14 +471,13 @@ void GameLayer::creditClubCardFromTable(CardSprite* card) {
 // Undo of club plays
 
 void GameLayer::takeBackClubCardCredit(int rank) {
+    // The undo has taken the club out of the profile already (followClubCards).
     auto* profile = ProfileManager::share();
     if (isIron(rank)) {
         if (clubBagNode) clubBagNode->tryToHideTheClub(rank);
-        profile->removeIron(rank);
         showIronMissing(rank);
         ++missingIronNum;
     } else {
-        profile->setGoldIron(std::max(0, profile->getGoldIronNum() - 1));
         // The golden picture stays while golden clubs remain.
         if (clubBagNode && profile->getGoldIronNum() < 1) clubBagNode->tryToHideTheClub(rank);
         refreshGoldenClubTexts();

@@ -40,6 +40,7 @@ rules::ClubBag GameLayer::shownBag() const {
 bool GameLayer::modelTakes(const rules::HoleMove& move) {
     shotsShown_ = 0;
     bool taken = false;
+    rules::Change change;
     switch (move.kind) {
         case rules::MoveKind::Tap:
             taken = model_.tap(model_.tableHandle(move.value));
@@ -58,13 +59,41 @@ bool GameLayer::modelTakes(const rules::HoleMove& move) {
             taken = model_.addCards() > 0;
             break;
         case rules::MoveKind::Undo:
-            taken = model_.undo();
+            taken = model_.undo(&change);
             break;
     }
     if (!taken)
         ENG_LOGW(kTag, "the hole model refused move %d (%d) that the scene took", static_cast<int>(move.kind),
                  move.value);
+    // A club card taken from the table is the player's when its flight lands
+    // (creditClubCardFromTable); an undo takes it back with the move.
+    if (taken && move.kind == rules::MoveKind::Undo) followClubCards(change);
     return taken;
+}
+
+void GameLayer::followClubCards(const rules::Change& change) {
+    auto* profile = ProfileManager::share();
+    auto clubCardRank = [this](int h) {
+        if (h < 0 || h >= model_.tableSize()) return -1;
+        const rules::Card& c = model_.card(h);
+        return c.type == CardType::ClubCard ? c.face.number : -1;
+    };
+    for (int h : change.leftTable) {
+        const int rank = model_.onTable(h) ? -1 : clubCardRank(h);
+        if (rank < 0) continue;
+        if (rules::isIron(rank))
+            profile->obtainIron(rank);
+        else
+            profile->addGoldIron(1);
+    }
+    for (int h : change.backOnTable) {
+        const int rank = model_.onTable(h) ? clubCardRank(h) : -1;
+        if (rank < 0) continue;
+        if (rules::isIron(rank))
+            profile->removeIron(rank);
+        else
+            profile->setGoldIron(std::max(0, profile->getGoldIronNum() - 1));
+    }
 }
 
 CardSprite* GameLayer::spriteOfHandle(const std::vector<CardSprite*>& among, int handle) {

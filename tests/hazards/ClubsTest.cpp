@@ -301,7 +301,7 @@ TEST_F(ClubsTest, ARevealedQueenBecomesAGoldenClubCard) {
     EXPECT_FALSE(queen->isVisible());
     EXPECT_EQ(h->root()->getChildByTag(GameLayer::kClubParticleTag), nullptr);
 
-    h->takeBackClubCardCredit(12);
+    h->undo();  // the club card goes back to the table and the club out of the bag
     EXPECT_EQ(profile->getGoldIronNum(), 0);
     EXPECT_EQ(text(h, "gold_club_num"), "0");
     EXPECT_FALSE(h->clubBag()->hasThisClub(12));
@@ -326,7 +326,7 @@ TEST_F(ClubsTest, AnIronCardFoundOnTheTableFillsItsPlace) {
     EXPECT_FALSE(button(h, "fill_bag_button")->isEnabled());
     EXPECT_TRUE(calledWith("addResourceEvent(Source, Club, 1, GamePlay, Club6)"));
 
-    h->takeBackClubCardCredit(6);
+    h->undo();
     EXPECT_FALSE(profile->hasIron(6));
     EXPECT_TRUE(showsMissing(h, 6));
     EXPECT_EQ(text(h, "fill_bag_gold"), "500");
