@@ -14,11 +14,7 @@ namespace {
 class MoveCrashTest : public PlayFixture {
 protected:
     std::string storePath() const { return (dir_ / "store.sqlite").string(); }
-    // The sweep forks: no other thread may be inside a lock then (the picture decoder idles).
-    CrashSweepResult sweep(const std::function<void()>& move) {
-        eng::TextureCache::getInstance()->waitForPreloads();
-        return sweepCrashes(storePath(), move);
-    }
+    CrashSweepResult sweep(const std::function<void()>& move) { return sweepCrashes(storePath(), move); }
     static std::vector<rules::HoleMove> savedMoves() {
         const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
         return hole ? hole->moves : std::vector<rules::HoleMove>{};

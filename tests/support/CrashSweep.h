@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/UserDefault.h"
+#include "render/Texture.h"
 
 struct CrashSweepResult {
     int crashPoints = 0;  // runs that ended at a write
@@ -75,6 +76,8 @@ inline CrashSweepResult sweepCrashes(const std::string& path, const std::functio
     namespace fs = std::filesystem;
     using namespace crash_sweep;
     CrashSweepResult result;
+    // A child inherits the locks other threads hold as it is forked: the picture decoder idles.
+    eng::TextureCache::getInstance()->waitForPreloads();
     auto* store = eng::UserDefault::getInstance();
     store->close();
     const std::string saved = path + ".before";
