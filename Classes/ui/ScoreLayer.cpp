@@ -163,6 +163,7 @@ bool ScoreLayer::init(bool afterHole) {
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }
+    if (afterHole_) offerBestLine();
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
