@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PurchaseCrashTest, PurchasesAndRewardsAreStoredWholeOrNotAtAll) {
     STTimeManager::share()->setCurrentTime(1700000000);
-    // No verdict thread: a child forked while it thinks may inherit a lock it holds.
+    // No verdict thread: a child forked while it runs may inherit a lock it holds.
     VerdictSetting::setShown(false);
     auto* profile = ProfileManager::share();
     profile->removeIron(4);

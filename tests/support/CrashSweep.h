@@ -76,8 +76,6 @@ inline CrashSweepResult sweepCrashes(const std::string& path, const std::functio
     namespace fs = std::filesystem;
     using namespace crash_sweep;
     CrashSweepResult result;
-    // A child inherits the locks other threads hold as it is forked: the picture decoder idles.
-    eng::TextureCache::getInstance()->waitForPreloads();
     auto* store = eng::UserDefault::getInstance();
     store->close();
     const std::string saved = path + ".before";
@@ -86,6 +84,8 @@ inline CrashSweepResult sweepCrashes(const std::string& path, const std::functio
     std::vector<Values> crashed;
     Values after;
     bool completed = false;
+    // A child forked while the picture decoder works may inherit a lock it holds, and hang.
+    eng::TextureCache::getInstance()->waitForPreloads();
     for (int n = 1; n <= 2000 && !completed; ++n) {
         fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
         fs::remove(path + "-journal");
