@@ -1,4 +1,4 @@
-// The saved hole: saving the hole as dealt and after every move, and continuing a saved hole by
+// The saved hole: saving the hole after every move, and continuing a saved hole by
 // dealing it again from its deal number and playing its moves again.
 #include <algorithm>
 #include <memory>
