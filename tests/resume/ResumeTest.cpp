@@ -17,6 +17,7 @@
 #include "driver/ScriptDriver.h"
 #include "game/GameLayer.h"
 #include "launch/GameApp.h"
+#include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
@@ -244,6 +245,33 @@ TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
     ASSERT_TRUE(now);
     EXPECT_EQ(now->label(), "Course 5, Hole 1");
     EXPECT_EQ(now->moves.size(), 1u);
+}
+
+TEST_F(ResumeTest, ADailyHoleContinuesInItsDailyRun) {
+    srand48(13);
+    LevelManager::share()->setCurPassLevel(8);
+    auto* daily = DailyChallengeManage::share();
+    daily->setChallengeData(2026, 12, 23);
+    ASSERT_TRUE(LevelManager::share()->startDailyCourse(2));
+    daily->setPlayLevel(2);
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    ASSERT_TRUE(tapVisible("btn_heap_area"));
+    ASSERT_NE(settledHole(), nullptr);
+    const rules::HoleSnapshot left = GameLayer::current()->snapshot();
+
+    quitAndStartAgain();
+    homeScreen();
+    auto* button = dynamic_cast<eng::Button*>(eng::ScriptDriver::findVisible("Button_continue"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleText(), "Continue: Daily 2, Hole 1");
+    ASSERT_TRUE(tapVisible("Button_continue"));
+    frames(1);
+    ASSERT_NE(GameLayer::current(), nullptr);
+    expectSameHole(GameLayer::current()->snapshot(), left);
+    EXPECT_TRUE(LevelManager::share()->getIsCurrentGameChallenge());
+    EXPECT_EQ(DailyChallengeManage::share()->getPlayLevel(), 2);
+    EXPECT_EQ(GameManager::share()->getLevelChooseTag(), 2);
 }
 
 // The very first hole of a new player: the guided run of course 1, whose script holds the heap back.
