@@ -18,6 +18,7 @@
 #include "game/ClubBagNode.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/StatisticsManager.h"
 #include "manager/ThemeManager.h"
@@ -126,6 +127,7 @@ void GameLayer::onEnter() {
 
 void GameLayer::onExit() {
     if (currentLayer() == this) currentLayer() = nullptr;
+    PracticeRun::share()->leaveHole(practice_);
     StoreResults::detach(this);
     eng::Node::onExit();
 }
@@ -183,6 +185,7 @@ bool GameLayer::init() {
     initClubBagNode();
     initCardUI();
     initOtherUI();
+    showDealNumber();
     bindPlayButtons();
     initGuideMode();
     sendStartEvents();
@@ -192,13 +195,6 @@ bool GameLayer::init() {
 
 // ---------------------------------------------------------------------------------------------
 // Deal
-
-void GameLayer::chooseDeal() {
-    const long set = GameManager::share()->takeNextDealNumber();
-    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
-    random_ = rules::holeRandom(dealNumber_);
-    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
-}
 
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
@@ -475,7 +471,8 @@ struct GameLayer::SpriteTable {
     int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
     bool mayMakeClubCard(int r) const {
-        return !hole.hasMadeClubCard && !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
+        return hole.practice_ == 0 && !hole.hasMadeClubCard &&
+               !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
     }
     long draw() { return hole.random_(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
@@ -632,7 +629,7 @@ void GameLayer::initGuideMode() {
 }
 
 void GameLayer::sendStartEvents() {
-    if (GameManager::share()->getLevelWinNum() != 0) return;
+    if (GameManager::share()->getLevelWinNum() != 0 || practice_ != 0) return;
     gameanalytics::GameAnalytics::addDesignEvent("Game:Star");
     ClientCtrl::share()->reportEvent("Game_start");
 }

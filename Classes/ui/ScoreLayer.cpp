@@ -116,6 +116,12 @@ eng::Scene* ScoreLayer::createScene() {
     return scene;
 }
 
+eng::Scene* ScoreLayer::createReviewScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = eng::createRef<ScoreLayer>(true, true)) scene->addChild(layer);
+    return scene;
+}
+
 ScoreLayer* ScoreLayer::create(bool afterHole) {
     return eng::createRef<ScoreLayer>(afterHole);
 }
@@ -125,6 +131,10 @@ ScoreLayer::~ScoreLayer() {
 }
 
 bool ScoreLayer::init(bool afterHole) {
+    return init(afterHole, false);
+}
+
+bool ScoreLayer::init(bool afterHole, bool review) {
     setName("ScoreLayer");
     auto* game = GameManager::share();
     if (game->getIsRestart()) {
@@ -134,6 +144,7 @@ bool ScoreLayer::init(bool afterHole) {
         return true;
     }
     afterHole_ = afterHole;
+    review_ = afterHole && review;
     courseScore_ = 0;
     starResult_ = 0;
     okEnabled_ = true;
@@ -155,14 +166,15 @@ bool ScoreLayer::init(bool afterHole) {
     {
         // A hole result (at the last hole, the course end) is stored whole or not at all.
         std::optional<SaveTransaction> save;
-        if (afterHole_) save.emplace("hole result");
-        if (afterHole_) StatisticsManager::share()->recordHoleResult();
+        if (records()) save.emplace("hole result");
+        if (records()) StatisticsManager::share()->recordHoleResult();
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
+    if (afterHole_) addDealAgainButton();
     playAppearEffect();
     return true;
 }
@@ -200,7 +212,7 @@ void ScoreLayer::initInfo() {
                 setText(row, "score_text", format("+%d", kOverParCap), kOverPar);
                 courseScore_ += kOverParCap;
             }
-            if (afterHole_) {
+            if (records()) {
                 reportTutorialHole();
                 if (i + 1 == n) judgeCoursePass();
             }
@@ -218,7 +230,7 @@ void ScoreLayer::initInfo() {
         }
     }
 
-    if (afterHole_ && p >= 1 && p <= kRows)
+    if (records() && p >= 1 && p <= kRows)
         animateFinishedHole(CSBHelper::seekNodeByName(rootNode_, format("hole_%d", p)));
 
     setText(rootNode_, "course_cards_text", format("%d", cardsTotal));
@@ -275,7 +287,7 @@ void ScoreLayer::initInfo() {
     setText(rootNode_, "total_hole", format("/%d", n));
 
     initStar();
-    if (afterHole_) sendTheLevelInfo();
+    if (records()) sendTheLevelInfo();
 }
 
 void ScoreLayer::animateFinishedHole(eng::Node* row) {
@@ -296,7 +308,7 @@ void ScoreLayer::animateFinishedHole(eng::Node* row) {
 
 void ScoreLayer::reportTutorialHole() {
     auto* game = GameManager::share();
-    if (tutorialReported_ || !afterHole_ || !game->getIsGuideMode() ||
+    if (tutorialReported_ || !records() || !game->getIsGuideMode() ||
         LevelManager::share()->getCurPassLevel() != 0)
         return;
     tutorialReported_ = true;
@@ -365,8 +377,8 @@ void ScoreLayer::initStar() {
 
     const int n = static_cast<int>(game->getLevelParVector().size());
     const int p = static_cast<int>(game->getLevelRemainCardVector().size());
-    if (afterHole_ && n > 0 && p == n && s < 1) {
-        starResult_ = s <= t3 ? 3 : (s <= t2 ? 2 : 1);
+    if (afterHole_ && n > 0 && p == n && s < 1) starResult_ = s <= t3 ? 3 : (s <= t2 ? 2 : 1);
+    if (records() && n > 0 && p == n && s < 1) {
         if (LevelManager::share()->getIsCurrentGameChallenge()) {
             refreshChallengeDate();
         } else {
@@ -447,7 +459,7 @@ std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int c
 }
 
 void ScoreLayer::sendTheLevelInfo() {
-    if (!afterHole_) return;
+    if (!records()) return;
     auto* game = GameManager::share();
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(LevelManager::kLevelTable)
