@@ -61,6 +61,10 @@ public:
     const std::string& getPicturePath() const { return picturePath_; }
     // Whether a flip is running.
     bool isFlipping() const { return flipping_; }
+    // The card of the hole model this sprite draws (its index in HoleModel::cards()), or -1 for a
+    // sprite that draws no card of a hole in play (the rules board, a reward card flying).
+    int handle() const { return handle_; }
+    void setHandle(int handle) { handle_ = handle; }
 
     // Picture names for a card as this sprite would draw it.
     static std::string facePicture(int faceId, int code);
@@ -80,4 +84,5 @@ private:
     eng::ImageView* image_ = nullptr;
     std::string picturePath_;
     bool flipping_ = false;
+    int handle_ = -1;
 };

@@ -188,6 +188,7 @@ bool GameLayer::init() {
     showDealNumber();
     bindPlayButtons();
     initGuideMode();
+    model_.setBag(shownBag());  // a guided run shows only some clubs
     sendStartEvents();
     playEntryAnimation();
     return true;
@@ -353,6 +354,17 @@ void GameLayer::initClubBagNode() {
 }
 
 void GameLayer::initCardUI() {
+    rules::Deal deal;
+    deal.table = gameCards;
+    deal.open = compareCard;
+    deal.heap = heapCards;
+    deal.rewards = rewardCards;
+    // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
+    // It draws every chance of play from the hole's source, where the deal left it.
+    // A practice makes no club card: one would give its club to the player.
+    rules::Options options;
+    options.clubCards = practice_ == 0;
+    model_ = rules::HoleModel(deal, shownBag(), random_, options);
     initGameCardSprites();
     initCompareCardSprite();
     initHeapCardSprite();
@@ -362,8 +374,10 @@ void GameLayer::initCardUI() {
 }
 
 void GameLayer::initGameCardSprites() {
-    for (const auto& card : gameCards) {
+    for (size_t i = 0; i < gameCards.size(); ++i) {
+        const GameCard& card = gameCards[i];
         CardSprite* sprite = CardSprite::create(card);
+        if (static_cast<int>(i) < model_.tableSize()) sprite->setHandle(static_cast<int>(i));
         sprite->setRotation(card.getMyRotation());
         sprite->setPosition(card.getMyPositionX(), card.getMyPositionY());
         rootNode->addChild(sprite, card.getMyZOrder() + 100);
@@ -379,6 +393,7 @@ void GameLayer::initCompareCardSprite() {
     }
     if (compareCard.number == -1) return;  // nothing was left to open
     compareCardSprite = CardSprite::create(compareCard);
+    compareCardSprite->setHandle(model_.open());
     compareCardSprite->setPosition(place);
     rootNode->addChild(compareCardSprite, 400);
 }
@@ -391,6 +406,7 @@ void GameLayer::initHeapCardSprite() {
     }
     for (size_t i = 0; i < heapCards.size(); ++i) {
         CardSprite* sprite = CardSprite::create(heapCards[i]);
+        if (i < model_.heap().size()) sprite->setHandle(model_.heap()[i]);
         sprite->setPosition(place);
         rootNode->addChild(sprite, 200 + static_cast<int>(i));
         heapCardSprites.push_back(sprite);
@@ -405,6 +421,7 @@ void GameLayer::initRewardCardSprites() {
         eng::Node* pos = slot ? CSBHelper::seekNodeByName(slot, "Sprite_pos") : nullptr;
         if (!pos) continue;
         CardSprite* sprite = CardSprite::create(rewardCards[k]);
+        if (k < model_.rewards().size()) sprite->setHandle(model_.rewards()[k]);
         sprite->setPosition(pos->getPosition());
         sprite->setRotation(19.f);
         sprite->setScale(0.3f);
@@ -470,11 +487,11 @@ struct GameLayer::SpriteTable {
     bool touchable(int i) const { return at(i)->getMyTouchable(); }
     int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-    bool mayMakeClubCard(int r) const {
-        return hole.practice_ == 0 && !hole.hasMadeClubCard &&
-               !(hole.clubBagNode && hole.clubBagNode->hasThisClub(r));
+    // The hole model, which has taken the move already, has drawn the chance.
+    bool turnsIntoClubCard(int i) const {
+        const int h = at(i)->handle();
+        return h >= 0 && h < hole.model_.tableSize() && hole.model_.card(h).type == CardType::ClubCard;
     }
-    long draw() { return hole.random_(); }
     void madeClubCard() { hole.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool redraw) {
         at(i)->setMyCardType(type);

@@ -21,6 +21,7 @@
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
 #include "rules/HoleDeal.h"
+#include "rules/HoleModel.h"
 #include "rules/HoleMove.h"
 #include "rules/HoleSnapshot.h"
 #include "scene/Node.h"
@@ -353,6 +354,9 @@ public:
     int observeMoves(MoveObserver observer);  // returns the token that stops it
     void stopObservingMoves(int token);
     void moveTaken(const rules::HoleMove& move);
+    // The hole's rules model, which every move of the scene goes through; current whenever an
+    // observer is told of a move.
+    const rules::HoleModel& model() const { return model_; }
 
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
@@ -485,6 +489,13 @@ private:
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing
     // The hole has ended (won or ended from the button): no tap is taken any more.
     bool holeOver_ = false;
+    // A move the scene takes: the model takes it first (the scene's card state refresh and
+    // "+5 Cards" read the chances it drew); moveTaken tells the observers once the scene is done.
+    bool modelTakes(const rules::HoleMove& move);
+    static CardSprite* spriteOfHandle(const std::vector<CardSprite*>& among, int handle);
+    // The clubs the bag shows and the golden clubs left.
+    rules::ClubBag shownBag() const;
+    rules::HoleModel model_;
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
 };

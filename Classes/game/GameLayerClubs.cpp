@@ -218,7 +218,9 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     club.setMyCardType(CardType::ClubCard);
     club.setMyCardArea(CardArea::ClubBagArea);
     club.setMyFaceUp(true);
+    const bool modelled = modelTakes({rules::MoveKind::Club, iron ? n : 0});
     CardSprite* card = CardSprite::create(club);
+    if (modelled) card->setHandle(static_cast<int>(model_.cards().size()) - 1);  // the club just made
     const eng::Vec2 target = compareCardSprite->getPosition();
     card->setPosition(target);
     card->setVisible(false);
@@ -256,6 +258,7 @@ void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
     refreshUndoShadow();
     saveGameProgress();
     save.commit();
+    moveTaken({rules::MoveKind::Club, iron ? n : 0});
 
     auto land = [this, card, iron, picture] {
         card->setVisible(true);
@@ -341,6 +344,7 @@ void GameLayer::msgBuyClubCallBack(eng::Ref*) {
     missingIronNum = std::max(0, missingIronNum - 1);
     refreshFillBag();
     if (clubBagNode) clubBagNode->tryToAddTheClub(n);
+    model_.setBag(shownBag());
     sink("Gold", static_cast<float>(kIronPrice), clubItem(n));
     source(clubItem(n));
     saveGameProgress();
@@ -364,6 +368,7 @@ void GameLayer::msgFillBagCallBack(eng::Ref*) {
         showIronOwned(n);
         if (clubBagNode) clubBagNode->tryToAddTheClub(n);
     }
+    model_.setBag(shownBag());
     profile->addGold(-int64_t{price});
     setText(widget("gold_num"), profile->getGold());
     sink("Gold", static_cast<float>(price), "ClubAll");
@@ -382,6 +387,9 @@ void GameLayer::btnBuyGoldClub(eng::Ref*) {
 }
 
 void GameLayer::msgUpdateClub(eng::Ref*) {
+    rules::ClubBag bag = model_.bag();
+    bag.golden = ProfileManager::share()->getGoldIronNum();
+    model_.setBag(bag);
     refreshGoldenClubTexts();
     bindGoldenButtons();
     if (ProfileManager::share()->getGoldIronNum() > 0)

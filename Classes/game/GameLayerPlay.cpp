@@ -140,6 +140,12 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     const CardType type = card->getMyCardType();
     const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
     const rules::TapKind kind = rules::tapKind(type, fits);
+    const rules::HoleMove move{rules::MoveKind::Tap, card->getMyId()};
+    if (kind == rules::TapKind::Play && !widget("btn_compare_area")) {
+        ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
+        return;
+    }
+    if (kind != rules::TapKind::Refused) modelTakes(move);
     if (kind == rules::TapKind::ClubCard) {
         playClubCardFromTable(card);  // leaves the table when it reaches the bag
         isLastStepUndoable = true;
@@ -172,11 +178,6 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (kind == rules::TapKind::Play) {
-        eng::Vec2 target;
-        if (!widgetCentre("btn_compare_area", target)) {
-            ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
-            return;
-        }
         lastAction = 0;
         isCollecting = true;
         ++shootCount;
@@ -197,8 +198,11 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
     } else {
         refuseCard(card);
+        refreshUndoShadow();
+        return;
     }
     refreshUndoShadow();
+    moveTaken(move);
 }
 
 bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card) {
@@ -285,6 +289,7 @@ void GameLayer::btnHeapAreaCallBack() {
         return;
     }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
+    modelTakes({rules::MoveKind::Draw, 0});
     shootCount = shootTotal = 0;
     checkCardCanMove();
     flipCard(false);
@@ -295,6 +300,7 @@ void GameLayer::btnHeapAreaCallBack() {
     lastAction = 1;
     isLastStepUndoable = true;
     refreshUndoShadow();
+    moveTaken({rules::MoveKind::Draw, 0});
 }
 
 void GameLayer::checkCardCanMove() {
@@ -371,8 +377,18 @@ void GameLayer::btnAddCardCallBack() {
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
     ++addCardTimes;
+    // The model picks the cards (its heap gains them in the order picked).
+    modelTakes({rules::MoveKind::AddCards, 0});
     std::vector<CardSprite*> picked;
-    for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_)) picked.push_back(collectCardSprites[i]);
+    const std::vector<int>& heap = model_.heap();
+    for (size_t i = heap.size() - std::min(heap.size(), static_cast<size_t>(count)); i < heap.size(); ++i)
+        if (CardSprite* s = spriteOfHandle(collectCardSprites, heap[i])) picked.push_back(s);
+    if (picked.size() != static_cast<size_t>(count)) {
+        // Cards set up outside the model (no handles): the scene's own pick stands in.
+        picked.clear();
+        for (size_t i : rules::pickCardsToGiveBack(isBagClub, random_))
+            picked.push_back(collectCardSprites[i]);
+    }
     for (int k = 0; k < count; ++k) {
         CardSprite* card = picked[static_cast<size_t>(k)];
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), card));
@@ -408,6 +424,7 @@ void GameLayer::btnAddCardCallBack() {
                                                    static_cast<float>(charged), "GamePlay", "DrawAreaCard");
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "add_card_price", std::to_string(addCardPrice()));
+    moveTaken({rules::MoveKind::AddCards, 0});
 }
 
 // ---------------------------------------------------------------------------------------------

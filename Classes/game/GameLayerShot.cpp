@@ -175,6 +175,7 @@ void GameLayer::getRewardCardEffect() {
         for (int i = 0; i < earned && !rewardCardSprites.empty(); ++i) {
             CardSprite* waiting = rewardCardSprites.front();
             CardSprite* card = CardSprite::create(waiting->convertToGameCard());
+            card->setHandle(waiting->handle());
             const eng::Vec2 from = inSpaceOf(rootNode, waiting);
             card->setPosition(from);
             card->setScale(0.3f);

@@ -1,7 +1,5 @@
 // What code outside the hole reads of it: the snapshot and the sprite lookup.
-#include "game/ClubBagNode.h"
 #include "game/GameLayer.h"
-#include "manager/ProfileManager.h"
 
 namespace {
 
@@ -40,9 +38,7 @@ rules::HoleSnapshot GameLayer::snapshot() const {
     s.hasFreeUndo = hasFreeUndo;
     s.hasMadeClubCard = hasMadeClubCard;
     s.undoSteps = undoManager.stepCount();
-    if (clubBagNode)
-        for (int n = 2; n <= 9; ++n) s.bag.iron[static_cast<size_t>(n)] = clubBagNode->hasThisClub(n);
-    s.bag.golden = ProfileManager::share()->getGoldIronNum();
+    s.bag = shownBag();
     s.canTouch = canTouch;
     s.isCollecting = isCollecting;
     s.isWin = isWin;

@@ -91,6 +91,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 
 void GameLayer::undo() {
     if (!undoManager.hasUndoData()) return;
+    modelTakes({rules::MoveKind::Undo, 0});
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
     auto* profile = ProfileManager::share();
     eng::Vec2 openPlace, heapPlace;
@@ -231,6 +232,7 @@ void GameLayer::undo() {
     }
     if (profile->getUndoNum() <= 0) CSBHelper::setChildVisible(rootNode, "add_undo_img", true);
     refreshUndoShadow();
+    moveTaken({rules::MoveKind::Undo, 0});
 }
 
 void GameLayer::undoTheGameCardEffect(CardSprite* card) {

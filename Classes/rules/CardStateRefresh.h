@@ -13,8 +13,9 @@
 // Table provides, for card i (0 to size() - 1) in layout order:
 //   int size() const; bool onTable(int) const; int coveredNum(int) const; CardType type(int) const;
 //   bool faceUp(int) const; bool sunLight(int) const; int rank(int) const;
-//   bool allWedgesCollected() const; bool mayMakeClubCard(int rank) const; long draw();
-//   void madeClubCard(); void setType(int, CardType, bool redraw); void open(int); void turnUp(int);
+//   bool allWedgesCollected() const; bool turnsIntoClubCard(int) (the club card chance, asked of a
+//   face-down normal card turning up); void madeClubCard(); void setType(int, CardType, bool redraw);
+//   void open(int); void turnUp(int);
 //   void setTouchable(int); void lockSun(int sun);
 // open: face up and touchable; turnUp: face up only; redraw: the card's look changes now.
 #include "rules/GameCard.h"
@@ -31,7 +32,7 @@ void refreshCardState(Table& t) {
         switch (t.type(i)) {
             case CardType::NormalCard:
                 if (covered) break;
-                if (t.mayMakeClubCard(t.rank(i)) && !faceUp && t.draw() % 100 <= 9) {
+                if (!faceUp && t.turnsIntoClubCard(i)) {
                     t.madeClubCard();
                     t.setType(i, CardType::ClubCard, false);
                 }

@@ -43,6 +43,7 @@ namespace {
 bool fits(const Card& open, const Card& card) {
     if (isGoldenClub(open) || isGoldenClub(card)) return true;
     const int a = open.face.number, b = card.face.number;
+    if (a == kWildRank || b == kWildRank) return true;
     if (a == 0 || b == 0) return false;
     if ((a == 1 && b == 13) || (a == 13 && b == 1)) return true;
     return std::abs(a - b) == 1;
@@ -204,10 +205,12 @@ struct HoleModel::Table {
     bool touchable(int i) const { return m.card(i).touchable; }
     int rank(int i) const { return m.card(i).face.number; }
     bool allWedgesCollected() const { return m.allWedgesCollected(); }
-    bool mayMakeClubCard(int r) const {
-        return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r);
+    // One chance in ten, drawn only when a club card may be made of this rank.
+    bool turnsIntoClubCard(int i) {
+        const int r = m.card(i).face.number;
+        return m.options_.clubCards && m.random_ && !m.hasMadeClubCard && !m.bag_.has(r) &&
+               (*m.random_)() % 100 <= 9;
     }
-    long draw() { return (*m.random_)(); }
     void madeClubCard() { m.hasMadeClubCard = true; }
     void setType(int i, CardType type, bool) { m.at(i).type = type; }
     void open(int i) {
@@ -222,6 +225,26 @@ struct HoleModel::Table {
 void HoleModel::refresh() {
     Table table{*this};
     refreshCardState(table);
+}
+
+HoleModel HoleModel::forSearch(bool unseenWild) const {
+    HoleModel copy = *this;
+    copy.undo_.clear();
+    copy.options_.recordUndo = false;
+    copy.random_ = SharedPart<Random>();
+    if (!unseenWild) return copy;
+    const bool clubCardLeft = options_.clubCards && random_ && !hasMadeClubCard;
+    bool faceDownLeft = false;
+    auto wild = [&copy](int h) { copy.at(h).face = BaseCard(kWildRank, CardColor::Spades); };
+    for (int i = 0; i < tableSize_; ++i)
+        if (onTable(i) && !card(i).faceUp && card(i).type != CardType::EarthKeyCard) {
+            wild(i);
+            faceDownLeft = true;
+        }
+    for (int h : heap_) wild(h);
+    for (int h : rewards_) wild(h);
+    if (clubCardLeft && faceDownLeft) ++copy.bag_.golden;
+    return copy;
 }
 
 // ---------------------------------------------------------------------------------------------

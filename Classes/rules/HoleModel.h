@@ -26,6 +26,9 @@ inline constexpr int kMaxTableCards = 64;
 inline constexpr int kAddCardCount = 5;
 inline constexpr int kAddCardBasePrice = 2000;
 inline constexpr int kAddCardPriceStep = 500;
+// The rank of a card whose face a search takes as unknown: it fits any card, and any card fits it.
+// Only the copies forSearch(true) makes hold such cards.
+inline constexpr int kWildRank = 14;
 
 inline bool isIron(int n) {
     return n >= 2 && n <= 9;
@@ -186,6 +189,14 @@ public:
 
     // Runs the card state refresh (after dealing it has run already).
     void refresh();
+
+    // A copy for a search of what can follow: the same cards and counters, no undo steps (and none
+    // recorded), no chance draws (a card turning up stays what it is; "+5 Cards" takes the first
+    // cards it may). With `unseenWild`, every card the player has not seen (face down on the
+    // table, in the heap, reward cards still to come) has a wild face (kWildRank), and when a card
+    // turning up could still become a club card, the bag holds one more golden club: the most
+    // favourable that what the player cannot see may turn out to be.
+    HoleModel forSearch(bool unseenWild) const;
 
 private:
     struct Table;  // the card state refresh's view of the model

@@ -4,6 +4,7 @@
 // model alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,13 +26,32 @@ namespace {
 constexpr int kLevels[] = {401, 402, 403, 404, 405, 501, 502, 503, 601, 602};
 constexpr int kMaxFrames = 60 * 60 * 10;  // ten virtual minutes: a bot that is stuck stops here
 
+// A folder of this run's own in the temporary folder (two runs at once never share a store),
+// removed with everything in it when the run ends.
+std::filesystem::path storeFolder() {
+    static char name[4096] = {};  // trivially destroyed: still there when the exit handler runs
+    if (name[0] == 0) {
+        const std::string pattern = (std::filesystem::temp_directory_path() / "play_bench_XXXXXX").string();
+        if (pattern.size() >= sizeof name) std::exit(1);
+        pattern.copy(name, pattern.size());
+        if (!mkdtemp(name)) {
+            std::perror("play bench: no folder for the store");
+            std::exit(1);
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(name, ignored);
+        });
+    }
+    return name;
+}
+
 void setUp() {
     eng::Log::setEchoToStderr(false);
     auto* fu = eng::FileUtils::getInstance();
     fu->setResourceRoots({GOLF_GENERATED_RESOURCES, GOLF_SOURCE_RESOURCES});
     fu->setSearchPaths(GameApp::launchSearchPaths());
-    eng::UserDefault::getInstance()->open(
-        (std::filesystem::temp_directory_path() / "play_bench.sqlite").string());
+    eng::UserDefault::getInstance()->open((storeFolder() / "store.sqlite").string());
     eng::Director::getInstance()->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::FixedWidth);
     eng::Services::resetAll();
     for (int n = 2; n <= 9; ++n) ProfileManager::share()->obtainIron(n);

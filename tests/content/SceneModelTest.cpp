@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -229,6 +230,112 @@ TEST_F(SceneModel, RandomMovesLeaveSceneAndModelAlike) {
     for (CardType t : {CardType::NormalCard, CardType::WaterCard, CardType::EarthKeyCard, CardType::GrassCard,
                        CardType::SunCard, CardType::ClubCard})
         EXPECT_GT(tappedTypes[static_cast<size_t>(t)], 0) << "card type " << static_cast<int>(t);
+}
+
+// Those who follow the hole's moves hear each move the scene takes once, after the hole's own model
+// has taken it (a refused tap tells nothing), and the model then holds what the scene shows.
+TEST_F(SceneModel, ObserversHearEachMoveOnceWithTheModelCurrent) {
+    auto* d = eng::Director::getInstance();
+    auto* profile = ProfileManager::share();
+    profile->setGold(1000000);
+    profile->setUndoNum(1000);
+    int kinds[6] = {};
+    for (int level : {2501, 701, 24405}) {
+        for (long seed : {5L, 12L}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            for (int n = 2; n <= 9; ++n) {
+                if (n % 2 == seed % 2)
+                    profile->obtainIron(n);
+                else
+                    profile->removeIron(n);
+            }
+            profile->setGoldIron(static_cast<int>(seed % 3));
+            srand48(seed);
+            d->replaceScene(GameLayer::createSingleHoleScene(level));
+            d->mainLoop(1.f / 60);
+            GameLayer* hole = GameLayer::current();
+            ASSERT_NE(hole, nullptr);
+            settle(0.1f);
+            ASSERT_EQ(sceneState(hole), modelState(hole->model())) << "after the deal";
+            std::vector<rules::HoleMove> heard;
+            std::string modelWhenTold;
+            hole->observeMoves([&heard, &modelWhenTold, hole](const rules::HoleMove& m) {
+                heard.push_back(m);
+                modelWhenTold = modelState(hole->model());
+            });
+            std::mt19937 pick(static_cast<unsigned>(seed + level));
+            for (int turn = 0; turn < 60 && GameLayer::current() == hole && !hole->model().cleared();
+                 ++turn) {
+                const rules::HoleModel& model = hole->model();
+                std::vector<int> taps, refused;
+                for (int h : model.table()) {
+                    if (model.canTap(h))
+                        taps.push_back(h);
+                    else if (model.card(h).touchable)  // only a touchable card takes a touch
+                        refused.push_back(h);
+                }
+                std::vector<int> clubs;
+                for (int rank = 0; rank <= 9; ++rank)
+                    if (rank != 1 && model.canPlayClub(rank)) clubs.push_back(rank);
+                std::vector<int> open;  // the kinds of move open now
+                if (!taps.empty()) open.insert(open.end(), 4, 0);
+                if (!refused.empty()) open.push_back(1);
+                if (model.canDraw()) open.insert(open.end(), 2, 2);
+                if (!clubs.empty()) open.push_back(3);
+                if (model.addCardsAvailable() > 0) open.push_back(4);
+                if (model.canUndo()) open.push_back(5);
+                if (open.empty()) break;
+                const int kind = open[pick() % open.size()];
+                heard.clear();
+                std::optional<rules::HoleMove> expected;
+                switch (kind) {
+                    case 0:
+                    case 1: {
+                        const std::vector<int>& from = kind == 0 ? taps : refused;
+                        const int32_t id = model.layout(from[pick() % from.size()]).getMyId();
+                        if (kind == 0) expected = rules::HoleMove{rules::MoveKind::Tap, id};
+                        eng::NotificationCenter::getInstance()->postNotification("msgClickGameCardSprite",
+                                                                                 hole->tableSprite(id));
+                        break;
+                    }
+                    case 2: {
+                        expected = rules::HoleMove{rules::MoveKind::Draw, 0};
+                        const eng::Rect box = hole->widget("btn_heap_area")->getWorldBoundingBox();
+                        eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
+                        break;
+                    }
+                    case 3: {
+                        const int rank = clubs[pick() % clubs.size()];
+                        expected = rules::HoleMove{rules::MoveKind::Club, rank};
+                        hole->msgUseClubOfBagCallBack(hole->widget(
+                            rank == 0 ? "Button_club_golden" : "Button_club_" + std::to_string(rank)));
+                        break;
+                    }
+                    case 4:
+                        expected = rules::HoleMove{rules::MoveKind::AddCards, 0};
+                        hole->btnAddCardCallBack();
+                        break;
+                    case 5:
+                        expected = rules::HoleMove{rules::MoveKind::Undo, 0};
+                        hole->btnUndoCallBack(eng::Widget::TouchEventType::ENDED);
+                        break;
+                }
+                ++kinds[kind];
+                settle(0.1f);
+                if (!expected) {
+                    EXPECT_TRUE(heard.empty()) << "a refused tap was told";
+                    continue;
+                }
+                ASSERT_EQ(heard.size(), 1u) << "move kind " << kind;
+                EXPECT_EQ(heard[0], *expected);
+                if (GameLayer::current() != hole) break;  // the table was cleared
+                // Told after the model took the move: nothing of the rules changes afterwards.
+                EXPECT_EQ(modelWhenTold, modelState(hole->model())) << "move kind " << kind;
+                ASSERT_EQ(sceneState(hole), modelState(hole->model())) << "after move kind " << kind;
+            }
+        }
+    }
+    for (int kind = 0; kind < 6; ++kind) EXPECT_GT(kinds[kind], 0) << "move kind " << kind;
 }
 
 // The search's winning line on the model, tapped through the touch dispatch on the real hole

@@ -9,6 +9,7 @@
 
 #include "common/DataTableCSV.h"
 #include "common/TableColumns.h"
+#include "rules/HoleSearch.h"
 
 namespace holesolver {
 
@@ -100,174 +101,6 @@ uint64_t upOnTable(const Model& m) {
         if (m.card(i).faceUp) up |= bit(i);
     return up & m.onTableMask();
 }
-
-bool hasRough(const Model& m) {
-    for (int i = 0; i < m.tableSize(); ++i)
-        if (m.card(i).type == CardType::GrassCard) return true;
-    return false;
-}
-
-// A position: the table, the open card and the heap; with a rough on the table also the former
-// open cards a rough would bring back.
-// `upOut`, `touchOut`: the face-up and the touchable cards on the table, found on the way.
-uint64_t hashPosition(const Model& m, bool rough, uint64_t& upOut, uint64_t& touchOut) {
-    uint64_t h = 14695981039346656037ull;
-    // One word at a time: multiply and fold (a 64-bit key; a collision only prunes a position).
-    auto mix = [&h](uint64_t v) {
-        h = (h ^ v) * 0x9e3779b97f4a7c15ull;
-        h ^= h >> 32;
-    };
-    uint64_t up = 0, touch = 0, lit = 0, types = 0;
-    int packed = 0;
-    const uint64_t on = m.onTableMask();
-    for (int i = 0; i < m.tableSize(); ++i) {
-        if (!((on >> i) & 1u)) continue;
-        const rules::Card& c = m.card(i);
-        up |= c.faceUp ? bit(i) : 0;
-        touch |= c.touchable ? bit(i) : 0;
-        lit |= c.sunLight ? bit(i) : 0;
-        types = types << 4 | static_cast<uint64_t>(c.type);
-        if (++packed == 16) {
-            mix(types);
-            types = 0;
-            packed = 0;
-        }
-    }
-    mix(types);
-    upOut = up;
-    touchOut = touch;
-    mix(on);
-    mix(up);
-    mix(touch);
-    mix(lit);
-    const int open = m.open() >= 0 ? m.card(m.open()).face.number : -1;
-    mix(static_cast<uint64_t>(static_cast<uint8_t>(open)) | static_cast<uint64_t>(m.heap().size()) << 8);
-    if (rough) {
-        for (auto it = m.collect().rbegin(); it != m.collect().rend(); ++it) {
-            if (!m.card(*it).shown) continue;
-            mix(static_cast<uint64_t>(m.card(*it).face.number) + 1);
-            break;
-        }
-    }
-    return h;
-}
-
-// Positions seen, by hash: open addressing in one flat table (0 marks a free slot).
-class SeenSet {
-public:
-    // True when the key was not there yet.
-    bool insert(uint64_t key) {
-        if (key == 0) key = 1;
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = mix(key) & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == key) return false;
-            if (slots_[i] == 0) {
-                slots_[i] = key;
-                ++count_;
-                return true;
-            }
-        }
-    }
-
-private:
-    static size_t mix(uint64_t k) {
-        return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 7);
-    }
-    void grow() {
-        std::vector<uint64_t> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1u << 12 : old.size() * 2, 0);
-        count_ = 0;
-        for (uint64_t k : old)
-            if (k != 0) insert(k);
-    }
-    std::vector<uint64_t> slots_;
-    size_t count_ = 0;
-};
-
-class Search {
-public:
-    Search(const Model& start, long budget) : start_(start), budget_(budget), rough_(hasRough(start)) {}
-
-    PlayResult run() {
-        best_ = start_.remaining();
-        visit(start_);
-        PlayResult r{best_, !stopped_, nodes_, {}};
-        r.line = line_;
-        return r;
-    }
-
-private:
-    // Models are copied into scratch slots kept per depth, so a copy reuses the slot's storage.
-    struct Move {
-        size_t slot;
-        int score;
-        int index;
-    };
-    struct Level {
-        std::vector<Model> models;
-        std::vector<Move> moves;
-    };
-
-    void visit(const Model& p, size_t depth = 0) {
-        if (best_ == 0 || stopped_) return;
-        uint64_t up = 0, touch = 0;
-        if (!seen_.insert(hashPosition(p, rough_, up, touch))) return;
-        if (++nodes_ > budget_) {
-            stopped_ = true;
-            return;
-        }
-        if (p.remaining() < best_) {
-            best_ = p.remaining();
-            line_ = path_;
-        }
-        if (levels_.size() <= depth) levels_.resize(depth + 1);
-        // Plays first, those that turn up more cards first; the draw last.
-        std::vector<Move> moves = std::move(levels_[depth].moves);
-        moves.clear();
-        const int before = std::popcount(up);
-        size_t used = 0;
-        // Only a touchable card can be tapped: those in layout order, then the draw.
-        for (uint64_t left = touch;; left &= left - 1) {
-            const bool drawMove = left == 0;
-            const int i = drawMove ? -1 : std::countr_zero(left);
-            if (drawMove ? !p.canDraw() : !p.canTap(i)) {
-                if (drawMove) break;
-                continue;
-            }
-            std::vector<Model>& slots = levels_[depth].models;
-            if (slots.size() <= used) {
-                slots.push_back(p);
-            } else {
-                slots[used] = p;
-            }
-            Model& q = slots[used];
-            if (drawMove ? q.draw() : q.tap(i)) {
-                moves.push_back({used, drawMove ? -1000 : std::popcount(upOnTable(q)) - before, i});
-                ++used;
-            }
-            if (drawMove) break;
-        }
-        std::stable_sort(moves.begin(), moves.end(),
-                         [](const Move& a, const Move& b) { return a.score > b.score; });
-        for (const Move& m : moves) {
-            path_.push_back(m.index);
-            visit(levels_[depth].models[m.slot], depth + 1);
-            path_.pop_back();
-        }
-        levels_[depth].moves = std::move(moves);
-    }
-
-    const Model& start_;
-    long budget_;
-    bool rough_;
-    long nodes_ = 0;
-    bool stopped_ = false;
-    int best_ = 0;
-    SeenSet seen_;
-    std::vector<int> path_, line_;  // table indices, -1 for a draw
-    std::vector<Level> levels_;
-};
 
 // The house player: sees the face-up cards and plays the move that opens the longest run among
 // them, then the one that turns up most cards; collects wedges at once; clears a rough only when
@@ -374,9 +207,11 @@ CardType Play::type(int32_t id) const {
 }
 
 PlayResult searchBest(const Deal& deal, long nodeBudget) {
-    const Model start = modelOf(deal);
-    PlayResult r = Search(start, nodeBudget).run();
-    for (int32_t& m : r.line) m = m < 0 ? kDrawMove : deal.table[static_cast<size_t>(m)].id;
+    const rules::SearchResult found = rules::searchBest(modelOf(deal), nodeBudget);
+    PlayResult r{found.cardsLeft, found.complete, found.nodes, {}};
+    r.line.reserve(found.line.size());
+    for (const rules::HoleMove& m : found.line)
+        r.line.push_back(m.kind == rules::MoveKind::Draw ? kDrawMove : m.value);
     return r;
 }
 

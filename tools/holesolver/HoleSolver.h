@@ -4,8 +4,9 @@
 // cards, no table card turning into a club card.
 //
 // Two players are run on every deal:
-// - the search, which sees every card (face-down cards and the heap order) and looks for the
-//   fewest cards left by depth-first search with a memo of visited positions, within a budget;
+// - the search (rules::searchBest, the game's own), which sees every card (face-down cards and the
+//   heap order) and looks for the fewest cards left by depth-first search with a memo of visited
+//   positions, within a budget;
 // - the house player, who sees only what a player sees and plays greedily: it is the yardstick
 //   for a fair par.
 #include <cstdint>
