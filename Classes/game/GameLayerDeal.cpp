@@ -1,12 +1,16 @@
 // The hole's deal number: which one the hole takes, and the small text that shows it.
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "base/Log.h"
+#include "common/DataSourceCSV.h"
 #include "game/GameLayer.h"
+#include "manager/DealSettings.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/PracticeRun.h"
+#include "rules/ClearableDeal.h"
 #include "ui/Text.h"
 
 namespace {
@@ -22,7 +26,24 @@ void GameLayer::chooseDeal() {
     auto* game = GameManager::share();
     practice_ = PracticeRun::share()->takePracticeHole();
     const long set = game->takeNextDealNumber();
-    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
+    if (rules::isDealNumber(set)) {
+        dealNumber_ = set;
+    } else if (DealSettings::onlyClearable() && !game->getIsGuideMode()) {
+        // A guided run's holes play as their guide says; every other new hole may be redrawn.
+        auto* ds = DataSourceCSV::getInstance();
+        const rules::HoleLayout layout =
+            rules::readHole(*ds->selectTable(kLevelTable), *ds->selectTable(kCardTable), levelId);
+        const auto start = std::chrono::steady_clock::now();
+        const rules::ClearablePick pick = rules::pickClearableDeal(layout, false, rules::gameRandom());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        dealNumber_ = pick.dealNumber;
+        ENG_LOGI(kTag, "level %d: deal %ld %s %d draws (%lld ms)", levelId, dealNumber_,
+                 pick.cleared ? "can be cleared, found in" : "is the last of", pick.draws,
+                 static_cast<long long>(ms.count()));
+    } else {
+        dealNumber_ = rules::drawDealNumber(rules::gameRandom());
+    }
     random_ = rules::holeRandom(dealNumber_);
     PracticeRun::share()->noteDealt(levelId, dealNumber_, game->getIsGuideMode());
     ENG_LOGI(kTag, "level %d: deal %ld%s", levelId, dealNumber_, practice_ ? " (practice)" : "");

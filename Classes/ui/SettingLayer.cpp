@@ -49,6 +49,7 @@ bool SettingLayer::init() {
     for (const char* name : {"Button_ok", "Button_close"})
         kit::onClick(rootNode_, name, [this] { btnOkCallBack(nullptr); });
     kit::onClick(rootNode_, "Button_contact_us", [this] { btnContactUsCallBack(nullptr); });
+    addDealsToggle();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "scene/Node.h"
 
 namespace eng {
+class Button;
 class ListView;
 class Ref;
 class Slider;
@@ -37,12 +38,17 @@ public:
     // OK and close: the slider's volume applied and stored, "msgRemoveBoard" posted.
     void btnOkCallBack(eng::Ref* sender);
     void btnContactUsCallBack(eng::Ref* sender);
+    // "Only deals that can be cleared": on / off, stored at once (SettingDeals.cpp).
+    static constexpr const char* kOnlyClearableName = "Button_only_clearable";
+    void btnOnlyClearableCallBack();
 
 private:
     SettingLayer() = default;
     bool init() override;
     eng::ListView* buildList(const char* name, bool face, eng::Sprite*& marker);
     void moveMarker(bool face, int id);
+    void addDealsToggle();
+    void showOnlyClearable();
 
     eng::Node* rootNode_ = nullptr;
     eng::ListView* faceList_ = nullptr;
@@ -50,5 +56,6 @@ private:
     eng::Sprite* faceMarker_ = nullptr;
     eng::Sprite* backMarker_ = nullptr;
     eng::Slider* slider_ = nullptr;
+    eng::Button* onlyClearable_ = nullptr;
     bool closed_ = false;
 };
