@@ -71,8 +71,8 @@ struct CourseRun {
 };
 CourseRun runNow() {
     auto* g = GameManager::share();
-    return {g->getLevelIdVector(), g->getLevelParVector(), g->getLevelRemainCardVector(), g->getLevelWinNum(),
-            g->getLevelTotalScore(), CHOOSE_LEVEL_ID};
+    return {g->getLevelIdVector(), g->getLevelParVector(),  g->getLevelRemainCardVector(),
+            g->getLevelWinNum(),   g->getLevelTotalScore(), CHOOSE_LEVEL_ID};
 }
 
 class DealsTest : public ::testing::Test {
@@ -97,8 +97,8 @@ protected:
     }
     static rules::HoleLayout layout(int level) {
         auto* ds = DataSourceCSV::getInstance();
-        return rules::readHole(*ds->selectTable(GameLayer::kLevelTable), *ds->selectTable(GameLayer::kCardTable),
-                               level);
+        return rules::readHole(*ds->selectTable(GameLayer::kLevelTable),
+                               *ds->selectTable(GameLayer::kCardTable), level);
     }
     // Lets the bot play the hole on screen until a scorecard after it shows (at most a minute).
     static bool playToScorecard(holebot::HoleBot& bot) {
@@ -276,7 +276,8 @@ TEST_F(DealsTest, OnlyClearableDealsRedrawsTheNumberOfANewHoleAsDocumented) {
     frames(1);
     director->getRunningScene()->addChild(SettingLayer::create());
     frames(2);
-    auto* toggle = dynamic_cast<eng::Button*>(eng::ScriptDriver::findVisible(SettingLayer::kOnlyClearableName));
+    auto* toggle =
+        dynamic_cast<eng::Button*>(eng::ScriptDriver::findVisible(SettingLayer::kOnlyClearableName));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->getTitleText(), "Off");
     ASSERT_TRUE(tapVisible(SettingLayer::kOnlyClearableName));
