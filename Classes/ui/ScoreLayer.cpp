@@ -24,6 +24,7 @@
 #include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "manager/StatisticsManager.h"
@@ -181,6 +182,8 @@ bool ScoreLayer::init(bool afterHole, bool review) {
 
 void ScoreLayer::initInfo() {
     auto* game = GameManager::share();
+    // The board over a practice hole: the run it left, which has no hole in play.
+    const bool practising = !afterHole_ && PracticeRun::share()->inPractice();
     const std::vector<int> pars = game->getLevelParVector();
     const std::vector<int> cards = game->getLevelRemainCardVector();
     const int n = static_cast<int>(pars.size());
@@ -216,7 +219,7 @@ void ScoreLayer::initInfo() {
                 reportTutorialHole();
                 if (i + 1 == n) judgeCoursePass();
             }
-        } else if (i == p && !afterHole_) {
+        } else if (i == p && !afterHole_ && !practising) {
             // The hole in progress, from the cards still on the table.
             // The hole in play counts as the finished ones do: at most +5.
             const int left = game->getCurLevelTempRemainCard();
@@ -253,7 +256,7 @@ void ScoreLayer::initInfo() {
         setText(rootNode_, "cur_hole", format("%d", p));
         game->setLevelTotalScore(s);
     } else {
-        setText(rootNode_, "cur_hole", format("%d", p + 1));
+        setText(rootNode_, "cur_hole", format("%d", practising ? p : p + 1));
     }
 
     if (n < kRows) {
@@ -275,7 +278,10 @@ void ScoreLayer::initInfo() {
                 w->setPositionX(w->getPositionX() + shift);
     }
 
-    if (!afterHole_) {
+    if (practising) {
+        // Over a practice of the hole last finished: the run as it stands, no hole in play.
+        setText(rootNode_, "hole_complete_text", format("Practice of hole %d of %d", std::max(p, 1), n));
+    } else if (!afterHole_) {
         // Over a hole still in play: that hole is in play, and the verdict is of the holes done.
         setText(rootNode_, "hole_complete_text", format("Hole %d of %d in play", std::min(p + 1, n), n));
         if (p < 1) setText(rootNode_, "the_hole_result", "No hole finished yet", kEven);

@@ -189,6 +189,17 @@ TEST_F(DealsTest, APracticeOfTheFinishedHoleDealsItAgainAndChangesNothingStored)
         EXPECT_EQ(label->getString(), "Practice \xC2\xB7 Deal " + std::to_string(number));
         if (round == 0) {
             frames(90);
+            // The scorecard over the practice shows the run it left, with no hole in play.
+            ASSERT_TRUE(tapVisible("Button_score"));
+            frames(2);
+            ScoreLayer* board = scorecard();
+            ASSERT_NE(board, nullptr);
+            EXPECT_FALSE(board->isAfterHole());
+            auto* heading = dynamic_cast<eng::Text*>(eng::ScriptDriver::findVisible("hole_complete_text"));
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->getString(), "Practice of hole 1 of " + std::to_string(run.pars.size()));
+            ASSERT_TRUE(tapVisible("Button_ok"));
+            frames(30);
             ASSERT_TRUE(tapVisible("Button_menu"));
             frames(30);
             ASSERT_TRUE(tapVisible("Button_restart"));
