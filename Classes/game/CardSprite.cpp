@@ -233,6 +233,23 @@ void CardSprite::changeToTheCard(const GameCard& card) {
     }
 }
 
+void CardSprite::showModelCard(const rules::Card& card) {
+    myCardArea = card.area;
+    number = card.face.number;
+    color = card.face.color;
+    const bool retyped = myCardType != card.type;
+    myCardType = card.type;
+    if (card.sunLight && !myIsSunLight) {
+        lockSunCard();
+    } else if (!card.sunLight && myIsSunLight) {
+        removeSunLock();
+    } else if (retyped) {
+        refresh();  // an unlocked card loses its lock picture now, whether it opens now or later
+    }
+    if (card.faceUp != myFaceUp) flipTo(card.faceUp);
+    myTouchable = card.touchable;
+}
+
 void CardSprite::loadGoldenCard() {
     loadPicture(kGoldenBack);
 }

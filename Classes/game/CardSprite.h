@@ -14,6 +14,9 @@
 namespace eng {
 class ImageView;
 }
+namespace rules {
+struct Card;
+}
 
 class CardSprite : public eng::Node, public GameCard {
 public:
@@ -61,6 +64,10 @@ public:
     const std::string& getPicturePath() const { return picturePath_; }
     // Whether a flip is running.
     bool isFlipping() const { return flipping_; }
+    // Shows the state the hole model gives the card it draws: its area, kind, glare, face and
+    // touch, each change with its look (a flip for a turn, the lock or its removal for a glare, the
+    // pictures again for a new kind).
+    void showModelCard(const rules::Card& card);
     // The card of the hole model this sprite draws (its index in HoleModel::cards()), or -1 for a
     // sprite that draws no card of a hole in play (the rules board, a reward card flying).
     int handle() const { return handle_; }

@@ -16,6 +16,7 @@
 #include "common/TableColumns.h"
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
+#include "game/HoleVerdictLine.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/PracticeRun.h"
@@ -123,6 +124,7 @@ void GameLayer::onEnter() {
     eng::Node::onEnter();
     currentLayer() = this;
     attachStoreResults();
+    if (toReplay_) replayContinuedHole();
 }
 
 void GameLayer::onExit() {
@@ -151,17 +153,9 @@ void GameLayer::resetState() {
     canDrawHeap = true;
     isWin = false;
     isLastStepUndoable = false;
-    hasMadeClubCard = false;
-    hasFreeUndo = true;
     isCollecting = false;
     isGoldenClubUsed = false;
-    addCardTimes = 0;
-    lastAction = 0;
     guideCompareRank = 0;
-    shootStage = 1;
-    shootCount = 0;
-    shootTotal = 0;
-    rewardNum = 0;
     guideStep = 1;
     missingIronNum = 0;
     par = 0;
@@ -179,6 +173,7 @@ bool GameLayer::init() {
     levelId = CHOOSE_LEVEL_ID;
     resetState();
     StatisticsManager::share()->holeStarted();
+    takeContinuedHole();
     chooseDeal();
     initCardData();
     initLayout();
@@ -189,8 +184,10 @@ bool GameLayer::init() {
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
+    HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();
+    beginSavedHole();
     return true;
 }
 
@@ -473,8 +470,7 @@ void GameLayer::lockSunCard(CardSprite* sun) {
     }
 }
 
-// The sprites on the table as the card state refresh's table (a copy of the list: a refresh never
-// removes a card, but the list must not shift under the loop).
+// The sprites on the table as the undo records' table (a copy of the list).
 struct GameLayer::SpriteTable {
     GameLayer& hole;
     const std::vector<CardSprite*> cards;
@@ -485,32 +481,14 @@ struct GameLayer::SpriteTable {
     bool faceUp(int i) const { return at(i)->getMyFaceUp(); }
     bool sunLight(int i) const { return at(i)->getMyIsSunLight(); }
     bool touchable(int i) const { return at(i)->getMyTouchable(); }
-    int rank(int i) const { return at(i)->number; }
     bool allWedgesCollected() const { return hole.isAllEarthKeyCardCollect(); }
-    // The hole model, which has taken the move already, has drawn the chance.
-    bool turnsIntoClubCard(int i) const {
-        const int h = at(i)->handle();
-        return h >= 0 && h < hole.model_.tableSize() && hole.model_.card(h).type == CardType::ClubCard;
-    }
-    void madeClubCard() { hole.hasMadeClubCard = true; }
-    void setType(int i, CardType type, bool redraw) {
-        at(i)->setMyCardType(type);
-        // An unlocked card loses its lock picture now, whether it opens now or later.
-        if (redraw) at(i)->refresh();
-    }
-    void open(int i) {
-        at(i)->open();
-        at(i)->setMyTouchable(true);
-    }
-    void turnUp(int i) { at(i)->open(); }
-    void setTouchable(int i) { at(i)->setMyTouchable(true); }
-    void lockSun(int sun) { hole.lockSunCard(at(sun)); }
     CardSprite* at(int i) const { return cards[static_cast<size_t>(i)]; }
 };
 
 void GameLayer::refreshGameCardSpriteCardState() {
-    SpriteTable table{*this, gameCardSprites};
-    rules::refreshCardState(table);
+    // The model ran the refresh as it took the move (or was dealt); the table shows what it decided.
+    for (CardSprite* s : gameCardSprites)
+        if (s->handle() >= 0 && s->handle() < model_.tableSize()) s->showModelCard(model_.card(s->handle()));
 }
 
 // (Undo, GameLayerUndo.cpp) what a play records before the refresh: the cards it will change.

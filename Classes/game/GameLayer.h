@@ -13,6 +13,7 @@
 // sprite is a child of rootNode.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/CardSprite.h"
 #include "game/GameCard.h"
 #include "game/UndoManager.h"
+#include "manager/SavedHole.h"
 #include "rules/HoleDeal.h"
 #include "rules/HoleModel.h"
 #include "rules/HoleMove.h"
@@ -209,6 +211,9 @@ public:
     static constexpr const char* kTipName = "tip";
     static constexpr const char* kTipPicture = "Pic/Ui/img_card_shine.png";
     static constexpr float kTipBlinkHalf = 0.8f;
+    // Steps a second of every endless blink in the hole (the highlights, the Great Shot shine):
+    // smooth to the eye, and the hole draws that many frames a second for it, not 60.
+    static constexpr float kBlinkSteps = 20.f;
     // Gives every card that may be played on the open card now a blinking "tip" highlight (the
     // cards join tipNodes); with none, the highlight blinks on "btn_heap_area". Works in any hole
     // (the hint uses it too). Returns the number of cards highlighted.
@@ -309,7 +314,7 @@ public:
     // Removes from the list the first card equal in rank and suit; false when there is none.
     static bool eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card);
     // The price of the next "+5 Cards".
-    int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    int addCardPrice() const { return model_.addCardPrice(); }
     void btnMenuCallBack();
     bool isMenuOpen() const;
     void btnBackCallBack();
@@ -358,6 +363,26 @@ public:
     // observer is told of a move.
     const rules::HoleModel& model() const { return model_; }
 
+    // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
+    // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
+    // from the store is dealt from its deal number and its moves are played again through the
+    // move methods as the scene enters, every animation run to its end before the first frame;
+    // a replay that does not reach the saved hole drops it and deals the hole afresh.
+    // Every move method opens MoveWrites first: the move's store writes (gold, clubs, undos) and the
+    // saved hole after it are stored together when it goes out of scope; and clubs bought since the
+    // last move are noted for the replay.
+    class MoveWrites {
+    public:
+        explicit MoveWrites(GameLayer& hole);
+        ~MoveWrites();
+        MoveWrites(const MoveWrites&) = delete;
+        MoveWrites& operator=(const MoveWrites&) = delete;
+    };
+    // The moves of a continued hole are being played again.
+    bool replayingSavedHole() const { return replaying_; }
+    // The saved hole as it now stands (none before the deal, or in a replay that failed).
+    const std::optional<SavedHole>& savedHole() const { return savedHole_; }
+
     // ---- What code outside the hole reads (GameLayerSnapshot.cpp) ---------------------------------
     // The hole as it stands now: cards, counters, undo steps, bag and the scene's flags. Places are
     // the sprites' places in the root node.
@@ -373,7 +398,7 @@ public:
     eng::Node* root() const { return rootNode; }
     ClubBagNode* clubBag() const { return clubBagNode; }
     const UndoManager& undoSteps() const { return undoManager; }
-    bool freeUndo() const { return hasFreeUndo; }
+    bool freeUndo() const { return model_.hasFreeUndo; }
     int getPar() const { return par; }
     // The dealt cards: the deck left after dealing, tableau, heap, reward cards, first open card.
     const std::vector<GameCard>& dealtDeck() const { return allCards; }
@@ -414,12 +439,16 @@ public:
     void setWin(bool won) { isWin = won; }
     void setGuideStep(int step) { guideStep = step; }
     void setShootCounters(int count, int total) {
-        shootCount = count;
-        shootTotal = total;
+        model_.shootCount = count;
+        model_.shootTotal = total;
     }
-    void setTableSprites(std::vector<CardSprite*> sprites) { gameCardSprites = std::move(sprites); }
-    void setHeapSprites(std::vector<CardSprite*> sprites) { heapCardSprites = std::move(sprites); }
-    void setCollectSprites(std::vector<CardSprite*> sprites) { collectCardSprites = std::move(sprites); }
+    // The model's table follows (and runs its refresh): refreshGameCardSpriteCardState shows it.
+    void setTableSprites(std::vector<CardSprite*> sprites);
+    // A card set up by hand on its sprite: the model's card takes what the sprite now holds.
+    void setModelCard(const CardSprite* sprite);
+    // The model's heap and collect pile follow.
+    void setHeapSprites(std::vector<CardSprite*> sprites);
+    void setCollectSprites(std::vector<CardSprite*> sprites);
     void setDealtHeap(std::vector<GameCard> cards) { heapCards = std::move(cards); }
     void setDealtRewards(std::vector<GameCard> cards) { rewardCards = std::move(cards); }
 
@@ -439,8 +468,6 @@ private:
     std::vector<eng::Node*> tipNodes;
     ClubBagNode* clubBagNode = nullptr;
     eng::Node* curBoard = nullptr;
-    int lastAction = 0;
-    int addCardTimes = 0;
     eng::Sprite* guideArrows[2] = {nullptr, nullptr};
     int guideStep = 1;
     std::vector<int> fixedRanks;
@@ -452,13 +479,10 @@ private:
     bool canTouch = false;
     bool canDrawHeap = true;
     bool isLastStepUndoable = false;
-    bool hasFreeUndo = true;
     int par = 0;
-    int shootCount = 0, shootStage = 1, shootTotal = 0, rewardNum = 0;
     int missingIronNum = 0;
     bool canUseBackKey = true;
     eng::Button* buyIronButton = nullptr;
-    bool hasMadeClubCard = false;
     UndoManager undoManager;
 
     eng::Node* giftBoard = nullptr;
@@ -496,6 +520,24 @@ private:
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;
     rules::HoleModel model_;
+    size_t shotsShown_ = 0;     // of the model's Great Shot steps of its last move
+    int rewardsHandedOut_ = 0;  // by the model's last draw, for the swing to deal
     std::vector<std::pair<int, MoveObserver>> moveObservers_;
     int lastObserverToken_ = 0;
+
+    // The saved hole (GameLayerResume.cpp).
+    void takeContinuedHole();  // before the deal: a continued hole deals its own number
+    void beginSavedHole();     // after the deal: save it, or replay the continued one in onEnter
+    void replayContinuedHole();
+    bool replayMove(const rules::HoleMove& move);
+    bool settleForReplay(bool draw);
+    void showProfileBag();
+    void useBag(const SavedBag& bag);
+    void saveAfterMove(const rules::HoleMove& move);
+    SavedCheck savedCheckNow() const;
+    SavedBag savedBagNow() const;
+    std::optional<SavedHole> savedHole_;
+    std::optional<SavedHole> toReplay_;
+    std::optional<SavedBag> bagAtMoveStart_;
+    bool replaying_ = false;
 };

@@ -204,6 +204,7 @@ void GameLayer::msgPopTheBagCallBack(eng::Ref*) {
 // Playing a club from the bag
 
 void GameLayer::msgUseClubOfBagCallBack(eng::Ref* button) {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     auto* b = dynamic_cast<eng::Button*>(button);
     if (!b || !canTouch || !compareCardSprite || !clubBagNode) return;
     const int n = STHelper::getNumFromString(b->getName());
@@ -402,7 +403,9 @@ void GameLayer::msgUpdateClub(eng::Ref*) {
 
 void GameLayer::playClubCardFromTable(CardSprite* card) {
     if (!card) return;
-    lastAction = 3;
+    // A tap has had the model take the club card already; a call of its own asks the model now.
+    if (const int h = card->handle(); h >= 0 && h < model_.tableSize() && model_.onTable(h))
+        modelTakes({rules::MoveKind::Tap, card->getMyId()});
     canTouch = false;
     card->setLocalZOrder(600);
     eng::Vec2 bag(1136.f, 79.f);
@@ -427,8 +430,6 @@ void GameLayer::playClubCardFromTable(CardSprite* card) {
 }
 
 void GameLayer::creditClubCardFromTable(CardSprite* card) {
-    ++shootCount;
-    ++shootTotal;
     auto at = std::find(gameCardSprites.begin(), gameCardSprites.end(), card);
     if (at != gameCardSprites.end()) gameCardSprites.erase(at);
     undoManager.addNewOnceUndoData(card);

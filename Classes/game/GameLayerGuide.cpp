@@ -18,13 +18,12 @@ namespace {
 constexpr const char* kGuideTag = "guide";
 
 // The blinking used by every guide highlight and guide light: out 0.8 s, in 0.8 s, forever, in
-// twenty steps a second (smooth to the eye; the hole draws 20 frames a second for it, not 60).
-constexpr float kBlinkSteps = 20.f;
+// GameLayer::kBlinkSteps steps a second.
 eng::Action* blinkForever() {
     return eng::StepRate::create(
         eng::RepeatForever::create(eng::Sequence::create(
             {eng::FadeOut::create(GameLayer::kTipBlinkHalf), eng::FadeIn::create(GameLayer::kTipBlinkHalf)})),
-        kBlinkSteps);
+        GameLayer::kBlinkSteps);
 }
 
 // A blinking "tip" sprite at the centre of `parent`; a "tip" already there is replaced.
@@ -272,7 +271,7 @@ void GameLayer::beginLevelGuide() {
             if (open == 9) {
                 // The bag's tip speaks of a Great Shot going on: it waits for one. A hole that
                 // opens on its 9 points at the bag without it.
-                if (shootCount > 0 || shootStage > 1)
+                if (model_.shootCount > 0 || model_.shootStage > 1)
                     showGuideTip(5);
                 else
                     setGuideVisible("Panel_guide", false);

@@ -54,11 +54,12 @@ void GameLayer::clickTheGrassCard(CardSprite* card) {
         card->removeGrass();
     }
 
-    // The new open card: the most recent former open card still shown, else the top heap card.
-    auto back = std::find_if(collectCardSprites.rbegin(), collectCardSprites.rend(),
-                             [spent](const CardSprite* s) { return s != spent && s->isVisible(); });
-    if (back != collectCardSprites.rend()) {
-        CardSprite* former = *back;
+    // The new open card is the model's: a former open card coming back, else the top heap card.
+    // (A tap has had the model clear the rough already; a call of its own asks the model now.)
+    const int h = card->handle();
+    if (h >= 0 && h < model_.tableSize() && model_.card(h).type == CardType::GrassCard) model_.clearRough(h);
+    CardSprite* former = spriteOfHandle(collectCardSprites, model_.open());
+    if (former && former != spent) {
         undoManager.addLastOnceCardUndoData(former);
         compareCardSpriteChangeToTheCard(former);
         collectCardSprites.erase(std::find(collectCardSprites.begin(), collectCardSprites.end(), former));

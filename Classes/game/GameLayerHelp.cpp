@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "action/Actions.h"
 #include "base/Log.h"
@@ -47,22 +48,27 @@ bool boardOver(GameLayer* hole) {
 void GameLayer::bindHelpButtons() {
     watchEveryFrame(
         this, [this](float dt) { refreshHeapLook(dt); }, kHeapLook);
-    // Once the deal has ended, the faces still hidden are loaded: no picture is decoded as a
-    // card turns over during a move.
+    // Once the deal has ended, the faces still hidden are decoded on the texture cache's worker,
+    // off the frames: no picture is decoded as a card turns over during a move, and the frame
+    // that ends the deal does not wait for them either.
     watchEveryFrame(
         this,
         [this](float) {
             if (!canTouch) return;
             unschedule(kPreloadFaces);
             const int faceId = ThemeManager::share()->getCardFaceID();
-            eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+            std::vector<std::string> faces;
             for (const auto* list : {&gameCardSprites, &heapCardSprites})
                 for (const CardSprite* card : *list) {
                     if (card->number < 1 || card->number > 13 || card->color == CardColor::NoColor) continue;
-                    eng::Texture* face = eng::TextureCache::getInstance()->addImage(
-                        CardSprite::facePicture(faceId, BaseCard::convertCardToInt(*card)));
-                    if (renderer) renderer->prepare(face);
+                    faces.push_back(CardSprite::facePicture(faceId, BaseCard::convertCardToInt(*card)));
                 }
+            eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+            eng::TextureCache::getInstance()->preloadAsync(
+                faces, renderer ? renderer->letterbox().scale : 0.f, [](eng::Texture* face) {
+                    // An accelerated renderer uploads it now, not in the frame that shows it.
+                    if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) r->prepare(face);
+                });
         },
         kPreloadFaces);
     auto bind = [this](const char* name, std::function<void()> fn) {

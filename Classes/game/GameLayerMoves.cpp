@@ -38,6 +38,7 @@ rules::ClubBag GameLayer::shownBag() const {
 }
 
 bool GameLayer::modelTakes(const rules::HoleMove& move) {
+    shotsShown_ = 0;
     bool taken = false;
     switch (move.kind) {
         case rules::MoveKind::Tap:

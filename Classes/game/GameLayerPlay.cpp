@@ -133,6 +133,7 @@ void GameLayer::refuseCard(CardSprite* card) {
 }
 
 void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
+    const MoveWrites writes(*this);  // the saved hole after the move
     auto* card = dynamic_cast<CardSprite*>(sender);
     if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
@@ -152,9 +153,6 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         playSound(kPlaceSound);
     } else if (kind == rules::TapKind::Wedge) {
         // A wedge is collected whatever the open card is; the open card stays.
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
         eraseCardSpriteVector(gameCardSprites, card);
         undoManager.addNewOnceUndoData(card);
         tryToAddUndoDataWhenClickGameCardSuc();
@@ -169,19 +167,13 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         endHoleIfTableCleared(card);
     } else if (kind == rules::TapKind::Rough) {
         // The open card is spent clearing the rough; the rough stays on the table.
-        lastAction = 0;
-        ++shootCount;
-        ++shootTotal;
         refreshShootLoadingBar(false);
         clickTheGrassCard(card);
         runGuideIfGuided();
         playSound(kPlaceSound);
         isLastStepUndoable = false;
     } else if (kind == rules::TapKind::Play) {
-        lastAction = 0;
         isCollecting = true;
-        ++shootCount;
-        ++shootTotal;
         eraseCardSpriteVector(gameCardSprites, card);
         undoManager.addNewOnceUndoData(card);
         tryToAddUndoDataWhenClickGameCardSuc();
@@ -220,7 +212,7 @@ bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const Card
 }
 
 void GameLayer::compareCardSpriteChangeToTheCard(CardSprite* card) {
-    const int raise = addCardTimes >= 1 ? 5 * addCardTimes : 0;
+    const int raise = model_.addCardTimes >= 1 ? 5 * model_.addCardTimes : 0;
     if (compareCardSprite && compareCardSprite != card) {
         compareCardSprite->setMyCardArea(CardArea::CollectArea);
         collectCardSprites.push_back(compareCardSprite);
@@ -269,8 +261,9 @@ void GameLayer::isGameWin(CardSprite* card) {
     if (!card || card->getTag() > 0 || holeOver_) return;
     isWin = true;
     holeOver_ = true;
-    if (rewardNum >= 1 && shootStage >= 4) {
-        shootCount = shootTotal = 0;
+    if (model_.rewardNum >= 1 && model_.shootStage >= 4) {
+        // The pending rewards are handed out before the result.
+        model_.shootCount = model_.shootTotal = 0;
         getRewardCardEffect();
         refreshShootLoadingBar(false);
         return;
@@ -283,6 +276,7 @@ void GameLayer::isGameWin(CardSprite* card) {
 // The heap
 
 void GameLayer::btnHeapAreaCallBack() {
+    const MoveWrites writes(*this);               // the saved hole after the move
     if (HoleInputQueue::holdDraw(*this)) return;  // a press made during a flight waits
     if (canTouch && !holeOver_ && isHeapLocked() && !heapCardSprites.empty()) {
         refuseCard(heapCardSprites.back());
@@ -290,14 +284,13 @@ void GameLayer::btnHeapAreaCallBack() {
     }
     if (!canTouch || !canDrawHeap || heapCardSprites.empty() || holeOver_) return;
     modelTakes({rules::MoveKind::Draw, 0});
-    shootCount = shootTotal = 0;
+    rewardsHandedOut_ = model_.lastRewardsHandedOut();
     checkCardCanMove();
     flipCard(false);
     getRewardCardEffect();
     refreshShootLoadingBar(false);
     runGuideIfGuided();
     playSound(kDrawSound);
-    lastAction = 1;
     isLastStepUndoable = true;
     refreshUndoShadow();
     moveTaken({rules::MoveKind::Draw, 0});
@@ -339,6 +332,7 @@ void GameLayer::flipCard(bool partOfStep) {
 }
 
 void GameLayer::btnAddCardCallBack() {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!canTouch || holeOver_) return;
     canTouch = false;
     auto* profile = ProfileManager::share();
@@ -376,8 +370,7 @@ void GameLayer::btnAddCardCallBack() {
         add->stopAllActions();
         add->runAction(eng::MoveTo::create(0.3f, eng::Vec2(add->getPositionX(), -200)));
     }
-    ++addCardTimes;
-    // The model picks the cards (its heap gains them in the order picked).
+    // The model counts the purchase and picks the cards (its heap gains them in the order picked).
     modelTakes({rules::MoveKind::AddCards, 0});
     std::vector<CardSprite*> picked;
     const std::vector<int>& heap = model_.heap();

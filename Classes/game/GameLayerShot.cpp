@@ -72,7 +72,11 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
         if (index >= rewardCardSprites.size()) return;
         rewardCardSprites[index]->runAction(eng::MoveBy::create(kRewardSlideTime, eng::Vec2(dx, 0)));
     };
-    const rules::ShotStep step = rules::stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+    // The step the model's last move took (or, with none left to show, one on the counters as they
+    // stand: a situation set up by hand, the hand-out at the hole's end).
+    const std::vector<rules::ShotStep>& shots = model_.lastShots();
+    const rules::ShotStep step = shotsShown_ < shots.size() ? shots[shotsShown_++] : model_.stepShot(isUndo);
+    const int shootStage = model_.shootStage, shootTotal = model_.shootTotal, rewardNum = model_.rewardNum;
     if (step.reverted) {
         const size_t n = rewardCardSprites.size();
         const int r = step.rewardsBeforeRevert;
@@ -117,8 +121,9 @@ void GameLayer::refreshShootLoadingBar(bool isUndo) {
     if (shine && !shine->isVisible() && rewardNum >= 1) {
         shine->setVisible(true);
         shine->setOpacity(255);
-        auto* blink = eng::RepeatForever::create(
-            eng::Sequence::create({eng::FadeOut::create(0.3f), eng::FadeIn::create(0.3f)}));
+        auto* blink = eng::StepRate::create(eng::RepeatForever::create(eng::Sequence::create(
+                                                {eng::FadeOut::create(0.3f), eng::FadeIn::create(0.3f)})),
+                                            kBlinkSteps);
         blink->setTag(kShineActionTag);
         shine->runAction(blink);
     }
@@ -145,7 +150,10 @@ eng::ActionInterval* GameLayer::bezierMove(const eng::Vec2& from, const eng::Vec
 }
 
 void GameLayer::getRewardCardEffect() {
-    if (rewardNum < 1) return;
+    // After a draw the model has handed the rewards out already; else they are pending.
+    const int earned = rewardsHandedOut_ > 0 ? rewardsHandedOut_ : model_.rewardNum;
+    rewardsHandedOut_ = 0;
+    if (earned < 1) return;
     canTouch = false;
 
     // The swing: the hole layout's own timeline, on the club and the ball only.
@@ -167,11 +175,10 @@ void GameLayer::getRewardCardEffect() {
         p->setAutoRemoveOnFinish(true);
         ball->addChild(p, 0, kBallTrailTag);
     };
-    auto deal = [this] {
+    auto deal = [this, earned] {
         if (eng::Node* ball = widget("img_ball")) ball->removeChildByTag(kBallTrailTag);
         eng::Vec2 heapAt, centre = rootNode->convertToNodeSpace(WIN_CENTER());
         const bool hasHeap = widgetCentre("btn_heap_area", heapAt);
-        const int earned = rewardNum;
         for (int i = 0; i < earned && !rewardCardSprites.empty(); ++i) {
             CardSprite* waiting = rewardCardSprites.front();
             CardSprite* card = CardSprite::create(waiting->convertToGameCard());
@@ -183,7 +190,7 @@ void GameLayer::getRewardCardEffect() {
             rootNode->addChild(card, 200 + static_cast<int>(heapCardSprites.size()));
             eng::FiniteTimeAction* landed = nullptr;
             eng::Vec2 to;
-            if (shootStage > 3 && i == earned - 1) {
+            if (model_.shootStage > 3 && i == earned - 1) {
                 card->loadGoldenCard();
                 auto* sparkle = eng::ParticleSystem::create(kBallTrail);
                 sparkle->setPosition(0, 67);
@@ -209,12 +216,12 @@ void GameLayer::getRewardCardEffect() {
             rewardCardSprites.erase(rewardCardSprites.begin());
             waiting->removeFromParent();
         }
-        rewardNum = 0;
+        model_.rewardNum = 0;  // a draw's were handed out by the model already
         stopShine();
     };
     auto done = [this] {
         canTouch = true;
-        if (shootStage <= 3 && isWin) {
+        if (model_.shootStage <= 3 && isWin) {
             GameManager::share()->pushLevelRemainCard(0);
             playWinEffect();
         }

@@ -44,7 +44,7 @@ void removeFrom(std::vector<CardSprite*>& list, const CardSprite* card) {
 void GameLayer::refreshUndoShadow() {
     // The dark cover says "nothing to undo". Without undos left the button offers to buy one, so it
     // stays lit; with undos it is dark only while there is no step to take back.
-    const bool available = ProfileManager::share()->getUndoNum() > 0 || hasFreeUndo;
+    const bool available = ProfileManager::share()->getUndoNum() > 0 || model_.hasFreeUndo;
     CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", available && !undoManager.hasUndoData());
 }
 
@@ -61,7 +61,7 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
     }
     if (type != T::ENDED) return;
     CSBHelper::setChildVisible(rootNode, "btn_undo_shadow", false);
-    if (ProfileManager::share()->getUndoNum() < 1 && !hasFreeUndo) {
+    if (ProfileManager::share()->getUndoNum() < 1 && !model_.hasFreeUndo) {
         btnBuyUndo();
         return;
     }
@@ -90,14 +90,18 @@ void GameLayer::btnUndoCallBack(eng::Widget::TouchEventType type) {
 }
 
 void GameLayer::undo() {
+    const MoveWrites writes(*this);  // the move's gold, clubs or undos with the saved hole after it
     if (!undoManager.hasUndoData()) return;
-    modelTakes({rules::MoveKind::Undo, 0});
+    // The step's records name the sprites to move, in recorded order; what each card becomes is
+    // the model's, which takes the step back first.
     const std::vector<CardUndoData> records = undoManager.removeLastOnceUndoData().getUndoData();
+    const bool wasFree = model_.hasFreeUndo;  // the model's undo spends it
+    modelTakes({rules::MoveKind::Undo, 0});
     auto* profile = ProfileManager::share();
     eng::Vec2 openPlace, heapPlace;
     widgetCentre("btn_compare_area", openPlace);
     widgetCentre("btn_heap_area", heapPlace);
-    // A card leaves every list before it goes where its record says.
+    // A card leaves every list before it goes where the model puts it.
     auto detach = [this](CardSprite* s) {
         removeFrom(heapCardSprites, s);
         removeFrom(collectCardSprites, s);
@@ -115,46 +119,29 @@ void GameLayer::undo() {
         gameCardSprites.insert(at, s);
     };
     auto takeBackPlay = [this] {
-        // Counters never go below 0: a play made before the last draw (which reset the run) is
-        // not taken from them. Right after a completed bar shootCount is 0 while shootTotal keeps
-        // the bar's count; the meter then sees shootCount -1 and reverts the completion.
-        if (shootTotal <= 0) return;
-        --shootCount;
-        --shootTotal;
-        refreshShootLoadingBar(true);
-        shootCount = std::max(shootCount, 0);
-        shootTotal = std::max(shootTotal, 0);
+        // The meter shows each play the model took back (a play made before the last draw, which
+        // reset the run, is not taken from the counters).
+        if (shotsShown_ < model_.lastShots().size()) refreshShootLoadingBar(true);
     };
-    // The glare of a sun card whose turning up this step undoes comes off the cards it reaches;
-    // the cards the step recorded take their recorded state instead. They stay in the glare
-    // (SunLockCard), unlocked, as they were while the sun card lay face down.
-    auto liftGlare = [this, &records](CardSprite* sun) {
-        const std::vector<int> glares = sun->getMyGlares();
-        for (CardSprite* c : gameCardSprites) {
-            if (c == sun || std::find(glares.begin(), glares.end(), c->getMyId()) == glares.end()) continue;
-            const bool recorded = std::any_of(records.begin(), records.end(),
-                                              [c](const CardUndoData& r) { return r.sprite == c; });
-            if (!recorded && c->getMyIsSunLight()) c->removeSunLock();
-        }
-    };
+    const int modelCards = static_cast<int>(model_.cards().size());
     for (const CardUndoData& record : records) {
         CardSprite* s = record.sprite;
         if (!s) continue;
-        const GameCard& saved = record.card;
+        // The card as the model has it now (a card the model does not know: as recorded).
+        const GameCard card =
+            s->handle() >= 0 && s->handle() < modelCards ? model_.gameCard(s->handle()) : record.card;
         const CardArea currentArea = s->getMyCardArea();
         const CardType currentType = s->getMyCardType();
         s->setVisible(true);
-        switch (saved.getMyCardArea()) {
+        switch (card.getMyCardArea()) {
             case CardArea::GameArea: {
                 const bool wasOffTable = !contains(gameCardSprites, s);
                 detach(s);
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 if (currentArea != CardArea::GameArea) {
                     undoTheGameCardEffect(s);
-                    if (saved.getMyCardType() == CardType::SunCard) lockSunCard(s);
                 } else if (currentType == CardType::SunCard) {
-                    liftGlare(s);
-                    s->removeSunEffct();
+                    s->removeSunEffct();  // turned face down: its glare goes with the refresh below
                 }
                 if (!wasOffTable) break;
                 if (currentArea == CardArea::GameArea) {
@@ -173,7 +160,7 @@ void GameLayer::undo() {
                 backOnTable(s);
                 takeBackPlay();
                 // A club card taken from the table goes out of the bag and the profile again.
-                if (saved.getMyCardType() == CardType::ClubCard) takeBackClubCardCredit(saved.number);
+                if (card.getMyCardType() == CardType::ClubCard) takeBackClubCardCredit(card.number);
                 break;
             }
             case CardArea::HeapArea:
@@ -181,7 +168,7 @@ void GameLayer::undo() {
                 // A card still flying from the heap stops here, and the heap may be drawn again.
                 s->stopAllActions();
                 canDrawHeap = true;
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 heapCardSprites.push_back(s);
                 s->setLocalZOrder(200 + static_cast<int>(heapCardSprites.size()));
                 s->runAction(eng::MoveTo::create(0.3f, heapPlace));
@@ -195,7 +182,7 @@ void GameLayer::undo() {
                     s->setRotation(0);
                     s->runAction(eng::MoveTo::create(0.3f, openPlace));
                 }
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 compareCardSprite = s;
                 s->setLocalZOrder(400);
                 break;
@@ -206,7 +193,7 @@ void GameLayer::undo() {
                 returnClubToBag(s);
                 break;
             case CardArea::CollectArea:
-                s->changeToTheCard(saved);
+                s->changeToTheCard(card);
                 if (!contains(collectCardSprites, s)) {
                     detach(s);
                     s->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()));
@@ -220,9 +207,7 @@ void GameLayer::undo() {
     }
     refreshScore();
     refreshGameCardSpriteCardState();
-    const bool wasFree = hasFreeUndo;
     isLastStepUndoable = false;
-    hasFreeUndo = false;
     eng::Node* free = widget("Sprite_free");
     if (wasFree && free && free->getOpacity() > 0) {
         free->runAction(eng::Spawn::create({eng::ScaleTo::create(0.3f, 0.f), eng::FadeOut::create(0.1f)}));

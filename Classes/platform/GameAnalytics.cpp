@@ -10,6 +10,7 @@ namespace gameanalytics {
 
 namespace {
 bool g_initialized = false;
+bool g_held = false;
 
 std::unique_ptr<AnalyticsSink>& senderSlot() {
     static auto* slot = new std::unique_ptr<AnalyticsSink>();
@@ -17,6 +18,7 @@ std::unique_ptr<AnalyticsSink>& senderSlot() {
 }
 
 void emit(std::string name, std::vector<std::string> args) {
+    if (g_held) return;
     if (auto& sender = senderSlot()) sender->deliver(AnalyticsCall{name, args});
     AnalyticsRecorder::instance().record(std::move(name), std::move(args));
 }
@@ -86,6 +88,14 @@ void GameAnalytics::setSender(std::unique_ptr<AnalyticsSink> sender) {
 
 AnalyticsSink* GameAnalytics::sender() {
     return senderSlot().get();
+}
+
+void GameAnalytics::setHeld(bool held) {
+    g_held = held;
+}
+
+bool GameAnalytics::held() {
+    return g_held;
 }
 
 void GameAnalytics::setEnabledInfoLog(bool flag) {

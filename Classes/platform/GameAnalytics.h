@@ -46,6 +46,10 @@ public:
     // Installs the sink that gets every call after the recorder (null: none, the default).
     static void setSender(std::unique_ptr<AnalyticsSink> sender);
     static AnalyticsSink* sender();
+    // While held, every call is dropped unsent and unrecorded: a hole played again from its saved
+    // moves reports nothing twice.
+    static void setHeld(bool held);
+    static bool held();
 
     static void setEnabledInfoLog(bool flag);
     static void setEnabledVerboseLog(bool flag);

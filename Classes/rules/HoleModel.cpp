@@ -43,10 +43,10 @@ namespace {
 bool fits(const Card& open, const Card& card) {
     if (isGoldenClub(open) || isGoldenClub(card)) return true;
     const int a = open.face.number, b = card.face.number;
-    if (a == kWildRank || b == kWildRank) return true;
     if (a == 0 || b == 0) return false;
-    if ((a == 1 && b == 13) || (a == 13 && b == 1)) return true;
-    return std::abs(a - b) == 1;
+    // One apart, or Ace and King; a wild face (only in a search's copy) fits anything.
+    const int d = std::abs(a - b);
+    return d == 1 || (d == 12 && a + b == 14) || a == kWildRank || b == kWildRank;
 }
 
 Card stateOf(const GameCard& g) {
@@ -227,6 +227,31 @@ void HoleModel::refresh() {
     refreshCardState(table);
 }
 
+void HoleModel::arrangeTable(const std::vector<int>& onTable) {
+    onTable_ = 0;
+    for (int h : onTable)
+        if (h >= 0 && h < tableSize_) onTable_ |= bit(h);
+    refresh();
+}
+
+void HoleModel::arrangeHeap(const std::vector<int>& heap) {
+    for (int h : heap) {
+        removeFrom(collect_, h);
+        if (open_ == h) open_ = -1;
+        at(h).area = CardArea::HeapArea;
+    }
+    heap_ = heap;
+}
+
+void HoleModel::arrangeCollect(const std::vector<int>& collect) {
+    for (int h : collect) {
+        removeFrom(heap_, h);
+        if (open_ == h) open_ = -1;
+        at(h).area = CardArea::CollectArea;
+    }
+    collect_ = collect;
+}
+
 HoleModel HoleModel::forSearch(bool unseenWild) const {
     HoleModel copy = *this;
     copy.undo_.clear();
@@ -302,7 +327,16 @@ ShotStep stepGreatShot(int& count, int& stage, int& total, int& rewards, bool is
 }
 
 void HoleModel::shootBar(bool isUndo) {
-    stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+    shots_.push_back(stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo));
+}
+
+ShotStep HoleModel::stepShot(bool isUndo) {
+    return stepGreatShot(shootCount, shootStage, shootTotal, rewardNum, isUndo);
+}
+
+void HoleModel::startMove() {
+    shots_.clear();
+    rewardsHandedOut_ = 0;
 }
 
 void HoleModel::takeBackPlay() {
@@ -322,6 +356,7 @@ void HoleModel::deliverRewards(Change* change) {
     for (int i = 0; i < earned && !rewards_.empty(); ++i) {
         const int r = rewards_.front();
         rewards_.erase(rewards_.begin());
+        ++rewardsHandedOut_;
         if (shootStage > 3 && i == earned - 1) {
             at(r).shown = false;
             if (change) change->gift = true;
@@ -391,6 +426,7 @@ void HoleModel::takeFromTable(int h, int action) {
 bool HoleModel::tap(int h, Change* change) {
     if (!canTap(h)) return false;
     begin(change);
+    startMove();
     Card& c = at(h);
     const CardType type = c.type;
     const TapKind kind = tapKind(type, open_ >= 0 && fits(card(open_), c));
@@ -419,22 +455,7 @@ bool HoleModel::tap(int h, Change* change) {
         ++shootCount;
         ++shootTotal;
         shootBar(false);
-        const int spent = open_;
-        recordNew(h);
-        recordLast(spent);
-        c.type = CardType::NormalCard;
-        c.touchable = true;
-        if (spent >= 0) at(spent).shown = false;
-        auto back = std::find_if(collect_.rbegin(), collect_.rend(),
-                                 [this, spent](int k) { return k != spent && card(k).shown; });
-        if (back != collect_.rend()) {
-            const int former = *back;
-            recordLast(former);
-            setOpen(former);
-            collect_.erase(std::find(collect_.begin(), collect_.end(), former));
-        } else {
-            drawTop(true);
-        }
+        clearRough(h);
     } else {
         takeFromTable(h, 0);
         recordLast(open_);
@@ -448,9 +469,31 @@ bool HoleModel::tap(int h, Change* change) {
     return true;
 }
 
+bool HoleModel::clearRough(int h) {
+    if (!onTable(h) || card(h).type != CardType::GrassCard) return false;
+    const int spent = open_;
+    recordNew(h);
+    recordLast(spent);
+    at(h).type = CardType::NormalCard;
+    at(h).touchable = true;
+    if (spent >= 0) at(spent).shown = false;
+    auto back = std::find_if(collect_.rbegin(), collect_.rend(),
+                             [this, spent](int k) { return k != spent && card(k).shown; });
+    if (back != collect_.rend()) {
+        const int former = *back;
+        recordLast(former);
+        setOpen(former);
+        collect_.erase(std::find(collect_.begin(), collect_.end(), former));
+    } else {
+        drawTop(true);
+    }
+    return true;
+}
+
 bool HoleModel::draw(Change* change) {
     if (heap_.empty()) return false;
     begin(change);
+    startMove();
     shootCount = shootTotal = 0;
     drawTop(false);
     deliverRewards(change);
@@ -468,6 +511,7 @@ bool HoleModel::canPlayClub(int rank) const {
 bool HoleModel::playClub(int rank, bool consume, Change* change) {
     if (!canPlayClub(rank)) return false;
     begin(change);
+    startMove();
     Card club;
     club.face = BaseCard(rank, CardColor::Hearts);
     club.type = CardType::ClubCard;
@@ -503,6 +547,7 @@ int HoleModel::addCards(Change* change) {
     const std::vector<size_t> picked = pickCardsToGiveBack(isBagClub, random_.p ? *random_ : kNone);
     if (picked.empty()) return 0;
     begin(change);
+    startMove();
     ++addCardTimes;
     std::vector<int> cards;
     cards.reserve(picked.size());
@@ -549,6 +594,7 @@ void HoleModel::liftGlare(int sun, const std::vector<std::pair<int, Card>>& reco
 bool HoleModel::undo(Change* change) {
     if (undo_.empty()) return false;
     begin(change);
+    startMove();
     const std::vector<std::pair<int, Card>> records = std::move(undo_.back());
     undo_.pop_back();
     for (const auto& [h, saved] : records) {

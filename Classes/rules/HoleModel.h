@@ -159,6 +159,14 @@ public:
     bool hasFreeUndo = true;
     bool hasMadeClubCard = false;
     int addCardPrice() const { return kAddCardBasePrice + kAddCardPriceStep * addCardTimes; }
+    // The Great Shot steps the last move took (a play one, an undo one per play it took back that
+    // still counted), in order, for a view to show; and the reward cards its draw handed out (the
+    // golden one, the gift, included).
+    const std::vector<ShotStep>& lastShots() const { return shots_; }
+    int lastRewardsHandedOut() const { return rewardsHandedOut_; }
+    // One step of the meter on the counters as they stand (a situation set up by hand, the hand-out
+    // at the hole's end).
+    ShotStep stepShot(bool isUndo);
 
     // ---- Checks -----------------------------------------------------------------------------------
     // Whether a tap on this tableau card is taken now.
@@ -186,9 +194,22 @@ public:
     int addCards(Change* change = nullptr);
     // Takes the last step back.
     bool undo(Change* change = nullptr);
+    // The rough part of a tap on a rough that fits (which has counted the play already): the open
+    // card is spent, the rough becomes a normal card, and the most recent former open card still
+    // shown, else the top heap card, becomes the open card; one undo step. False (changing
+    // nothing) for a card that is not a rough on the table.
+    bool clearRough(int handle);
 
     // Runs the card state refresh (after dealing it has run already).
     void refresh();
+    // Sets up a situation a long play would have reached (tests): exactly these tableau cards lie
+    // on the table; then the card state refresh runs.
+    void arrangeTable(const std::vector<int>& onTable);
+    // Sets up the heap (top last) or the collect pile (most recent last) by hand (tests).
+    void arrangeHeap(const std::vector<int>& heap);
+    void arrangeCollect(const std::vector<int>& collect);
+    // Sets up a card by hand (tests): its face, kind, turn, touch and glare.
+    void setCard(int handle, const Card& card) { at(handle) = card; }
 
     // A copy for a search of what can follow: the same cards and counters, no undo steps (and none
     // recorded), no chance draws (a card turning up stays what it is; "+5 Cards" takes the first
@@ -218,6 +239,7 @@ private:
     void backOnTable(int h);
     void liftGlare(int sun, const std::vector<std::pair<int, Card>>& records);
     void begin(Change* change);
+    void startMove();
     void finish(Change* change);
 
     // What never changes in play: the dealt cards' layout fields and the tableau's cover and
@@ -256,6 +278,8 @@ private:
     SharedPart<Random> random_;
     Options options_;
     std::vector<std::vector<std::pair<int, Card>>> undo_;
+    std::vector<ShotStep> shots_;
+    int rewardsHandedOut_ = 0;
     // Before-state of the move under way, for its Change.
     std::vector<Card> before_;
     uint64_t onTableBefore_ = 0;

@@ -16,7 +16,10 @@ uint64_t bit(int i) {
 
 // Face-up tableau cards still on the table.
 uint64_t upOnTable(const Model& m) {
-    return m.faceUpMask() & m.onTableMask();
+    uint64_t up = 0;
+    for (int i = 0; i < m.tableSize(); ++i)
+        if (m.card(i).faceUp) up |= bit(i);
+    return up & m.onTableMask();
 }
 
 bool hasType(const Model& m, CardType type) {
@@ -273,6 +276,7 @@ Verdict judgeHole(const HoleModel& now, int par, const SearchLimits& limits) {
     const SearchResult r = run(now.forSearch(true), toClear, true);
     Verdict v;
     v.nodes = r.nodes;
+    v.cancelled = r.cancelled;
     v.settled = r.complete || r.cardsLeft == 0;
     if (r.complete && r.cardsLeft > 0) {
         v.clear = Outlook::Cannot;

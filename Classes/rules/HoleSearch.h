@@ -50,13 +50,15 @@ enum class Outlook : uint8_t {
 struct Verdict {
     Outlook clear = Outlook::Likely;  // can the table still be cleared?
     Outlook par = Outlook::Likely;    // can the hole still end at par or under?
-    bool settled = true;  // the search ran to an answer (false: it stopped at a limit; both Likely)
+    bool settled = true;     // the search ran to an answer (false: it stopped at a limit; both Likely)
+    bool cancelled = false;  // stopped by the cancel flag
     long nodes = 0;
 };
 
 // Judges `now` (the live model) against the hole's `par`: a search in which every card the player
 // has not seen is wild (forSearch(true)), so "Cannot" follows only from what is on view. The
-// clubs already in the bag count; "+5 Cards" and clubs bought later do not.
+// clubs already in the bag count; "+5 Cards" and clubs bought later do not. `now` may be such a
+// copy already (forSearch(true) of a copy changes nothing more), made where the live hole is.
 Verdict judgeHole(const HoleModel& now, int par, const SearchLimits& limits);
 
 }  // namespace rules

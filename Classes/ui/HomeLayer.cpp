@@ -10,6 +10,7 @@
 #include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
+#include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "platform/ClientCtrl.h"
@@ -17,12 +18,14 @@
 #include "platform/PlatformValues.h"
 #include "platform/STTimeManager.h"
 #include "scene/Scene.h"
+#include "ui/Button.h"
 #include "ui/CSLoader.h"
 #include "ui/DailyLayer.h"
 #include "ui/GameDetailsLayer.h"
 #include "ui/LayoutFit.h"
 #include "ui/MainLayer.h"
 #include "ui/ProfileLayer.h"
+#include "ui/SceneFlow.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
 #include "ui/Sprite.h"
@@ -102,6 +105,7 @@ bool HomeLayer::init() {
     }
     initInfo();
     bindButtons();
+    offerSavedHole();
 
     auto* nc = eng::NotificationCenter::getInstance();
     nc->addObserver(
@@ -148,6 +152,40 @@ void HomeLayer::initInfo() {
             daily->addChild(lock, 5);
         }
     }
+}
+
+void HomeLayer::offerSavedHole() {
+    auto* button = kit::find<eng::Button>(rootNode_, "Button_continue");
+    if (!button) return;
+    // In front of the course map, which takes every touch that reaches it.
+    const eng::Vec2 world = button->getParent()->convertToWorldSpace(button->getPosition());
+    button->retain();
+    button->removeFromParent();
+    button->setPosition(convertToNodeSpace(world));
+    addChild(button, kContinueZ);
+    button->release();
+    continueButton_ = button;
+    const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
+    button->setVisible(hole.has_value());
+    if (!hole) return;
+    button->setTitleText("Continue: " + hole->label());
+    button->addClickEventListener([this](eng::Ref*) {
+        playMenuSound();
+        btnContinueCallBack();
+    });
+}
+
+void HomeLayer::btnContinueCallBack() {
+    if (!canTouch_ || currentBoard()) return;
+    // Read again: the saved hole must still be there and still fit the tables.
+    const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
+    if (!hole) {
+        if (continueButton_) continueButton_->setVisible(false);
+        return;
+    }
+    canTouch_ = false;
+    HoleSaveManager::share()->continueHole(*hole);
+    showHoleScene();
 }
 
 void HomeLayer::refreshGold() {

@@ -23,6 +23,8 @@ public:
     static constexpr const char* kDailyLockName = "img_daily_lock";
     static constexpr const char* kDailyLockPicture = "Pic/UI/Common/icon_padlock.png";
     static constexpr int kRepairedGold = 20000;
+    // "Continue: Course C, Hole N": over the course map; boards, opened later, cover it.
+    static constexpr int kContinueZ = kBoardZ;
 
     static eng::Scene* createScene();
     static HomeLayer* create();
@@ -40,6 +42,8 @@ public:
     void btnProfileCallBack();
     void btnStatisticsCallBack();
     void btnSettingCallBack();
+    // Continues the saved hole: its course run and its table as they were left.
+    void btnContinueCallBack();
 
     void msgRemoveBoardCallBack(eng::Ref* sender);
     void msgShowGameDetailsBoardCallBack(eng::Ref* sender);
@@ -67,10 +71,13 @@ private:
     void showMap();
     void showDaily(const ChallengeDate& date);
     void refreshGold();
+    // Shows "Continue" when a saved hole can be continued.
+    void offerSavedHole();
 
     eng::Node* rootNode_ = nullptr;
     eng::Node* content_ = nullptr;
     eng::Node* board_ = nullptr;
+    eng::Node* continueButton_ = nullptr;
     std::string selectedTab_;
     bool canTouch_ = true;
     bool ready_ = false;

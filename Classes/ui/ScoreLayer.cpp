@@ -23,6 +23,7 @@
 #include "event/NotificationCenter.h"
 #include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
+#include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
 #include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
@@ -169,6 +170,7 @@ bool ScoreLayer::init(bool afterHole, bool review) {
         std::optional<SaveTransaction> save;
         if (records()) save.emplace("hole result");
         if (records()) StatisticsManager::share()->recordHoleResult();
+        if (records()) HoleSaveManager::share()->forget();  // the hole is over: nothing to continue
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }

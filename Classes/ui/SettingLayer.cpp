@@ -7,6 +7,7 @@
 #include "common/ScreenKit.h"
 #include "event/NotificationCenter.h"
 #include "manager/ThemeManager.h"
+#include "manager/VerdictSetting.h"
 #include "platform/ClientCtrl.h"
 #include "ui/Button.h"
 #include "ui/ListView.h"
@@ -49,6 +50,12 @@ bool SettingLayer::init() {
     for (const char* name : {"Button_ok", "Button_close"})
         kit::onClick(rootNode_, name, [this] { btnOkCallBack(nullptr); });
     kit::onClick(rootNode_, "Button_contact_us", [this] { btnContactUsCallBack(nullptr); });
+    // The hole's verdict line, on or off (saved at once, like the card choices).
+    verdictButton_ = kit::find<eng::Button>(rootNode_, "Button_verdicts");
+    if (verdictButton_) {
+        kit::onClick(rootNode_, "Button_verdicts", [this] { btnVerdictsCallBack(nullptr); });
+        showVerdictChoice();
+    }
     addDealsToggle();
     return true;
 }
@@ -126,6 +133,26 @@ void SettingLayer::btnOkCallBack(eng::Ref*) {
     ClientCtrl::share()->setEffectVolume(static_cast<float>(percent) / 100.0f);
     eng::UserDefault::getInstance()->setIntegerForKey(kVolumeKey, percent);
     eng::NotificationCenter::getInstance()->postNotification("msgRemoveBoard");
+}
+
+void SettingLayer::btnVerdictsCallBack(eng::Ref*) {
+    if (closed_) return;
+    VerdictSetting::setShown(!VerdictSetting::shown());
+    ENG_LOGI(kTag, "solver verdicts %s", VerdictSetting::shown() ? "on" : "off");
+    showVerdictChoice();
+}
+
+void SettingLayer::showVerdictChoice() {
+    if (!verdictButton_) return;
+    const bool on = VerdictSetting::shown();
+    verdictButton_->setTitleText(on ? kVerdictsOn : kVerdictsOff);
+    if (on) {
+        verdictButton_->loadTextures("Pic/UI/Common/btn_green.png", "Pic/UI/Common/btn_green_press.png");
+        verdictButton_->setTitleColor(eng::Color3B(255, 255, 255));
+    } else {
+        verdictButton_->loadTextures("Pic/UI/Common/btn_grey.png", "Pic/UI/Common/btn_grey_press.png");
+        verdictButton_->setTitleColor(eng::Color3B(60, 60, 60));
+    }
 }
 
 void SettingLayer::btnContactUsCallBack(eng::Ref*) {

@@ -770,6 +770,7 @@ bool UserDefault::beginTransactionLocked(const std::string& what) {
     txDepth_ = 1;
     txWhat_ = what;
     txFailed_ = false;
+    txGivenUp_ = false;
     txFailRc_ = 0;
     txBefore_.clear();
     txValues_.clear();
@@ -820,6 +821,8 @@ bool UserDefault::commitTransactionLocked() {
                 applyLocked(key, value);
             }
             noteWriteLocked(txFailRc_);
+        } else if (txGivenUp_ && txFailRc_ == 0) {
+            ENG_LOGI(kTag, "the change \"%s\" is given up; every value of it is as before", txWhat_.c_str());
         } else {
             ENG_LOGE(kTag, "the change \"%s\" is not stored%s%s; every value of it is as before",
                      txWhat_.c_str(), why.empty() ? "" : ": ", why.c_str());
@@ -833,6 +836,7 @@ bool UserDefault::commitTransactionLocked() {
     txBefore_.clear();
     txValues_.clear();
     txFailed_ = false;
+    txGivenUp_ = false;
     txFailRc_ = 0;
     return ok && !inMemory_;
 }
@@ -842,6 +846,7 @@ void UserDefault::rollbackTransaction() {
     if (txDepth_ == 0) return;
     txFailed_ = true;
     if (problemOf(txFailRc_) == WriteProblem::None) txValues_.clear();  // given up, not failed
+    txGivenUp_ = true;
     commitTransactionLocked();
 }
 

@@ -176,6 +176,7 @@ private:
     int txDepth_ = 0;
     std::string txWhat_;
     bool txFailed_ = false;
+    bool txGivenUp_ = false;  // rolled back on purpose (not for a failed write)
     std::unordered_map<std::string, std::optional<std::string>> txBefore_;
     // What the open transaction meant to write (also the writes it refused after a failure).
     std::map<std::string, std::optional<std::string>> txValues_;

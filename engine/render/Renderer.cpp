@@ -88,12 +88,10 @@ Renderer::~Renderer() {
     uploads_.clear();
     if (white_) SDL_DestroyTexture(white_);
     if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
-    if (base_) SDL_FreeSurface(base_);
 }
 
 void Renderer::releaseCaches() {
-    if (base_) SDL_FreeSurface(base_);
-    base_ = nullptr;
+    base_.release();
     baseValid_ = false;
     baseLen_ = 0;
 }
@@ -156,9 +154,13 @@ void Renderer::beginFrame(const Color4B& clear) {
     SDL_RenderClear(renderer_);
 }
 
-bool Renderer::wantsHalf(const Texture* tex, float pixelsPerUnit) {
+bool Renderer::drawsFromHalf(float pictureScale, float pixelsPerUnit) {
     // Drawn at 0.6 or less of its pixels: from the half-size level, which samples better.
-    return tex->getScale() >= 2.f && pixelsPerUnit <= tex->getScale() * 0.6f;
+    return pictureScale >= 2.f && pixelsPerUnit <= pictureScale * 0.6f;
+}
+
+bool Renderer::wantsHalf(const Texture* tex, float pixelsPerUnit) {
+    return drawsFromHalf(tex->getScale(), pixelsPerUnit);
 }
 
 SDL_Surface* Renderer::levelFor(Texture* tex, float pixelsPerUnit, float& scale) const {
@@ -501,35 +503,28 @@ void Renderer::rasterise(const Recorded& q, const int clip[4]) {
                      q.tint, q.blend, q.opaque);
 }
 
-// The layer of the quads at the bottom of the frame that stay the same: kept while they do, made
+// The layer of the quads at the bottom of the frame that stay the same: kept while they do, begun
 // when the same first quads have stayed put for two frames in a row while some above them
-// changed (an animation over a still table), so that a one-off change does not pay for it.
+// changed (an animation over a still table), so that a one-off change does not pay for it. It is
+// filled as the tiles are drawn (redrawDirty), never drawn on its own.
 void Renderer::updateBase() {
     size_t prefix = 0;
     const size_t n = std::min(frame_.size(), last_.size());
     while (prefix < n && frame_[prefix].sameAs(last_[prefix])) ++prefix;
     const size_t before = lastPrefix_;
     lastPrefix_ = prefix;
-    if (base_ &&
-        (base_->w != outW_ || base_->h != outH_ || base_->format->format != surface_->format->format))
-        releaseCaches();
+    if (base_.width() != outW_ || base_.height() != outH_) {
+        baseValid_ = false;
+        if (!base_.resize(outW_, outH_, kTile)) return;
+    }
     if (wholeDirty_ || (baseValid_ && prefix < baseLen_)) baseValid_ = false;  // something in it changed
-    // Made again when the still part has grown to twice what the layer holds (cards that came
+    // Begun again when the still part has grown to twice what the layer holds (cards that came
     // to rest on the table): at most a few times in an animation.
     const bool grown = baseValid_ && prefix >= 2 * baseLen_;
     if ((baseValid_ && !grown) || dirty_.empty() || prefix == 0 || prefix != before ||
         prefix == frame_.size())
         return;
-    if (!base_) {
-        base_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, surface_->format->format);
-        if (!base_) return;
-    }
-    SDL_FillRect(base_, nullptr, SDL_MapRGBA(base_->format, clear_.r, clear_.g, clear_.b, clear_.a));
-    for (size_t k = 0; k < prefix; ++k) {
-        const Recorded& q = frame_[k];
-        raster::drawQuad(base_, raster::PixelRect{q.clip[0], q.clip[1], q.clip[2], q.clip[3]}, q.pixels,
-                         q.src, q.px, q.tint, q.blend, q.opaque);
-    }
+    base_.forget();
     baseLen_ = prefix;
     baseValid_ = true;
 }
@@ -555,21 +550,22 @@ bool Renderer::coversWhole(const SDL_Rect& d) const {
 
 void Renderer::redrawDirty() {
     const Uint32 clear = SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a);
-    const size_t from = baseValid_ ? baseLen_ : 0;
     for (const SDL_Rect& d : dirty_) {
-        if (baseValid_) {
-            // The still layer's pixels, then only the quads above it.
-            for (int y = d.y; y < d.y + d.h; ++y)
-                std::memcpy(static_cast<uint8_t*>(surface_->pixels) +
-                                static_cast<ptrdiff_t>(y) * surface_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
-                            static_cast<const uint8_t*>(base_->pixels) +
-                                static_cast<ptrdiff_t>(y) * base_->pitch + static_cast<ptrdiff_t>(d.x) * 4,
-                            static_cast<size_t>(d.w) * 4);
-        } else if (!coversWhole(d)) {
+        // Where the still layer holds the rectangle: its pixels, then only the quads above it.
+        // Elsewhere the rectangle is drawn whole, and the layer keeps it as it stands once the
+        // still quads are drawn.
+        const bool restored = baseValid_ && base_.holds(d);
+        if (restored)
+            base_.restore(surface_, d);
+        else if (!coversWhole(d))
             SDL_FillRect(surface_, &d, clear);
-        }
+        bool keep = baseValid_ && !restored;
         const int rx0 = d.x, ry0 = d.y, rx1 = d.x + d.w, ry1 = d.y + d.h;
-        for (size_t k = from; k < frame_.size(); ++k) {
+        for (size_t k = restored ? baseLen_ : 0; k < frame_.size(); ++k) {
+            if (keep && k == baseLen_) {
+                base_.store(surface_, d);
+                keep = false;
+            }
             const Recorded& q = frame_[k];
             if (q.bounds[2] <= rx0 || q.bounds[0] >= rx1 || q.bounds[3] <= ry0 || q.bounds[1] >= ry1)
                 continue;
@@ -577,6 +573,7 @@ void Renderer::redrawDirty() {
                                  std::min(q.clip[3], ry1)};
             rasterise(q, clip);
         }
+        if (keep && frame_.size() == baseLen_) base_.store(surface_, d);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "render/StillLayer.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -67,10 +68,13 @@ public:
     // A retained renderer draws the whole output at the next frame (after an expose, say).
     void invalidate() { wholeDirty_ = true; }
     // A retained renderer keeps the quads at the bottom of the frame that stay the same while
-    // others above them change (the table under moving cards) drawn once in a layer of its own:
-    // the parts drawn again start from that layer and draw only the quads above it. These say
-    // how many quads the layer holds (0: none) and free it (it is made again when it pays).
+    // others above them change (the table under moving cards) in a layer of its own, filled tile
+    // by tile as those tiles are drawn: the parts drawn again where it holds them start from that
+    // layer and draw only the quads above it. These say how many quads the layer holds (0: none)
+    // and how many tiles of it are kept, and give its memory back (a window at rest does; the
+    // layer is made again when it pays).
     size_t cachedBaseQuads() const { return baseValid_ ? baseLen_ : 0; }
+    size_t cachedBaseTiles() const { return baseValid_ ? base_.heldTiles() : 0; }
     void releaseCaches();
     bool isRetained() const { return retained_; }
     // After endFrame of a retained renderer: the output rectangles (pixels) drawn again in it;
@@ -85,6 +89,9 @@ public:
     // Makes now what drawing the picture at the output's scale would make on first use (its
     // half-size pixels, or its upload), so that the first frame showing it does not.
     void prepare(Texture* tex);
+    // Whether a picture of `pictureScale` pixels a design unit drawn at `pixelsPerUnit` output
+    // pixels a unit is drawn from its half-size pixels.
+    static bool drawsFromHalf(float pictureScale, float pixelsPerUnit);
 
     // Clears the whole output and resets clipping.
     void beginFrame(const Color4B& clear);
@@ -151,7 +158,7 @@ private:
     void updateBase();
     void redrawDirty();
     bool coversWhole(const SDL_Rect& d) const;
-    SDL_Surface* base_ = nullptr;  // the output with only the first baseLen_ quads drawn
+    StillLayer base_;  // where it holds them, the output's pixels with only the first baseLen_ quads drawn
     size_t baseLen_ = 0;
     bool baseValid_ = false;
     size_t lastPrefix_ = 0;  // quads at the start of the last frame the same as the frame before

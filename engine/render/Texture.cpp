@@ -6,14 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "render/Renderer.h"
 #include "scene/Redraw.h"
 
@@ -36,13 +44,56 @@ uint32_t& picturesFormat() {
     return format;
 }
 
-// The surface in the pictures' format (converted once, here).
-SDL_Surface* toRGBA(SDL_Surface* surface) {
+// The surface in `format` (converted once, here); takes ownership.
+SDL_Surface* toFormat(SDL_Surface* surface, uint32_t format) {
     if (!surface) return nullptr;
-    if (surface->format->format == picturesFormat()) return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, picturesFormat(), 0);
+    if (surface->format->format == format) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
     SDL_FreeSurface(surface);
     return converted;
+}
+
+// The surface in the pictures' format.
+SDL_Surface* toRGBA(SDL_Surface* surface) {
+    return toFormat(surface, picturesFormat());
+}
+
+// Whether every pixel of a 32-bit surface with alpha in its fourth byte is fully opaque.
+bool everyPixelOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[4 * x + 3] != 255) return false;
+    }
+    return true;
+}
+
+// The picture at half its pixels (each pixel the average of four, weighted by alpha), in its
+// format; null when it cannot be made.
+SDL_Surface* halfOf(const SDL_Surface* full) {
+    const int width = full->w, height = full->h;
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, full->format->format);
+    if (!half) return nullptr;
+    const ptrdiff_t pitch = full->pitch;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = static_cast<const uint8_t*>(full->pixels) + std::min(2 * y, height - 1) * pitch;
+        const auto* r1 = static_cast<const uint8_t*>(full->pixels) + std::min(2 * y + 1, height - 1) * pitch;
+        auto* out = static_cast<uint8_t*>(half->pixels) + static_cast<ptrdiff_t>(y) * half->pitch;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width - 1) * 4, x1 = std::min(2 * x + 1, width - 1) * 4;
+            const uint8_t* p[4] = {r0 + x0, r0 + x1, r1 + x0, r1 + x1};
+            // Colours weighted by their alpha, so that transparent pixels do not darken edges.
+            uint32_t a = 0, rgb[3] = {0, 0, 0};
+            for (const uint8_t* q : p) {
+                a += q[3];
+                for (int c = 0; c < 3; ++c) rgb[c] += q[c] * q[3];
+            }
+            for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
+            out[4 * x + 3] = static_cast<uint8_t>((a + 2) / 4);
+        }
+    }
+    return half;
 }
 
 }  // namespace
@@ -64,56 +115,68 @@ Texture::~Texture() {
 }
 
 void Texture::releaseHalfSurface() {
+    if (!surface_) return;  // its only pixels in memory
     if (half_) SDL_FreeSurface(half_);
     half_ = nullptr;
 }
 
-bool Texture::isOpaque() {
-    if (!surface_) return false;
-    if (opaque_ >= 0 && opaqueVersion_ == version_) return opaque_ == 1;
-    opaqueVersion_ = version_;
-    opaque_ = 1;
-    for (int y = 0; y < height_ && opaque_; ++y) {
-        const auto* row =
-            static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
-        for (int x = 0; x < width_; ++x) {
-            if (row[4 * x + 3] != 255) {
-                opaque_ = 0;
-                break;
-            }
-        }
+SDL_Surface* Texture::getSurface() {
+    if (surface_ || !fullLetGo_) return surface_;
+    SDL_Surface* full = TextureCache::getInstance()->readPixels(path_);
+    if (full && (full->w != width_ || full->h != height_)) {
+        ENG_LOGW("texture", "picture '%s' changed its size on disk; not drawn at full size", path_.c_str());
+        SDL_FreeSurface(full);
+        full = nullptr;
     }
+    if (!full) {
+        fullLetGo_ = false;  // asked once: the half-size pixels stay what it has
+        return nullptr;
+    }
+    surface_ = full;
+    fullLetGo_ = false;
+    return surface_;
+}
+
+bool Texture::isOpaque() {
+    if (opaque_ >= 0 && opaqueVersion_ == version_) return opaque_ == 1;
+    SDL_Surface* full = getSurface();
+    if (!full) return false;
+    opaqueVersion_ = version_;
+    opaque_ = everyPixelOpaque(full) ? 1 : 0;
     return opaque_ == 1;
 }
 
 SDL_Surface* Texture::getHalfSurface() {
-    if (scale_ < 2.f || !surface_) return nullptr;
+    if (scale_ < 2.f) return nullptr;
     if (half_ && halfVersion_ == version_) return half_;
+    SDL_Surface* full = getSurface();
+    if (!full) return nullptr;
     if (half_) SDL_FreeSurface(half_);
-    const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
-    half_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+    half_ = halfOf(full);
     halfVersion_ = version_;
-    if (!half_) return nullptr;
-    for (int y = 0; y < h; ++y) {
-        const ptrdiff_t pitch = surface_->pitch;
-        const auto* r0 = static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y, height_ - 1) * pitch;
-        const auto* r1 =
-            static_cast<const uint8_t*>(surface_->pixels) + std::min(2 * y + 1, height_ - 1) * pitch;
-        auto* out = static_cast<uint8_t*>(half_->pixels) + static_cast<ptrdiff_t>(y) * half_->pitch;
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::min(2 * x, width_ - 1) * 4, x1 = std::min(2 * x + 1, width_ - 1) * 4;
-            const uint8_t* p[4] = {r0 + x0, r0 + x1, r1 + x0, r1 + x1};
-            // Colours weighted by their alpha, so that transparent pixels do not darken edges.
-            uint32_t a = 0, rgb[3] = {0, 0, 0};
-            for (const uint8_t* q : p) {
-                a += q[3];
-                for (int c = 0; c < 3; ++c) rgb[c] += q[c] * q[3];
-            }
-            for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
-            out[4 * x + 3] = static_cast<uint8_t>((a + 2) / 4);
-        }
-    }
     return half_;
+}
+
+Texture* Texture::createFromHalf(SDL_Surface* half, const std::string& path, int width, int height,
+                                 float scale, bool opaque) {
+    if (!half) return nullptr;
+    auto* t = new Texture();
+    t->path_ = path;
+    t->width_ = width;
+    t->height_ = height;
+    t->setScale(scale);
+    t->fullLetGo_ = true;
+    t->adoptPrepared(half, opaque);
+    t->autorelease();
+    return t;
+}
+
+void Texture::adoptPrepared(SDL_Surface* half, bool opaque) {
+    if (half_) SDL_FreeSurface(half_);
+    half_ = half;
+    halfVersion_ = version_;
+    opaque_ = opaque ? 1 : 0;
+    opaqueVersion_ = version_;
 }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path, bool placeholder) {
@@ -134,6 +197,7 @@ void Texture::setSurface(SDL_Surface* surface) {
     if (!rgba) return;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = rgba;
+    fullLetGo_ = false;
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
@@ -247,6 +311,178 @@ TextureCache* TextureCache::getInstance() {
     return cache;
 }
 
+// The decoding worker: one thread, started with the first preload, taking batches in turn. It
+// reads and decodes files and makes their half-size pixels; textures themselves (reference
+// counted, autoreleased) are made only on the main thread.
+struct TextureCache::Preloader {
+    struct Job {
+        std::string name, path;
+        uint32_t format = 0;
+        float pixelsPerUnit = 0;
+    };
+    // One picture decoded (or not: surface null); frees what it still owns.
+    struct Decoded {
+        std::string name;
+        uint32_t format = 0;
+        SDL_Surface* surface = nullptr;
+        SDL_Surface* half = nullptr;
+        float scale = 1.f;
+        bool opaque = false;
+        int width = 0, height = 0;  // of the full-size pixels
+        Decoded() = default;
+        Decoded(const Decoded&) = delete;
+        Decoded& operator=(const Decoded&) = delete;
+        ~Decoded() {
+            if (surface) SDL_FreeSurface(surface);
+            if (half) SDL_FreeSurface(half);
+        }
+    };
+    struct Batch {
+        std::vector<Job> jobs;
+        std::vector<std::unique_ptr<Decoded>> decoded;
+        std::function<void(Texture*)> arrived;
+        unsigned generation = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<std::shared_ptr<Batch>> batches;
+    bool busy = false, stopping = false;
+    std::thread thread;
+    // Called on the main thread with each batch decoded.
+    std::function<void(const std::shared_ptr<Batch>&)> deliver;
+
+    explicit Preloader(std::function<void(const std::shared_ptr<Batch>&)> d) : deliver(std::move(d)) {
+        thread = std::thread([this] { run(); });
+    }
+    ~Preloader() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            batches.clear();
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    Preloader(const Preloader&) = delete;
+    Preloader& operator=(const Preloader&) = delete;
+
+    void add(std::shared_ptr<Batch> batch) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            batches.push_back(std::move(batch));
+        }
+        wake.notify_one();
+    }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return batches.empty() && !busy; });
+    }
+
+    static std::unique_ptr<Decoded> decode(const Job& job) {
+        auto d = std::make_unique<Decoded>();
+        d->name = job.name;
+        d->format = job.format;
+        std::ifstream in(job.path, std::ios::binary);
+        const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (data.empty()) return d;
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        d->surface = toFormat(rw ? IMG_Load_RW(rw, 1) : nullptr, job.format);
+        // A cut-off JPEG loads grey where it is missing: left to the main thread, which says so.
+        if (!d->surface || isTruncatedJpeg(data)) {
+            if (d->surface) SDL_FreeSurface(d->surface);
+            d->surface = nullptr;
+            return d;
+        }
+        d->scale = TextureCache::pngDesignScale(data.data(), data.size());
+        d->width = d->surface->w;
+        d->height = d->surface->h;
+        d->opaque = everyPixelOpaque(d->surface);
+        if (job.pixelsPerUnit > 0.f && Renderer::drawsFromHalf(d->scale, job.pixelsPerUnit)) {
+            d->half = halfOf(d->surface);
+            // Drawn from the half-size pixels at this output: the full ones are not kept.
+            if (d->half) SDL_FreeSurface(std::exchange(d->surface, nullptr));
+        }
+        return d;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !batches.empty(); });
+            if (stopping) {
+                SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
+                return;
+            }
+            std::shared_ptr<Batch> batch = std::move(batches.front());
+            batches.pop_front();
+            busy = true;
+            lock.unlock();
+            for (const Job& job : batch->jobs) {
+                batch->decoded.push_back(decode(job));
+                if (std::lock_guard<std::mutex> check(mutex); stopping) break;
+            }
+            MainThreadQueue::instance().post([deliver = deliver, batch] { deliver(batch); });
+            lock.lock();
+            busy = false;
+            if (batches.empty()) idle.notify_all();
+        }
+    }
+};
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+
+void TextureCache::preloadAsync(const std::vector<std::string>& names, float pixelsPerUnit,
+                                std::function<void(Texture*)> arrived) {
+    auto batch = std::make_shared<Preloader::Batch>();
+    for (const std::string& name : names) {
+        if (name.empty() || images_.count(name) || onTheirWay_.count(name)) continue;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        if (path.empty()) continue;  // addImage says so when it is asked for
+        onTheirWay_.insert(name);
+        batch->jobs.push_back(Preloader::Job{name, std::move(path), picturesFormat(), pixelsPerUnit});
+    }
+    if (batch->jobs.empty()) return;
+    batch->arrived = std::move(arrived);
+    batch->generation = generation_;
+    FontStore& store = fontStore();
+    if (!store.imgStarted) {  // before the worker decodes
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        store.imgStarted = true;
+    }
+    if (!preloader_) {
+        preloader_ = std::make_unique<Preloader>([this](const std::shared_ptr<Preloader::Batch>& done) {
+            if (done->generation != generation_) return;  // shut down since: nothing arrives
+            for (const Preloader::Job& job : done->jobs) onTheirWay_.erase(job.name);
+            for (const auto& d : done->decoded) {
+                // Loaded meanwhile, or drawn in another channel order now: the worker's copy goes.
+                if ((!d->surface && !d->half) || images_.count(d->name) || d->format != picturesFormat())
+                    continue;
+                Texture* tex = nullptr;
+                if (d->surface) {
+                    tex = Texture::createWithSurface(std::exchange(d->surface, nullptr), d->name);
+                    if (!tex) continue;
+                    tex->setScale(d->scale);
+                    tex->adoptPrepared(std::exchange(d->half, nullptr), d->opaque);
+                } else {
+                    tex = Texture::createFromHalf(std::exchange(d->half, nullptr), d->name, d->width,
+                                                  d->height, d->scale, d->opaque);
+                    if (!tex) continue;
+                }
+                images_[d->name] = tex;
+                if (done->arrived) done->arrived(tex);
+            }
+        });
+    }
+    preloader_->add(std::move(batch));
+}
+
+void TextureCache::waitForPreloads() {
+    if (preloader_) preloader_->waitIdle();
+}
+
 float TextureCache::pngDesignScale(const uint8_t* data, size_t size) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return 1.f;
@@ -338,6 +574,29 @@ Texture* TextureCache::load(const std::string& name, bool logFailure) {
     return tex;
 }
 
+SDL_Surface* TextureCache::readPixels(const std::string& name) {
+    FontStore& store = fontStore();
+    if (!store.imgStarted) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        store.imgStarted = true;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    bool ok = false;
+    std::string why = "not found";
+    const std::vector<uint8_t> data =
+        path.empty() ? std::vector<uint8_t>() : FileUtils::getInstance()->getDataFromFile(path, &ok, &why);
+    SDL_Surface* surface = nullptr;
+    if (ok && !data.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        surface = toRGBA(rw ? IMG_Load_RW(rw, 1) : nullptr);
+        if (!surface) why = IMG_GetError();
+    } else if (ok) {
+        why = "the file is empty";
+    }
+    if (!surface) ENG_LOGW("texture", "picture '%s' cannot be read again: %s", name.c_str(), why.c_str());
+    return surface;
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     auto it = images_.find(name);
     if (it != images_.end()) return it->second.get();
@@ -389,6 +648,9 @@ void TextureCache::removeAll() {
 }
 
 void TextureCache::shutdown() {
+    preloader_.reset();  // stops the worker
+    onTheirWay_.clear();
+    ++generation_;
     removeAll();
     placeholder_.reset();
     fontStore().closeAll();

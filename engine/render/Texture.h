@@ -2,10 +2,12 @@
 // Pictures loaded once and shared. A picture that is missing or not an image gives a visible
 // placeholder (a magenta and grey checkerboard) and one log line naming the file.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -33,7 +35,11 @@ public:
     Size getContentSize() const {
         return Size(static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_);
     }
-    SDL_Surface* getSurface() const { return surface_; }
+    // The picture's pixels. A picture whose full-size pixels were let go (see
+    // TextureCache::preloadAsync) reads them again from its file here; null when that fails.
+    SDL_Surface* getSurface();
+    // Whether the full-size pixels are in memory now.
+    bool holdsFullSurface() const { return surface_ != nullptr; }
     // For a picture drawn at least half its pixel size smaller: the picture at half its pixels
     // (each pixel the average of four), made on first use; with a scale of half this one's.
     // Null for a picture of scale below 2.
@@ -63,6 +69,15 @@ public:
     }
 
 private:
+    friend class TextureCache;
+    // Takes what the cache's decoding worker made beforehand (half-size pixels, may be null;
+    // whether every pixel is opaque).
+    void adoptPrepared(SDL_Surface* half, bool opaque);
+    // A picture of width x height pixels known only by its half-size pixels (taken), its
+    // full-size ones to be read again from its file (path, a resource name) when asked for.
+    static Texture* createFromHalf(SDL_Surface* half, const std::string& path, int width, int height,
+                                   float scale, bool opaque);
+    bool fullLetGo_ = false;  // the full-size pixels are read again from the file when needed
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* half_ = nullptr;
     unsigned halfVersion_ = 0;
@@ -85,6 +100,9 @@ public:
     Texture* addImage(const std::string& name);
     // Null instead of the placeholder when the picture cannot be loaded; logs nothing.
     Texture* getImageIfLoads(const std::string& name);
+    // The picture's pixels read from its file and converted, or null (and one log line); for a
+    // picture that let its full-size pixels go. The caller frees the surface.
+    SDL_Surface* readPixels(const std::string& name);
     // The shared checkerboard shown in place of a missing picture.
     Texture* getPlaceholder();
     // Keeps a texture made in code under a key of the caller's choosing (dropped by shutdown).
@@ -117,17 +135,40 @@ public:
     static std::string defaultFontPath();
     static std::string defaultBoldFontPath();
 
-    // Releases every picture, font and the text engine (clean exit, and between tests). The
-    // cache can be used again afterwards.
+    // Decodes pictures on a worker thread, off the frames, and adds them to the cache on the main
+    // thread at the start of a later frame (through MainThreadQueue), made ready to be drawn at
+    // `pixelsPerUnit` output pixels a design unit: their half-size pixels when they are drawn
+    // that small, whether they are opaque (0 or less: no half-size pixels). A picture drawn
+    // from its half-size pixels keeps only those: its full-size ones are read again from the
+    // file if it is ever drawn larger. `arrived` then runs
+    // on each, on the main thread. Names cached already or on their way are left out. A picture
+    // asked for (addImage) before it arrives loads then as usual, and the worker's copy is
+    // dropped; one that cannot be read is left out (addImage says why when it is asked for).
+    void preloadAsync(const std::vector<std::string>& names, float pixelsPerUnit,
+                      std::function<void(Texture*)> arrived = nullptr);
+    // Pictures handed to preloadAsync that have not arrived in the cache yet.
+    size_t preloadsOnTheirWay() const { return onTheirWay_.size(); }
+    // Blocks until the worker has decoded everything handed to it (what it decoded still arrives
+    // through the main thread's queue).
+    void waitForPreloads();
+
+    // Releases every picture, font and the text engine (clean exit, and between tests), and stops
+    // the decoding worker (pictures it decoded do not arrive any more). The cache can be used
+    // again afterwards.
     void shutdown();
 
 private:
-    TextureCache() = default;
+    struct Preloader;
+    TextureCache();
+    ~TextureCache();
     Texture* load(const std::string& name, bool logFailure);
     std::unordered_map<std::string, RefPtr<Texture>> images_;
     std::unordered_map<std::string, RefPtr<Texture>> texts_;
     std::unordered_set<std::string> reported_;  // names already logged as missing
     RefPtr<Texture> placeholder_;
+    std::unique_ptr<Preloader> preloader_;
+    std::unordered_set<std::string> onTheirWay_;  // handed to the worker, not arrived yet
+    unsigned generation_ = 0;                     // a shutdown drops what was on its way
 };
 
 }  // namespace eng

@@ -390,6 +390,9 @@ bool WindowView::pollEvents() {
 
 bool WindowView::waitEvents(int timeoutMs, const std::function<void()>& beforeHandling) {
     SDL_Event e;
+    // Nothing is due: the window is at rest until something happens, and the pixels kept only to
+    // draw the next frames of an animation faster go back to the system.
+    if (timeoutMs < 0 && renderer_) renderer_->releaseCaches();
     const int got = timeoutMs < 0    ? SDL_WaitEvent(&e)
                     : timeoutMs == 0 ? SDL_PollEvent(&e)
                                      : SDL_WaitEventTimeout(&e, timeoutMs);

@@ -171,9 +171,10 @@ TEST_F(RasterPaths, VectorRowsAndEveryChannelOrderGiveTheSamePixels) {
 }
 
 // Frames of a still table with quads moving over it, most of them coming to rest after a while,
-// now and then one of the table's own quads changing: every frame equals the frame drawn whole,
-// while the table is cached, after the cache grew over the quads at rest and after it changed
-// (no trails, nothing stale).
+// now and then one of the table's own quads changing, the cache given back now and then (as a
+// window at rest does): every frame equals the frame drawn whole, while the table is cached, after
+// the cache grew over the quads at rest, after it changed and after it was given back (no
+// trails, nothing stale).
 TEST_F(RasterPaths, FramesOverTheCachedStillLayerEqualFramesDrawnWhole) {
     std::mt19937 rng(5);
     auto pics = pictures();
@@ -190,10 +191,17 @@ TEST_F(RasterPaths, FramesOverTheCachedStillLayerEqualFramesDrawnWhole) {
         if (frame == 30) table.erase(table.begin() + 3);
         std::vector<Quad> all = table;
         all.insert(all.end(), moving.begin(), moving.end());
+        if (frame == 20 || frame == 33) {
+            kept.r->releaseCaches();
+            EXPECT_EQ(kept.r->cachedBaseTiles(), 0u);
+        }
         draw(*kept.r, all, pics);
         const size_t cached = kept.r->cachedBaseQuads();
         if (!first) first = cached;
         most = std::max(most, cached);
+        if (frame == 29) {
+            EXPECT_GT(kept.r->cachedBaseTiles(), 0u) << "the layer was not filled again";
+        }
         SurfaceTarget fresh(SDL_PIXELFORMAT_ARGB8888);
         draw(*fresh.r, all, pics);
         ASSERT_EQ(differing(pixels(*kept.r), pixels(*fresh.r)), 0u);

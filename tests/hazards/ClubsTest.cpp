@@ -37,6 +37,7 @@ protected:
                                                    {.id = 4, .faceUp = 1, .rank = 11, .x = "800"}}));
         GameLayer* h = ready(901);
         h->openSprite()->number = openRank;
+        h->setModelCard(h->openSprite());
         return h;
     }
     eng::Button* button(GameLayer* h, const std::string& name) {
@@ -314,6 +315,7 @@ TEST_F(ClubsTest, AnIronCardFoundOnTheTableFillsItsPlace) {
     GameLayer* h = ready(903);
     CardSprite* six = card(h, 1);
     six->setMyCardType(CardType::ClubCard);
+    h->setModelCard(six);
     ASSERT_EQ(text(h, "fill_bag_gold"), "500");
     h->playClubCardFromTable(six);
     frames(80);

@@ -26,6 +26,7 @@ protected:
         s->number = rank;
         s->setMyCardType(CardType::ClubCard);
         s->refresh();
+        GameLayer::current()->setModelCard(s);
     }
 };
 

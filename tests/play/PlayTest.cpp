@@ -47,6 +47,7 @@ TEST_F(PlayTest, TheGoldenClubTakesAnyCardAndTheNextCardFollowsTheRuleAgain) {
     GameLayer* hole = start(302);
     hole->openSprite()->setMyCardType(CardType::ClubCard);
     hole->openSprite()->number = 0;
+    hole->setModelCard(hole->openSprite());
     ASSERT_TRUE(hole->openSprite()->isClubGoldenCard());
     tapCard(card(hole, 1));
     EXPECT_EQ(hole->openSprite()->getMyId(), 1);
@@ -75,6 +76,7 @@ TEST_F(PlayTest, EachKindOfTappedCardTakesItsRow) {
         setOpenRank(hole, c.fits ? 6 : 10);
         CardSprite* tapped = card(hole, 1);
         if (c.type[0] == 'C') tapped->setMyCardType(CardType::ClubCard);
+        hole->setModelCard(tapped);
         CardSprite* open = hole->openSprite();
         tapCard(tapped);
         EXPECT_EQ(card(hole, 1) == nullptr, c.taken);
@@ -257,6 +259,7 @@ TEST_F(HeapTest, ADrawShakesTheCardsThatCouldHaveBeenPlayed) {
     CardSprite* other = card(hole, 40);
     setOpenRank(hole, playable->number == 13 ? 12 : playable->number + 1);
     other->number = hole->openSprite()->number;  // the same rank never fits
+    hole->setModelCard(other);
     ASSERT_TRUE(tap("btn_heap_area"));
     EXPECT_GT(playable->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(other->getNumberOfRunningActions(), 0u);

@@ -67,8 +67,15 @@ TEST_F(RestTest, TheHiddenFacesAreLoadedOnceTheDealEnds) {
     };
     ASSERT_FALSE(hole->heapSprites().empty());
     EXPECT_EQ(cache->getTextureForKey(face(hole->heapSprites().front())), nullptr);
-    wait(1.4f);
+    for (int i = 0; i < 120 && !hole->snapshot().canTouch; ++i) frames(1);
     ASSERT_TRUE(hole->snapshot().canTouch);
+    // Decoded off the frames: handed to the worker in the frame the deal ends, they arrive in a
+    // later one, once the worker is done with them.
+    EXPECT_GT(cache->preloadsOnTheirWay(), 0u);
+    EXPECT_EQ(cache->getTextureForKey(face(hole->heapSprites().front())), nullptr);
+    cache->waitForPreloads();
+    wait(0.05f);
+    EXPECT_EQ(cache->preloadsOnTheirWay(), 0u);
     for (const auto* list : {&hole->tableSprites(), &hole->heapSprites()})
         for (const CardSprite* c : *list) EXPECT_NE(cache->getTextureForKey(face(c)), nullptr) << face(c);
 }

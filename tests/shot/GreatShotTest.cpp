@@ -4,6 +4,7 @@
 
 #include "ShotFixture.h"
 #include "action/Action.h"
+#include "scene/Redraw.h"
 #include "ui/Sprite.h"
 
 namespace {
@@ -68,6 +69,29 @@ TEST_F(GreatShotTest, BarsFillByRunsWithoutDrawing) {
         EXPECT_EQ(h->widget("Sprite_shine")->isVisible(), c.shine);
         eng::Director::getInstance()->purge();
     }
+}
+
+// The shine blinks in steps, as the hole's other endless blinks do: a hole showing it asks for
+// its next frame a step away, not at once, and the shine still fades out and back in.
+TEST_F(GreatShotTest, TheShineBlinksInStepsNotEveryFrame) {
+    GameLayer* h = hole(7, 3, false);
+    ASSERT_NE(h, nullptr);
+    run(h, repeat('p', 6));
+    eng::Node* shine = h->widget("Sprite_shine");
+    ASSERT_TRUE(shine->isVisible());
+    wait(1.5f);  // the plays have landed: the shine is all that moves
+    eng::redraw::clear();
+    const double due = eng::Director::getInstance()->secondsUntilNextFrame();
+    EXPECT_GT(due, 0.01);
+    EXPECT_LE(due, 1.0 / GameLayer::kBlinkSteps + 1e-6);
+    int least = 255, most = 0;
+    for (int i = 0; i < 14; ++i) {
+        wait(0.05f);
+        least = std::min(least, static_cast<int>(shine->getOpacity()));
+        most = std::max(most, static_cast<int>(shine->getOpacity()));
+    }
+    EXPECT_LT(least, 80);
+    EXPECT_GT(most, 180);
 }
 
 TEST_F(GreatShotTest, EachCompletionSlidesItsRewardCardAndAnUndoSlidesItBack) {

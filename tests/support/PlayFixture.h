@@ -57,6 +57,7 @@ protected:
         hole->openSprite()->number = rank;
         hole->openSprite()->color = CardColor::Spades;
         hole->openSprite()->refresh();
+        hole->setModelCard(hole->openSprite());
     }
     static std::string text(GameLayer* hole, const std::string& name) {
         auto* t = dynamic_cast<eng::Text*>(hole->widget(name));
