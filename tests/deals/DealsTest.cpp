@@ -14,6 +14,7 @@
 #include "HoleBot.h"
 #include "base/Log.h"
 #include "base/UserDefault.h"
+#include "common/CSBHelper.h"
 #include "common/DataSourceCSV.h"
 #include "common/DataTableCSV.h"
 #include "common/ScreenHelpers.h"
@@ -137,6 +138,10 @@ TEST_F(DealsTest, EveryHoleShowsItsNumberClearOfEveryCardAndBanner) {
             EXPECT_FALSE(box.intersectsRect(w->getWorldBoundingBox())) << name;
         }
     }
+    // Nor where the verdict line would speak.
+    eng::Node* verdict = CSBHelper::seekNodeByName(hole, "verdict_text");
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_FALSE(box.intersectsRect(verdict->getWorldBoundingBox()));
 
     const DataTableCSV* cards = DataSourceCSV::getInstance()->selectTable(GameLayer::kCardTable);
     std::map<int, std::vector<eng::Rect>> holes;
