@@ -235,6 +235,31 @@ TEST_F(DealsTest, APracticeOfTheFinishedHoleDealsItAgainAndChangesNothingStored)
     EXPECT_NE(GameLayer::current()->dealNumber(), number);
 }
 
+// A practice left for the home screen (the menu's Exit) puts the run back, and the next hole
+// started is a hole of its course again.
+TEST_F(DealsTest, APracticeLeftForHomeEndsAndTheNextHoleIsNoPractice) {
+    LevelManager::share()->setCurPassLevel(5);
+    ASSERT_TRUE(LevelManager::share()->startCourseFromMap(4));
+    showHoleScene();
+    frames(1);
+    const CourseRun run = runNow();
+    ASSERT_TRUE(PracticeRun::share()->begin());
+    showHoleScene();
+    frames(1);
+    ASSERT_TRUE(GameLayer::current() && GameLayer::current()->isPractice());
+    GameManager::share()->pushLevelRemainCard(3);  // as the practice's end would
+    showHomeScene();
+    frames(2);
+    EXPECT_EQ(GameLayer::current(), nullptr);
+    EXPECT_FALSE(PracticeRun::share()->inPractice());
+    EXPECT_EQ(runNow(), run);
+    ASSERT_TRUE(LevelManager::share()->startCourseFromMap(4));
+    showHoleScene();
+    frames(1);
+    ASSERT_NE(GameLayer::current(), nullptr);
+    EXPECT_FALSE(GameLayer::current()->isPractice());
+}
+
 TEST_F(DealsTest, TheGuidedRunsHolesAreNotOfferedAgain) {
     ASSERT_TRUE(LevelManager::share()->startCourseFromMap(1));
     ASSERT_TRUE(GameManager::share()->getIsGuideMode());
