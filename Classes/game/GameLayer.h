@@ -1,10 +1,15 @@
 #pragma once
-// The hole scene: one hole's whole state, its deal, its card sprites and its layout.
+// The hole scene: one hole's deal, its rules model, the card sprites that draw it and its layout.
 //
 // Building a hole (init): reset the state record, deal (initCardData), load the layout, place the
-// club bag, build the card sprites (initCardUI, which ends with the card state refresh), fill the
-// texts and meters, apply the guided-run set-up, send the start events and play the entry
-// animation. Taps are accepted (canTouch) once the tableau cards' entry animation has ended.
+// club bag, make the hole's model from the deal and build the card sprites (initCardUI, which
+// ends with the card state refresh shown), fill the texts and meters, apply the guided-run set-up,
+// send the start events and play the entry animation. Taps are accepted (canTouch) once the
+// tableau cards' entry animation has ended.
+//
+// Moves: each move method has the model (model()) take the move first, then plays it out on the
+// sprites and tells the move observers. The rules' decisions are the model's: card states, chances,
+// the rough's returning card, what an undo puts back, the counters.
 //
 // Cards: gameCards / heapCards / rewardCards / compareCard are the dealt cards; the sprites that
 // play uses are gameCardSprites (tableau cards still on the table, layout order), heapCardSprites
