@@ -21,6 +21,7 @@
 #include "manager/GameManager.h"
 #include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
@@ -222,6 +223,16 @@ TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
     ASSERT_TRUE(tapVisible("btn_heap_area"));
     ASSERT_NE(settledHole(), nullptr);
     const std::string course4 = storedHole();
+
+    // A practice of that deal (as a scorecard offers it) is never saved and replaces nothing.
+    ASSERT_TRUE(PracticeRun::share()->begin());
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    ASSERT_TRUE(GameLayer::current()->isPractice());
+    ASSERT_TRUE(tapVisible("btn_heap_area"));
+    frames(1);
+    EXPECT_EQ(storedHole(), course4);
+    PracticeRun::share()->end();
 
     // Course 5 opened and left untouched: course 4 is still the one to continue.
     quitAndStartAgain();
