@@ -229,8 +229,10 @@ TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
     showHoleScene();
     ASSERT_NE(settledHole(), nullptr);
     ASSERT_TRUE(GameLayer::current()->isPractice());
-    ASSERT_TRUE(tapVisible("btn_heap_area"));
-    frames(1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tapVisible("btn_heap_area"));
+        ASSERT_NE(settledHole(), nullptr);
+    }
     EXPECT_EQ(storedHole(), course4);
     PracticeRun::share()->end();
 
