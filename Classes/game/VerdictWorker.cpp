@@ -116,7 +116,9 @@ void VerdictWorker::run() {
             cancel_.store(false);
             working_ = q.generation;
         }
-        std::lock_guard<std::mutex> busy(busy_);
+        // Everything that allocates, frees or posts happens while busy_ is held, so that a fork
+        // (which waits for busy_) never copies this thread's allocator or queue locks held.
+        std::unique_lock<std::mutex> busy(busy_);
         ++begun_;
         rules::SearchLimits limits;
         limits.nodeBudget = budget_.nodes;
@@ -133,11 +135,14 @@ void VerdictWorker::run() {
             } else {
                 ++cancelled_;
             }
-            continue;
+        } else {
+            ++answered_;
+            eng::MainThreadQueue::instance().post([shared = shared_, generation = q.generation, verdict] {
+                if (shared->alive && shared->generation == generation && shared->answer)
+                    shared->answer(verdict);
+            });
         }
-        ++answered_;
-        eng::MainThreadQueue::instance().post([shared = shared_, generation = q.generation, verdict] {
-            if (shared->alive && shared->generation == generation && shared->answer) shared->answer(verdict);
-        });
+        q = Question{};
+        busy.unlock();
     }
 }
