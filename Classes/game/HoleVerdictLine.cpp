@@ -39,9 +39,24 @@ HoleVerdictLine::Place HoleVerdictLine::choose(const std::vector<eng::Rect>& car
     return {kUnderParMeter, 15.f};
 }
 
-HoleVerdictLine* HoleVerdictLine::attach(GameLayer* hole, VerdictWorker::Budget budget) {
+namespace {
+VerdictWorker::Budget& holeBudget() {
+    static VerdictWorker::Budget budget;
+    return budget;
+}
+}  // namespace
+
+void HoleVerdictLine::setBudget(const VerdictWorker::Budget& budget) {
+    holeBudget() = budget;
+}
+
+VerdictWorker::Budget HoleVerdictLine::budget() {
+    return holeBudget();
+}
+
+HoleVerdictLine* HoleVerdictLine::attach(GameLayer* hole) {
     if (!hole) return nullptr;
-    auto* line = new HoleVerdictLine(hole, budget);
+    auto* line = new HoleVerdictLine(hole, budget());
     if (!line->init()) {
         delete line;
         return nullptr;

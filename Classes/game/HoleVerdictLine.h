@@ -30,7 +30,11 @@ public:
     static constexpr int kDepth = 900;  // over the layout, under the boards (GameLayer::kBoardDepth)
 
     // Adds the line to the hole (a child of it) and judges the hole from its first frame on.
-    static HoleVerdictLine* attach(GameLayer* hole, VerdictWorker::Budget budget = {});
+    static HoleVerdictLine* attach(GameLayer* hole);
+    // The budget of every hole's worker from now on (VerdictWorker::Budget{} unless set; runs under
+    // a slow sanitizer give it more time).
+    static void setBudget(const VerdictWorker::Budget& budget);
+    static VerdictWorker::Budget budget();
     std::string getTypeName() const override { return "HoleVerdictLine"; }
 
     // Where the line stands, in the hole's design units: the first of its places (under the par

@@ -21,12 +21,21 @@ const std::string kBoth = std::string(HoleVerdictLine::kCannotClear) + "\n" + Ho
 
 class VerdictSceneTest : public PlayFixture {
 protected:
+    // Room for every search of these holes to run to its end, under the thread sanitizer too.
+    void SetUp() override {
+        PlayFixture::SetUp();
+        HoleVerdictLine::setBudget({.nodes = 3000000, .time = std::chrono::seconds(20)});
+    }
+    void TearDown() override {
+        HoleVerdictLine::setBudget({});
+        PlayFixture::TearDown();
+    }
     static HoleVerdictLine* line(GameLayer* hole) { return childOf<HoleVerdictLine>(hole); }
 
-    // Runs frames, giving the worker real time, until `done` (at most 10 s).
+    // Runs frames, giving the worker real time, until `done` (at most 30 s).
     template <typename F>
     static bool frameUntil(F done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             frames(1);
             if (done()) return true;
