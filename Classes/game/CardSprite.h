@@ -1,6 +1,7 @@
 #pragma once
-// The card on screen: a scene node that is also the card it shows, so play reads and changes the
-// card state on the sprite itself.
+// The card on screen: a scene node that draws one card. In a hole it draws a card of the hole's
+// model (its handle), and the card state it holds is the one the model gives it (showModelCard,
+// changeToTheCard); play reads it there. Outside a hole (the rules board) it draws a card of its own.
 //
 // The sprite holds one picture node, the root of "Csb/Pub/Card/BaseCard.csb" ("img_card" the
 // picture, "btn_card" the touch area), rebuilt whenever the card changes face. The picture and

@@ -536,6 +536,10 @@ void Sequence::advance(double now, bool final) {
     }
 }
 
+bool Sequence::changesPicture() const {
+    return current_ < actions_.size() && actions_[current_]->changesPicture();
+}
+
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies = cloneAll(actions_);
     return create(copies);

@@ -212,6 +212,8 @@ public:
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
     void update(float t) override {}
+    // Waiting changes nothing on screen: a frame that only waits need not be drawn.
+    bool changesPicture() const override { return false; }
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
     std::string getTypeName() const override { return "DelayTime"; }
@@ -281,6 +283,9 @@ public:
     void stop() override;
     void step(float dt) override;
     void update(float t) override;
+    // Whether the part now running changes the picture (a wait between moves does not; the part
+    // after it asks for its own frames as it changes the node).
+    bool changesPicture() const override;
     Sequence* clone() const override;
     // The reversed actions in reverse order; nullptr when one of them has no reverse.
     Sequence* reverse() const override;

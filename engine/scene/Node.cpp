@@ -334,6 +334,12 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     if (!cascadeOpacity_) forChildren.opacity = 255;
     if (!cascadeColor_) forChildren.color = Color3B::WHITE;
     const auto& kids = getChildren();
+    // The children's first fields (what visit reads first) are fetched together, not one cache
+    // miss after another as each is reached: a frame walks every node of the scene.
+    for (const Node* k : kids) {
+        __builtin_prefetch(k);
+        __builtin_prefetch(reinterpret_cast<const char*>(k) + 64);
+    }
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(renderer, forChildren);
     draw(renderer, self);

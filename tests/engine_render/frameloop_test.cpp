@@ -82,6 +82,24 @@ TEST_F(RedrawTest, ActionsTimersAndQueuedWorkDrawUntilTheyEnd) {
     EXPECT_LE(drawnBy(5), 1u);
     EXPECT_EQ(d->secondsUntilNextFrame(), kInf);
 
+    // A wait between moves draws nothing; the move after it and the call at its end are drawn.
+    int called = 0;
+    box->runAction(Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), DelayTime::create(0.5f),
+                                    MoveBy::create(0.25f, Vec2(10, 0)), DelayTime::create(0.25f),
+                                    CallFunc::create([&] {
+                                        ++called;
+                                        box->setOpacity(100);
+                                    })));
+    EXPECT_EQ(drawnBy(15), 15u);
+    EXPECT_LE(drawnBy(30), 1u);  // the move's last step
+    EXPECT_EQ(drawnBy(15), 15u);
+    EXPECT_LE(drawnBy(14), 1u);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(drawnBy(2), 1u);
+    EXPECT_EQ(called, 1);
+    EXPECT_FLOAT_EQ(box->getPositionX(), 120.f);
+    EXPECT_EQ(d->secondsUntilNextFrame(), kInf);
+
     // A timer is waited for: the loop knows how long, and its call is drawn.
     int calls = 0;
     box->scheduleOnce([&](float) { ++calls; }, 2.f, "later");

@@ -3,6 +3,7 @@
 #include "CrashSweep.h"
 #include "PlayFixture.h"
 #include "base/Services.h"
+#include "manager/VerdictSetting.h"
 #include "platform/STTimeManager.h"
 #include "ui/Button.h"
 
@@ -29,6 +30,8 @@ protected:
 
 TEST_F(PurchaseCrashTest, PurchasesAndRewardsAreStoredWholeOrNotAtAll) {
     STTimeManager::share()->setCurrentTime(1700000000);
+    // No verdict thread: a child forked while it runs may inherit a lock it holds.
+    VerdictSetting::setShown(false);
     auto* profile = ProfileManager::share();
     profile->removeIron(4);
     for (int n : {6, 7}) profile->removeIron(n);

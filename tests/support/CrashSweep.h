@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/UserDefault.h"
+#include "render/Texture.h"
 
 struct CrashSweepResult {
     int crashPoints = 0;  // runs that ended at a write
@@ -83,6 +84,8 @@ inline CrashSweepResult sweepCrashes(const std::string& path, const std::functio
     std::vector<Values> crashed;
     Values after;
     bool completed = false;
+    // A child forked while the picture decoder works may inherit a lock it holds, and hang.
+    eng::TextureCache::getInstance()->waitForPreloads();
     for (int n = 1; n <= 2000 && !completed; ++n) {
         fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
         fs::remove(path + "-journal");
