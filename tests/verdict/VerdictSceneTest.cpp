@@ -110,6 +110,17 @@ TEST_F(VerdictSceneTest, ACardThatShowsCanEndTheHopeAndAnUndoBringsItBack) {
             EXPECT_FALSE(box.intersectsRect(w->getWorldBoundingBox())) << widget;
         }
 
+    // Golden clubs bought in the hole reach the Queen: hope is back without a move.
+    ProfileManager::share()->setGoldIron(3);
+    eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
+    frames(1);
+    EXPECT_EQ(l->shownText(), "");
+    ASSERT_TRUE(answered(l, l->worker()->counts().begun));
+    EXPECT_EQ(l->shownText(), "");
+    ProfileManager::share()->setGoldIron(1);
+    eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
+    ASSERT_TRUE(frameUntil([l] { return !l->shownText().empty(); }));
+
     const int before = l->worker()->counts().answered;
     ASSERT_TRUE(tap("btn_undo"));
     wait(0.1f);
