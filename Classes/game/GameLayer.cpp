@@ -17,6 +17,7 @@
 #include "event/NotificationCenter.h"
 #include "game/ClubBagNode.h"
 #include "game/HoleVerdictLine.h"
+#include "manager/DealtHole.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
@@ -181,6 +182,8 @@ bool GameLayer::init() {
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
+    // The deal as dealt, for the scorecard's best result and its line.
+    dealtHole::remember({levelId, dealNumber_, GameManager::share()->getIsGuideMode(), model_});
     HoleVerdictLine::attach(this);
     sendStartEvents();
     playEntryAnimation();

@@ -36,6 +36,10 @@ class Scene;
 class Sprite;
 }  // namespace eng
 class ClubBagNode;
+namespace rules {
+class BackgroundSearch;
+struct SearchResult;
+}  // namespace rules
 
 class GameLayer : public eng::Node {
 public:
@@ -265,10 +269,20 @@ public:
     // ---- Hint and the rules board (GameLayerHelp.cpp) --------------------------------------------
     // Binds "Button_hint" and "Button_how_to_play" of the menu (from bindPlayButtons).
     void bindHelpButtons();
-    // The hint: the guide's highlight on every card that may be played now, or on the heap when
-    // none may. Outside a guided run the highlight goes at the next change of the table. False
-    // when taps are not taken now.
+    // The hint. In a guided run: the guide's highlight on every card that may be played now, or on
+    // the heap when none may. Elsewhere: the solver's best next move from the hole's model (it
+    // sees every card, as the deal is known to it), searched off the main thread and then shown
+    // by a spotlight on the one card to play, the heap, or the club (the bag, then the club's
+    // button); the next move, the back key, a board or the menu take it away. With the menu out,
+    // the menu slides shut first. False when taps are not taken now.
     bool btnHintCallBack();
+    // The hint shown now (the move it shows: `hintMove`), or still being searched for.
+    bool hintShown() const;
+    bool hintPending() const { return hintPending_; }
+    const rules::HoleMove& hintMove() const { return hintMove_; }
+    // The node the hint lights (null: none, as when no move clears another card).
+    eng::Node* hintTarget() const;
+    void clearHint();
     // The "How to play" board over the hole (one at a time); false when it cannot be shown.
     bool openHowToPlay();
     // Feedback. A Great Shot reward card has joined the heap: "+1 card" rises over the heap and the
@@ -361,7 +375,7 @@ public:
     const rules::HoleModel& model() const { return model_; }
 
     // ---- The saved hole (GameLayerResume.cpp) ------------------------------------------------------
-    // The hole is saved as dealt and again after every move (HoleSaveManager). A hole continued
+    // The hole is saved after every move (HoleSaveManager). A hole continued
     // from the store is dealt from its deal number and its moves are played again through the
     // move methods as the scene enters, every animation run to its end before the first frame;
     // a replay that does not reach the saved hole drops it and deals the hole afresh.
@@ -487,6 +501,12 @@ private:
     bool hasLeftHole = false;
     std::string shotBallPicture;  // the ball's picture before all three bars were full
     float heapLockedFor_ = 0.f;
+    // The hint (GameLayerHelp.cpp).
+    void showHint(const rules::SearchResult& found);
+    eng::Node* hintNodeFor(const rules::HoleMove& move) const;
+    std::shared_ptr<rules::BackgroundSearch> hintSearch_;
+    rules::HoleMove hintMove_;
+    bool hintPending_ = false;
 
     struct SpriteTable;  // the card state refresh's view of the sprites on the table
     void resetState();
@@ -527,6 +547,7 @@ private:
     bool settleForReplay(bool draw);
     void showProfileBag();
     void useBag(const SavedBag& bag);
+    void creditClubsFound(const SavedBag& bag);
     void saveAfterMove(const rules::HoleMove& move);
     SavedCheck savedCheckNow() const;
     SavedBag savedBagNow() const;

@@ -1,6 +1,7 @@
 // The hint and the "How to play" board, both reached from the hole's menu and from the keyboard,
 // and the feedback of the heap: a reward card joining it, and a heap that cannot be drawn.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,13 +9,16 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "common/CSBHelper.h"
+#include "common/ScreenHelpers.h"
 #include "common/ScreenKit.h"
 #include "game/GameLayer.h"
+#include "game/HintSpotlight.h"
 #include "game/HowToPlayBoard.h"
 #include "manager/GameManager.h"
 #include "manager/ThemeManager.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "rules/BackgroundSearch.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
 #include "ui/ImageView.h"
@@ -24,6 +28,9 @@
 namespace {
 constexpr const char* kTag = "help";
 constexpr const char* kHintWatch = "hint_watch";
+constexpr const char* kHintNote = "hint_note";
+// The spotlight lies over the whole layout (the open bag and the menu too), under the boards.
+constexpr int kHintDepth = 900;
 constexpr const char* kHeapLook = "heap_look";
 constexpr const char* kHeapLookDue = "heap_look_due";
 constexpr const char* kPreloadFaces = "preload_faces";
@@ -75,11 +82,7 @@ void GameLayer::bindHelpButtons() {
         kit::onClick(rootNode, name, std::move(fn));
     };
     // Both close the menu first, as its other entries do when they open something.
-    bind("Button_hint", [this] {
-        if (isMenuOpen()) btnMenuCallBack();
-        // The menu slides shut first; the highlight follows as soon as taps are taken again.
-        scheduleOnce([this](float) { btnHintCallBack(); }, 0.15f, "hint_after_menu");
-    });
+    bind("Button_hint", [this] { btnHintCallBack(); });
     bind("Button_how_to_play", [this] {
         if (isMenuOpen()) btnMenuCallBack();
         openHowToPlay();
@@ -88,29 +91,112 @@ void GameLayer::bindHelpButtons() {
 
 bool GameLayer::btnHintCallBack() {
     if (!canTouch || holeOver_ || isCollecting || boardOver(this)) return false;
-    const bool guided = GameManager::share()->getIsGuideMode();
-    if (!guided) removeCardTip();
-    const int lit = guideCanTouchCard();
-    ENG_LOGI(kTag, "hint: %d card(s) can be played%s", lit, lit == 0 ? ", the heap is lit" : "");
-    if (guided) return true;  // the guide's own steps take its highlights away
-    // Outside a guided run the highlight lasts until the table changes: a play, a draw, an undo.
-    auto state = [this] {
-        return std::to_string(gameCardSprites.size()) + "/" + std::to_string(heapCardSprites.size()) + "/" +
-               std::to_string(undoManager.hasUndoData() ? 1 : 0) + "/" +
-               (compareCardSprite ? std::to_string(compareCardSprite->number) + ":" +
-                                        std::to_string(static_cast<int>(compareCardSprite->color))
-                                  : std::string("-"));
-    };
-    unschedule(kHintWatch);
+    if (isMenuOpen()) {
+        // From the menu's entry or the key with the menu out: the menu slides shut first, and the
+        // hint follows as soon as taps are taken again (the spotlight would darken the menu).
+        btnMenuCallBack();
+        scheduleOnce([this](float) { btnHintCallBack(); }, 0.15f, "hint_after_menu");
+        return true;
+    }
+    if (GameManager::share()->getIsGuideMode()) {
+        // The guide's own highlights, as its steps show them; its steps take them away.
+        const int lit = guideCanTouchCard();
+        ENG_LOGI(kTag, "hint: %d card(s) can be played%s", lit, lit == 0 ? ", the heap is lit" : "");
+        return true;
+    }
+    clearHint();
+    if (!hintSearch_) {
+        hintSearch_ = std::make_shared<rules::BackgroundSearch>();
+        // The next move takes the hint away (and drops a search still under way).
+        observeMoves([this](const rules::HoleMove&) { clearHint(); });
+    }
+    hintPending_ = true;
+    const auto asked = std::chrono::steady_clock::now();
+    hintSearch_->start(model(), [this, asked](const rules::SearchResult& found) {
+        ENG_LOGI(kTag, "hint: answered in %.1f ms",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        showHint(found);
+    });
+    // A board or the menu over the hole takes the hint away: the spotlight would darken them.
     watchEveryFrame(
         this,
-        [this, state, before = state()](float) {
-            if (state() == before && !isCollecting) return;
-            removeCardTip();
-            unschedule(kHintWatch);
+        [this](float) {
+            if (boardOver(this) || isMenuOpen() || holeOver_) clearHint();
         },
         kHintWatch);
     return true;
+}
+
+bool GameLayer::hintShown() const {
+    return getChildByName(HintSpotlight::kName) != nullptr;
+}
+
+eng::Node* GameLayer::hintTarget() const {
+    auto* spot = dynamic_cast<HintSpotlight*>(getChildByName(HintSpotlight::kName));
+    return spot ? spot->target() : nullptr;
+}
+
+void GameLayer::clearHint() {
+    if (hintSearch_) hintSearch_->cancel();
+    hintPending_ = false;
+    hintMove_ = {};
+    removeChildByName(HintSpotlight::kName);
+    removeChildByName(kHintNote);
+    unschedule(kHintWatch);
+}
+
+eng::Node* GameLayer::hintNodeFor(const rules::HoleMove& move) const {
+    switch (move.kind) {
+        case rules::MoveKind::Tap:
+            return tableSprite(move.value);
+        case rules::MoveKind::Draw:
+            return widget("btn_heap_area");
+        case rules::MoveKind::Club: {
+            // The bag's button while the bag is shut; the club's own button once it is open.
+            if (!isBagOpen()) return widget("Button_club_bag");
+            const std::string name = move.value == 0 ? std::string("Button_club_golden")
+                                                     : "Button_club_" + std::to_string(move.value);
+            eng::Node* club = widget(name);
+            return club ? club : widget("Button_club_bag");
+        }
+        case rules::MoveKind::AddCards:
+            return widget("btn_add_card_area");
+        case rules::MoveKind::Undo:
+            return widget("btn_undo");
+    }
+    return nullptr;
+}
+
+void GameLayer::showHint(const rules::SearchResult& found) {
+    hintPending_ = false;
+    if (!canTouch || holeOver_ || boardOver(this) || isMenuOpen()) return;
+    removeChildByName(HintSpotlight::kName);
+    if (found.line.empty()) {
+        // No move leaves fewer cards: the end-hole button when it is out, else a word alone.
+        hintMove_ = {};
+        eng::Node* end = widget("Button_end_hole");
+        const bool endShown = end && end->isVisible() && heapCardSprites.empty();
+        addChild(HintSpotlight::create([this, endShown]() -> eng::Node* {
+                     return endShown ? widget("Button_end_hole") : nullptr;
+                 }),
+                 kHintDepth);
+        auto* note = eng::Text::create("No move clears another card", "", 30);
+        note->setBold(true);
+        note->setTextColor(eng::Color4B(255, 236, 160, 255));
+        note->enableOutline(eng::Color4B(40, 28, 0, 255), 2);
+        note->setName(kHintNote);
+        const eng::Size win = GET_WIN_SIZE();
+        note->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        addChild(note, kHintDepth + 1);
+        ENG_LOGI(kTag, "hint: no move clears another card (%d left)", found.cardsLeft);
+        return;
+    }
+    hintMove_ = found.line.front();
+    const rules::HoleMove move = hintMove_;
+    addChild(HintSpotlight::create([this, move] { return hintNodeFor(move); }), kHintDepth);
+    ENG_LOGI(kTag, "hint: move %d (%d), %d card(s) left at best%s after %ld positions",
+             static_cast<int>(move.kind), move.value, found.cardsLeft, found.complete ? "" : " found so far",
+             found.nodes);
 }
 
 bool GameLayer::openHowToPlay() {

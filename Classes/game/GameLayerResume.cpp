@@ -1,6 +1,8 @@
 // The saved hole: saving the hole as dealt and after every move, and continuing a saved hole by
 // dealing it again from its deal number and playing its moves again.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "action/ActionManager.h"
 #include "audio/Audio.h"
@@ -15,6 +17,7 @@
 #include "manager/SaveTransaction.h"
 #include "manager/ValueBounds.h"
 #include "platform/GameAnalytics.h"
+#include "platform/NetTime.h"
 #include "platform/PlatformValues.h"
 #include "scene/Director.h"
 #include "ui/Button.h"
@@ -152,8 +155,8 @@ void GameLayer::beginSavedHole() {
     hole.startBag = savedBagNow();
     hole.bag = hole.startBag;
     hole.check = savedCheckNow();
+    // Saved from its first move on: a hole opened and left untouched replaces nothing.
     savedHole_ = hole;
-    HoleSaveManager::share()->save(hole);
 }
 
 void GameLayer::saveAfterMove(const rules::HoleMove& move) {
@@ -256,6 +259,31 @@ void GameLayer::useBag(const SavedBag& bag) {
     if (!GameManager::share()->getIsGuideMode()) showProfileBag();
 }
 
+// A club card taken from the table reaches the profile when its flight ends, after the move was
+// saved: a hole left during that flight had the club in its bag and not yet in the profile. The
+// saved bag never holds more than the profile otherwise (a club played or bought changes both), so
+// what it holds more is that credit, given now.
+void GameLayer::creditClubsFound(const SavedBag& bag) {
+    // A guided run's bag shows the clubs its script lends, not the profile's.
+    if (GameManager::share()->getIsGuideMode()) return;
+    auto* profile = ProfileManager::share();
+    std::vector<int> irons;
+    for (int n = 2; n <= 9; ++n)
+        if (bag.iron[static_cast<size_t>(n)] && !profile->hasIron(n)) irons.push_back(n);
+    const int golden = std::max(0, bag.golden - profile->getGoldIronNum());
+    if (irons.empty() && golden == 0) return;
+    {
+        SaveTransaction save("credit the clubs found before the hole was left");
+        for (int n : irons) profile->obtainIron(n);
+        if (golden > 0) profile->addGoldIron(golden);
+        saveGameProgress();
+        save.commit();
+    }
+    ENG_LOGI(kTag, "credited %zu irons and %d golden clubs found before the hole was left", irons.size(),
+             golden);
+    if (!GameManager::share()->getIsGuideMode()) showProfileBag();
+}
+
 void GameLayer::replayContinuedHole() {
     SavedHole hole = std::move(*toReplay_);
     toReplay_.reset();
@@ -294,6 +322,7 @@ void GameLayer::replayContinuedHole() {
         showHoleScene();
         return;
     }
+    creditClubsFound(hole.bag);
     ENG_LOGI(kTag, "level %d continued: deal %ld, %zu moves", levelId, hole.dealNumber, hole.moves.size());
     savedHole_ = std::move(hole);
 }

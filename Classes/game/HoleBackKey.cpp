@@ -35,6 +35,7 @@ eng::Node* topBoard(GameLayer& hole) {
 
 Step next(GameLayer& hole) {
     if (hole.getWinEffect() || hole.leftHole()) return Step::Nothing;  // the hole has ended
+    if (hole.hintShown() || hole.hintPending()) return Step::ClearHint;
     if (topBoard(hole)) return Step::CloseBoard;
     if (hole.isBagOpen()) return Step::CloseBag;
     if (hole.isMenuOpen()) return Step::CloseMenu;
@@ -54,6 +55,9 @@ void openPause(GameLayer& hole) {
 void press(GameLayer& hole) {
     const Step step = next(hole);
     switch (step) {
+        case Step::ClearHint:
+            hole.clearHint();
+            break;
         case Step::CloseBoard: {
             eng::Node* board = topBoard(hole);
             // A board closes as its own close button does (reports and touch back), else it goes.

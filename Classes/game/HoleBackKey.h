@@ -2,7 +2,7 @@
 // What the back key (Escape on the desktop) does in a hole: it closes the top-most thing first, a
 // board over the hole, then the club bag, then the menu. With nothing open it opens the menu once
 // a course has been passed; before that (the guided holes hide the menu) the desktop opens the
-// small pause board instead: Settings, Rules and Quit.
+// small pause board instead: Settings, Rules and Quit. A hint on show goes before all of them.
 class GameLayer;
 
 namespace eng {
@@ -12,7 +12,7 @@ class Node;
 namespace HoleBackKey {
 
 // What one press does now; the press itself acts a tenth of a second later, as on the phone.
-enum class Step { CloseBoard, CloseBag, CloseMenu, OpenMenu, OpenPause, Nothing };
+enum class Step { ClearHint, CloseBoard, CloseBag, CloseMenu, OpenMenu, OpenPause, Nothing };
 Step next(GameLayer& hole);
 // Carries out `next` on the hole.
 void press(GameLayer& hole);

@@ -12,7 +12,7 @@
 namespace {
 
 // Under the par meter, left of nothing but the window's edge and above the bag.
-const eng::Rect kUnderParMeter(1148.f, 128.f, 124.f, 106.f);
+const eng::Rect kUnderParMeter(1148.f, 140.f, 124.f, 96.f);
 // Under the left-hand panel (its bottom at 500).
 const eng::Rect kUnderLeftPanel(8.f, 392.f, 124.f, 104.f);
 // Above the bottom strip (the heap, the Great Shot panel, undo and the bag), across the middle.
@@ -32,11 +32,11 @@ HoleVerdictLine::Place HoleVerdictLine::choose(const std::vector<eng::Rect>& car
         return std::none_of(cards.begin(), cards.end(), [&](const eng::Rect& c) { return meets(box, c); });
     };
     for (const eng::Rect& box : {kUnderParMeter, kUnderLeftPanel})
-        if (clear(box)) return {box, 16.f};
+        if (clear(box)) return {box, 15.f};
     if (clear(kAboveBottomStrip)) return {kAboveBottomStrip, 17.f};
     // Nothing is clear (no hole of the content is so): the corner under the par meter, where a card
     // would only just reach.
-    return {kUnderParMeter, 16.f};
+    return {kUnderParMeter, 15.f};
 }
 
 HoleVerdictLine* HoleVerdictLine::attach(GameLayer* hole, VerdictWorker::Budget budget) {

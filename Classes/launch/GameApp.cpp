@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "common/ScreenHelpers.h"
 #include "common/Version.h"
+#include "game/BestLineView.h"
 #include "game/GameLayer.h"
 #include "platform/AnalyticsSender.h"
 #include "platform/DesktopOpener.h"
@@ -93,6 +94,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // 8. The first scene: the start screen.
     setHoleSceneFactory([] { return GameLayer::createScene(); });
     setHomeSceneFactory([] { return HomeLayer::createScene(); });
+    setLineViewFactory(BestLineView::create);
     // On the desktop the platform's exit board is the game's own quit confirmation.
     platform::DesktopPlatform::setExitBoardHandler([] { ExitBoard::showOverRunningScene(); });
     // An address the desktop has no program for: the player is told where to write.

@@ -3,10 +3,11 @@
 // exit board, a kill) can be continued at the next start.
 //
 // One saved hole at a time, under "strgSavedHole" (the key set of the sign-in flag, like the
-// profile). A hole is saved when it is dealt, replacing whatever was saved before (starting
-// anything else keeps the saved hole until then), and again after every move: the hole scene
-// writes it inside the move's own store transaction, so its gold and counters and the saved hole
-// are stored together or not at all. The hole result forgets it in the result's transaction.
+// profile). A hole is saved after every move, from its first one on: the hole scene writes it
+// inside the move's own store transaction, so its gold and counters and the saved hole are stored
+// together or not at all. Starting anything else keeps the saved hole until another hole's first
+// move replaces it (a hole opened and left untouched replaces nothing). The hole result forgets it
+// in the result's transaction.
 //
 // A saved hole that cannot be read, or that was dealt from other tables than those loaded now (the
 // content changed), is deleted with one log line; nothing else of the store is touched, and the

@@ -258,7 +258,11 @@ HoleModel HoleModel::forSearch(bool unseenWild) const {
     copy.options_.recordUndo = false;
     copy.random_ = SharedPart<Random>();
     if (!unseenWild) return copy;
-    const bool clubCardLeft = options_.clubCards && random_ && !hasMadeClubCard;
+    // A card turning up may still become a club card (of its rank, when the bag shows none): at
+    // best a golden one, taken whatever the open card and played as any card.
+    bool bagLacksOne = bag_.golden == 0;
+    for (int n = 2; n <= 9; ++n) bagLacksOne = bagLacksOne || !bag_.iron[static_cast<size_t>(n)];
+    const bool clubCardLeft = options_.clubCards && random_ && !hasMadeClubCard && bagLacksOne;
     bool faceDownLeft = false;
     auto wild = [&copy](int h) { copy.at(h).face = BaseCard(kWildRank, CardColor::Spades); };
     for (int i = 0; i < tableSize_; ++i)

@@ -214,9 +214,10 @@ public:
     // A copy for a search of what can follow: the same cards and counters, no undo steps (and none
     // recorded), no chance draws (a card turning up stays what it is; "+5 Cards" takes the first
     // cards it may). With `unseenWild`, every card the player has not seen (face down on the
-    // table, in the heap, reward cards still to come) has a wild face (kWildRank), and when a card
-    // turning up could still become a club card, the bag holds one more golden club: the most
-    // favourable that what the player cannot see may turn out to be.
+    // table, in the heap, reward cards still to come) is the most favourable it could turn out to
+    // be: a wild face (kWildRank) that fits anything; and while a card turning up could still
+    // become a club card, the bag holds one more golden club. Doing it again to such a copy
+    // changes nothing more.
     HoleModel forSearch(bool unseenWild) const;
 
 private:

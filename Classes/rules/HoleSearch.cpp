@@ -273,15 +273,32 @@ Verdict judgeHole(const HoleModel& now, int par, const SearchLimits& limits) {
     // only positions that are truly the same.
     SearchLimits toClear = limits;
     toClear.target = 0;
-    const SearchResult r = run(now.forSearch(true), toClear, true);
-    Verdict v;
-    v.nodes = r.nodes;
-    v.cancelled = r.cancelled;
-    v.settled = r.complete || r.cardsLeft == 0;
-    if (r.complete && r.cardsLeft > 0) {
-        v.clear = Outlook::Cannot;
-        if (r.cardsLeft > par) v.par = Outlook::Cannot;
+    const HoleModel fine = now.forSearch(true);
+    // First with every iron taken for a golden club (more favourable still, and far fewer
+    // positions: the bag is a count); only when that leaves hope, with the irons as they are.
+    HoleModel coarse = fine;
+    ClubBag bag = fine.bag();
+    int irons = 0;
+    for (int n = 2; n <= 9; ++n) {
+        irons += bag.iron[static_cast<size_t>(n)] ? 1 : 0;
+        bag.iron[static_cast<size_t>(n)] = false;
     }
+    bag.golden += irons;
+    coarse.setBag(bag);
+    Verdict v;
+    auto judge = [&](const SearchResult& r) {
+        v.nodes += r.nodes;
+        v.cancelled = r.cancelled;
+        v.settled = r.complete || r.cardsLeft == 0;
+        if (r.complete && r.cardsLeft > 0) v.clear = Outlook::Cannot;
+        if (r.complete && r.cardsLeft > par) v.par = Outlook::Cannot;
+    };
+    const SearchResult first = run(coarse, toClear, true);
+    judge(first);
+    if (irons == 0 || !first.complete || first.cardsLeft > par) return v;
+    // The coarse search found the table or par within reach: the irons as they are may not.
+    toClear.nodeBudget = std::max(0L, limits.nodeBudget - first.nodes);
+    judge(run(fine, toClear, true));
     return v;
 }
 

@@ -20,7 +20,24 @@ std::function<eng::Scene*()>& homeFactory() {
     static std::function<eng::Scene*()> f;
     return f;
 }
+LineViewFactory& lineViewFactory() {
+    static LineViewFactory f;
+    return f;
+}
 }  // namespace
+
+void setLineViewFactory(LineViewFactory factory) {
+    lineViewFactory() = std::move(factory);
+}
+
+eng::Node* createLineView(const rules::HoleModel& start, std::vector<rules::HoleMove> line,
+                          std::function<void()> finished) {
+    if (!lineViewFactory()) {
+        ENG_LOGE("flow", "no line view is registered; the line is not shown");
+        return nullptr;
+    }
+    return lineViewFactory()(start, std::move(line), std::move(finished));
+}
 
 void setHoleSceneFactory(std::function<eng::Scene*()> factory) {
     holeFactory() = std::move(factory);

@@ -5,9 +5,12 @@
 // through the factory the hole registers. Nothing here names a screen's or the hole's class.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/TipType.h"
 #include "manager/ShopManager.h"
+#include "rules/HoleModel.h"
+#include "rules/HoleMove.h"
 
 namespace eng {
 class Node;
@@ -23,6 +26,16 @@ void showHoleResultScene();
 // The hole scene registers how it is built; showHoleScene logs and stays put while none is set.
 void setHoleSceneFactory(std::function<eng::Scene*()> factory);
 void setHomeSceneFactory(std::function<eng::Scene*()> factory);
+
+// A line of moves played on a hole's cards as dealt (`start`), with the hole's own card flights, to
+// be added over the caller's screen; it stores nothing and changes nothing of the player's.
+// `finished` runs once, when the line has ended or was skipped. The hole registers how it is
+// built; null (with a log line) while none is set.
+using LineViewFactory = std::function<eng::Node*(
+    const rules::HoleModel& start, std::vector<rules::HoleMove> line, std::function<void()> finished)>;
+void setLineViewFactory(LineViewFactory factory);
+eng::Node* createLineView(const rules::HoleModel& start, std::vector<rules::HoleMove> line,
+                          std::function<void()> finished);
 
 // Boards for the caller to add over its screen (null when one cannot be built): the message
 // board of a kind, the scorecard over the hole (the course so far), the shop on its gold or club

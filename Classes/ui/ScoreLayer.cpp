@@ -131,6 +131,7 @@ bool ScoreLayer::init(bool afterHole) {
     if (game->getIsRestart()) {
         // The restart of the course run passes through this scene on its way to the first hole.
         game->setIsRestart(false);
+        HoleSaveManager::share()->forget();  // the run starts again: the hole left is given up
         ENG_LOGI(kTag, "restart pending: the score layer stays empty");
         return true;
     }
@@ -162,6 +163,7 @@ bool ScoreLayer::init(bool afterHole) {
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }
+    if (afterHole_) offerBestLine();
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });

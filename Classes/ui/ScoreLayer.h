@@ -17,9 +17,12 @@
 //
 // Hole score d = par - cards left; the course score S is the sum of -d over the finished holes
 // (more than five over par counts as +5), so below 0 is under par and lower is better.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Types.h"
+#include "rules/HoleMove.h"
 #include "scene/Node.h"
 #include "ui/Widget.h"
 
@@ -27,6 +30,10 @@ namespace eng {
 class Scene;
 class Ref;
 }  // namespace eng
+namespace rules {
+class BackgroundSearch;
+struct SearchResult;
+}  // namespace rules
 
 class ScoreLayer : public eng::Node {
 public:
@@ -59,6 +66,18 @@ public:
     static std::string levelInfoUrl(const std::string& base, int levelId, int cardsLeft, int par,
                                     int levelStat);
 
+    // After a hole: "Best possible: N cards", the fewest cards the deal of the hole just played
+    // allows (the solver sees every card, and plays the heap alone: the clubs are the player's,
+    // not the deal's), found off the main thread; and "Watch the best line", which plays the
+    // solver's line on that deal over the card and changes nothing stored (ScoreBestLine.cpp).
+    void offerBestLine();
+    // The best result once found (-1 before, or when the hole's deal is not known), and its line.
+    int getBestPossible() const { return bestCards_; }
+    const std::vector<rules::HoleMove>& getBestLine() const { return bestLine_; }
+    // Plays the best line over the card; false when there is none to play (or one is playing).
+    bool watchBestLine();
+    bool isWatchingBestLine() const { return watching_; }
+
     bool isAfterHole() const { return afterHole_; }
     bool isBuilt() const { return rootNode_ != nullptr; }
     int getCourseScore() const { return courseScore_; }
@@ -79,4 +98,10 @@ private:
     bool okEnabled_ = false;
     bool tutorialReported_ = false;
     eng::Vec2 goldAnimStart_;
+    void showBestFound(const rules::SearchResult& found);
+    std::shared_ptr<rules::BackgroundSearch> bestSearch_;
+    std::vector<rules::HoleMove> bestLine_;
+    int bestCards_ = -1;
+    int bestLevel_ = 0;
+    bool watching_ = false;
 };

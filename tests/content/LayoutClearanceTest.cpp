@@ -22,6 +22,7 @@
 #include "game/EndHoleButton.h"
 #include "game/GameLayer.h"
 #include "game/GuideBanner.h"
+#include "game/HoleVerdictLine.h"
 #include "launch/GameApp.h"
 #include "render/Texture.h"
 #include "scene/Node.h"
@@ -69,7 +70,7 @@ bool overlap(const eng::Rect& a, const eng::Rect& b) {
 }
 
 // Every card of every hole of the tables against the widgets shown, the banner and the end-hole
-// button; one line per fault found.
+// button, and the verdict line against all of them; one line per fault found.
 std::vector<std::string> clearanceFaults(const std::vector<Box>& shown, const std::string& levelFile,
                                          const std::string& cardFile, int* holesOut = nullptr,
                                          int* cardsOut = nullptr) {
@@ -118,6 +119,17 @@ std::vector<std::string> clearanceFaults(const std::vector<Box>& shown, const st
             for (const Box& b : boxes)
                 if (overlap(card, b.rect))
                     faults.push_back(name + " " + where(card) + " meets " + b.name + " " + where(b.rect));
+        }
+        // The verdict line where this hole puts it, with the banner (a guided run) and without.
+        const eng::Rect banner = GuideBanner::choose(table).box;
+        for (const eng::Rect* tip : {&banner, static_cast<const eng::Rect*>(nullptr)}) {
+            const eng::Rect line = HoleVerdictLine::choose(table, tip).box;
+            const std::string name = "level " + std::to_string(level) + " verdict line " + where(line);
+            for (size_t i = 0; i < table.size(); ++i)
+                if (overlap(line, table[i])) faults.push_back(name + " meets card " + std::to_string(i + 1));
+            for (const Box& b : boxes)
+                if ((tip || b.name != "Panel_guide") && overlap(line, b.rect))
+                    faults.push_back(name + " meets " + b.name + " " + where(b.rect));
         }
     }
     if (holesOut) *holesOut = holes;

@@ -1,64 +1,9 @@
-// The hint and the "How to play" board, reached from the hole's menu.
+// The "How to play" board, reached from the hole's menu, and the feedback of the heap.
 #include "PlayFixture.h"
 #include "game/HowToPlayBoard.h"
 #include "ui/Button.h"
 
-namespace {
-bool lit(eng::Node* node) {
-    eng::Node* tip = node ? node->getChildByName(GameLayer::kTipName) : nullptr;
-    return tip && tip->isVisible();
-}
-}  // namespace
-
-class HelpTest : public PlayFixture {
-protected:
-    // The hint as a player reaches it: the menu, then its hint entry.
-    static void hintFromMenu() {
-        ASSERT_TRUE(tap("Button_menu"));
-        wait(0.2f);
-        ASSERT_TRUE(tap("Button_hint"));
-        wait(0.3f);
-    }
-};
-
-TEST_F(HelpTest, TheHintLightsThePlayableCardsAndGoesWithTheNextPlay) {
-    std::vector<Row> rows = row({6, 9, 8, 2});
-    addBlockers(rows);
-    deal(301, rows);
-    GameLayer* hole = start(301);
-    setOpenRank(hole, 7);
-    hintFromMenu();
-    EXPECT_FALSE(hole->isMenuOpen());
-    EXPECT_TRUE(lit(card(hole, 1)));   // 6 on 7
-    EXPECT_FALSE(lit(card(hole, 2)));  // 9
-    EXPECT_TRUE(lit(card(hole, 3)));   // 8
-    EXPECT_FALSE(lit(card(hole, 4)));  // 2
-    EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
-    // Playing the 8 changes the table: every highlight goes, the played card's too.
-    CardSprite* eight = card(hole, 3);
-    tapCard(eight);
-    wait(0.1f);
-    EXPECT_FALSE(lit(eight));
-    EXPECT_FALSE(lit(card(hole, 1)));
-}
-
-TEST_F(HelpTest, WithNothingToPlayTheHintLightsTheHeapUntilTheDraw) {
-    std::vector<Row> rows = row({2, 12});
-    addBlockers(rows);
-    deal(302, rows);
-    GameLayer* hole = start(302);
-    setOpenRank(hole, 7);
-    ASSERT_TRUE(hole->btnHintCallBack());
-    EXPECT_TRUE(lit(hole->widget("btn_heap_area")));
-    EXPECT_FALSE(lit(card(hole, 1)));
-    ASSERT_TRUE(tap("btn_heap_area"));
-    wait(0.1f);
-    EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
-    // No hint while a board or the entry holds the taps.
-    hole->setCanTouch(false);
-    EXPECT_FALSE(hole->btnHintCallBack());
-    EXPECT_FALSE(lit(hole->widget("btn_heap_area")));
-}
+class HelpTest : public PlayFixture {};
 
 TEST_F(HelpTest, TheRulesBoardTurnsItsPagesAndCloses) {
     std::vector<Row> rows = row({5});

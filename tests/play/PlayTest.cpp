@@ -4,6 +4,7 @@
 #include "game/EndHoleButton.h"
 #include "platform/PlatformValues.h"
 #include "ui/Button.h"
+#include "ui/LoadingBar.h"
 #include "ui/SceneFlow.h"
 
 class PlayTest : public PlayFixture {};
@@ -501,4 +502,47 @@ TEST_F(ButtonsTest, AStoreCreditWhileTheHoleIsShownGoesToTheProfile) {
     eng::NotificationCenter::getInstance()->postNotification("msgConsumeSuccess");  // nothing pending
     wait(0.2f);
     EXPECT_EQ(ProfileManager::share()->getGoldNum(), 15000);
+}
+
+// The Great Shot meter follows real plays, their undo and the draw that hands the reward out.
+TEST_F(PlayTest, TheMeterFollowsRealPlaysTheirUndoAndTheDrawThatPaysTheReward) {
+    std::vector<Row> rows = row({7, 8, 9, 10, 11, 12});
+    addBlockers(rows);
+    deal(306, rows);
+    GameLayer* hole = start(306);
+    setOpenRank(hole, 6);
+    auto bar = [hole](int n) {
+        auto* b = dynamic_cast<eng::LoadingBar*>(hole->widget("LoadingBar_" + std::to_string(n)));
+        return b ? b->getPercent() : -1.f;
+    };
+    auto play = [hole](int id) {
+        tapCard(card(hole, id));
+        wait(1.2f);
+    };
+    for (int id = 1; id <= 5; ++id) play(id);
+    EXPECT_NEAR(bar(1), 500.f / 6, 0.01);
+    EXPECT_FALSE(hole->widget("Sprite_shine")->isVisible());
+    play(6);
+    EXPECT_NEAR(bar(1), 100.f, 0.01);
+    EXPECT_TRUE(hole->widget("Sprite_shine")->isVisible());
+    EXPECT_EQ(hole->snapshot().rewardNum, 1);
+
+    ASSERT_TRUE(tap("btn_undo"));  // takes the completion back
+    wait(1.2f);
+    EXPECT_NEAR(bar(1), 500.f / 6, 0.01);
+    EXPECT_FALSE(hole->widget("Sprite_shine")->isVisible());
+    EXPECT_EQ(hole->snapshot().shootStage, 1);
+    EXPECT_EQ(hole->snapshot().rewardNum, 0);
+    play(6);
+    EXPECT_NEAR(bar(1), 100.f, 0.01);
+
+    const size_t heap = hole->heapSprites().size();
+    const int reward = code(*hole->rewardSprites().front());
+    ASSERT_TRUE(tap("btn_heap_area"));
+    wait(2.6f);  // the swing deals the reward onto the heap
+    EXPECT_EQ(hole->snapshot().rewardNum, 0);
+    ASSERT_EQ(hole->heapSprites().size(), heap);  // one drawn, one reward joined
+    EXPECT_EQ(code(*hole->heapSprites().back()), reward);
+    EXPECT_EQ(hole->snapshot().rulesText(), rules::snapshotOf(hole->model()).rulesText());
+    EXPECT_NEAR(bar(1), 100.f, 0.01);
 }

@@ -1,6 +1,8 @@
 // A hole at rest asks for no frame: nothing it runs is due until something happens, and what
 // becomes due later (the look of a heap held back) is a timer set for that moment.
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "GameServerClient.h"
 #include "PlayFixture.h"
@@ -31,9 +33,19 @@ TEST_F(RestTest, AHoleAtRestHasNothingDueAndAHeldHeapSetsATimerForItsLook) {
     EXPECT_EQ(untilNextFrame(), 0);
     wait(1.5f);
     EXPECT_EQ(untilNextFrame(), kNever);
-    // The hint's highlight blinks in steps: the next frame is due at the next step, not at once
-    // (its watch for the next play wakes nothing).
+    // The hint's spotlight stands still: nothing is due while it shows (its watch for a board
+    // wakes nothing).
     ASSERT_TRUE(hole->btnHintCallBack());
+    for (int i = 0; i < 5000 && hole->hintPending(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(hole->hintShown());
+    wait(0.2f);
+    EXPECT_EQ(untilNextFrame(), kNever);
+    hole->clearHint();
+    // The guide's highlight blinks in steps: the next frame is due at the next step, not at once.
+    hole->guideCanTouchCard();
     wait(0.2f);
     EXPECT_GT(untilNextFrame(), 0.01);
     EXPECT_LE(untilNextFrame(), 0.05 + 1e-6);

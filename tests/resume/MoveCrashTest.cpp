@@ -5,6 +5,7 @@
 #include "PlayFixture.h"
 #include "base/Services.h"
 #include "manager/HoleSaveManager.h"
+#include "manager/VerdictSetting.h"
 #include "platform/STTimeManager.h"
 #include "ui/Button.h"
 
@@ -15,7 +16,7 @@ protected:
     std::string storePath() const { return (dir_ / "store.sqlite").string(); }
     static std::vector<rules::HoleMove> savedMoves() {
         const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
-        return hole ? hole->moves : std::vector<rules::HoleMove>{{rules::MoveKind::Tap, -1}};
+        return hole ? hole->moves : std::vector<rules::HoleMove>{};
     }
     static void reopen(const std::string& path) {
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(path));
@@ -32,6 +33,8 @@ protected:
 TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
     STTimeManager::share()->setCurrentTime(1700000000);
     ProfileManager::share()->setUndoNum(3);
+    // No verdict thread: a child forked while it runs may inherit a lock it holds.
+    VerdictSetting::setShown(false);
     std::vector<Row> rows = row({1, 2, 3, 4, 5, 6, 7, 8});
     addBlockers(rows);
     deal(330, rows);

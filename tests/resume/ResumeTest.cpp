@@ -215,6 +215,37 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     EXPECT_EQ(HoleSaveManager::share()->load()->moves.size(), moves + 1);
 }
 
+TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
+    srand48(7);
+    ASSERT_NE(secondHoleOfCourse4(3), nullptr);
+    ASSERT_TRUE(tapVisible("btn_heap_area"));
+    ASSERT_NE(settledHole(), nullptr);
+    const std::string course4 = storedHole();
+
+    // Course 5 opened and left untouched: course 4 is still the one to continue.
+    quitAndStartAgain();
+    ASSERT_TRUE(LevelManager::share()->startCourseFromMap(5));
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    EXPECT_EQ(storedHole(), course4);
+    quitAndStartAgain();
+    homeScreen();
+    auto* button = dynamic_cast<eng::Button*>(eng::ScriptDriver::findVisible("Button_continue"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleText(), "Continue: Course 4, Hole 2");
+
+    // Played, it takes the place of course 4.
+    ASSERT_TRUE(LevelManager::share()->startCourseFromMap(5));
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    ASSERT_TRUE(tapVisible("btn_heap_area"));
+    frames(1);
+    const std::optional<SavedHole> now = HoleSaveManager::share()->load();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->label(), "Course 5, Hole 1");
+    EXPECT_EQ(now->moves.size(), 1u);
+}
+
 // The very first hole of a new player: the guided run of course 1, whose script holds the heap back.
 TEST_F(ResumeTest, TheGuidedFirstHoleContinuesAsItWasLeft) {
     srand48(3);
@@ -296,9 +327,7 @@ TEST_F(ResumeTest, ASavedHoleThatDoesNotFitIsDroppedWithOneLogLineAndNothingElse
             EXPECT_EQ(fresh->getLevelId(), good.levelId);
             EXPECT_EQ(fresh->snapshot().undoSteps, 0u);
             EXPECT_EQ(GameManager::share()->getLevelRemainCardVector(), std::vector<int>{2});
-            const std::optional<SavedHole> now = HoleSaveManager::share()->load();
-            ASSERT_TRUE(now);
-            EXPECT_TRUE(now->moves.empty());
+            EXPECT_FALSE(store->hasKey(HoleSaveManager::kKey)) << "saved again from its first move";
         } else {
             EXPECT_FALSE(store->hasKey(HoleSaveManager::kKey));
             EXPECT_EQ(others(), before) << "nothing else of the store changes";

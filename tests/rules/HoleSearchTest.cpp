@@ -208,6 +208,11 @@ TEST_F(HoleSearchTest, ACardThatMayStillTurnIntoAClubKeepsHopeAlive) {
     const HoleModel noChance(d, ClubBag{}, nullptr, {.clubCards = false});
     EXPECT_EQ(judgeHole(noChance, 0, SearchLimits{}).clear, Outlook::Cannot);
     EXPECT_EQ(judgeHole(live(d), 0, SearchLimits{}).clear, Outlook::Likely);
+    // No chance either once the bag shows every club (the clubs themselves then clear it).
+    ClubBag full;
+    for (int n = 2; n <= 9; ++n) full.iron[static_cast<size_t>(n)] = true;
+    full.golden = 1;
+    EXPECT_EQ(judgeHole(live(d, full), 0, SearchLimits{}).par, Outlook::Likely);
 }
 
 TEST_F(HoleSearchTest, AVerdictCutShortByItsBudgetClaimsNothing) {
