@@ -462,10 +462,14 @@ void Renderer::findDirty() {
     for (; j < m; ++j) mark(last_[j]);
     if (!any) return;
     // Runs of marked tiles along each row, a run grown downwards while the row below has the
-    // same run.
-    std::vector<SDL_Rect> open;  // runs of the row above, still growing
+    // same run; `open` holds the runs of the row above, still growing. (The lists are kept
+    // between frames, so that a frame allocates none.)
+    std::vector<SDL_Rect>& open = rowsOpen_;
+    std::vector<SDL_Rect>& runs = rowRuns_;
+    std::vector<SDL_Rect>& next = rowsNext_;
+    open.clear();
     for (int ty = 0; ty <= rows; ++ty) {
-        std::vector<SDL_Rect> runs;
+        runs.clear();
         if (ty < rows) {
             const unsigned char* row = tiles_.data() + static_cast<ptrdiff_t>(ty) * cols;
             for (int tx = 0; tx < cols;) {
@@ -479,7 +483,7 @@ void Renderer::findDirty() {
                 tx = end;
             }
         }
-        std::vector<SDL_Rect> next;
+        next.clear();
         for (SDL_Rect& r : runs) {
             auto it = std::find_if(open.begin(), open.end(),
                                    [&](const SDL_Rect& o) { return o.x == r.x && o.w == r.w; });

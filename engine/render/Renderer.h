@@ -170,7 +170,8 @@ private:
         size_t start, keep;
     };
     std::vector<Run> open_, next_;
-    std::vector<size_t> still_;  // of each tile of the output, this frame
+    std::vector<SDL_Rect> rowsOpen_, rowRuns_, rowsNext_;  // findDirty's, kept between frames
+    std::vector<size_t> still_;                            // of each tile of the output, this frame
     StillLayer
         base_;  // where it holds them, the output's pixels with the quads below the first that changed there
     size_t baseLen_ = 0;
