@@ -144,6 +144,11 @@ SavedCheck GameLayer::savedCheckNow() const {
 }
 
 void GameLayer::beginSavedHole() {
+    if (isPractice()) {
+        // A practice stores nothing: there is nothing of it to continue.
+        dealSandbox().reset();
+        return;
+    }
     observeMoves([this](const rules::HoleMove& move) { saveAfterMove(move); });
     dealSandbox().reset();
     if (toReplay_) return;  // played again as the scene enters
