@@ -23,12 +23,14 @@
 #include "manager/LevelManager.h"
 #include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
+#include "manager/StatisticsManager.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/HomeLayer.h"
 #include "ui/SceneFlow.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -112,6 +114,9 @@ protected:
         EXPECT_TRUE(LevelManager::share()->startCourseFromMap(4));
         auto* game = GameManager::share();
         game->pushLevelRemainCard(cardsLeft);
+        // The score so far, as the scorecard leaves it after the first hole.
+        game->setLevelTotalScore(
+            StatisticsManager::courseScore(game->getLevelParVector(), game->getLevelRemainCardVector()));
         CHOOSE_LEVEL_ID = game->getNextLevelId();
         showHoleScene();
         return settledHole();
@@ -136,6 +141,11 @@ Profile profileNow() {
     Profile out{p->getGoldNum(), p->getGoldIronNum(), p->getUndoNum(), {}};
     for (int n = 2; n <= 9; ++n) out.irons.push_back(p->hasIron(n));
     return out;
+}
+
+std::string textOf(GameLayer* hole, const std::string& name) {
+    auto* t = dynamic_cast<eng::Text*>(hole->widget(name));
+    return t ? t->getString() : "<missing>";
 }
 
 void expectSameHole(const rules::HoleSnapshot& a, const rules::HoleSnapshot& b) {
@@ -183,6 +193,9 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     ASSERT_FALSE(left.hasFreeUndo);
     ASSERT_FALSE(ProfileManager::share()->hasIron(6) && left.bag.golden == profile.golden + 1);
     const size_t moves = HoleSaveManager::share()->load()->moves.size();
+    const int scoreSoFar = GameManager::share()->getLevelTotalScore();
+    ASSERT_NE(scoreSoFar, 0) << "a first hole off par, so that a score lost on the way shows";
+    const std::string totalText = textOf(hole, "total_score");
 
     quitAndStartAgain();
     homeScreen();
@@ -210,6 +223,8 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     EXPECT_EQ(game->getLevelWinNum(), 1);
     EXPECT_EQ(game->getLevelChooseTag(), 3);
     EXPECT_EQ(LevelManager::share()->getChooseLevelId(), 4);
+    EXPECT_EQ(game->getLevelTotalScore(), scoreSoFar);
+    EXPECT_EQ(textOf(again, "total_score"), totalText) << "the hole shows the run's score so far";
     // The hole plays on and is saved again after its next move.
     ASSERT_TRUE(tapVisible("btn_heap_area"));
     frames(1);
