@@ -94,10 +94,19 @@ void GameLayer::boomSunLight(CardSprite* sun) {
 
 void GameLayer::removeSunLock(CardSprite* sun) {
     if (!sun) return;
-    const std::vector<int> glares = sun->getMyGlares();
+    // A play of the sun card has had the model lift its glare already; a burst shown by itself
+    // (the sun card still on the table) has the model lift it now. The cards show what it decided.
+    rules::Change lifted;
+    if (!model_.liftSunGlare(sun->handle(), &lifted)) {
+        const std::vector<int32_t> glares = sun->getMyGlares();
+        for (int32_t id : glares) lifted.unlocked.push_back(model_.tableHandle(id));
+    }
     for (CardSprite* card : gameCardSprites) {
-        if (card == sun || std::find(glares.begin(), glares.end(), card->getMyId()) == glares.end()) continue;
-        card->removeSunLock();
-        card->setMyCardType(CardType::NormalCard);
+        const int h = card->handle();
+        const bool reached =
+            std::find(lifted.unlocked.begin(), lifted.unlocked.end(), h) != lifted.unlocked.end() ||
+            std::any_of(lifted.retyped.begin(), lifted.retyped.end(),
+                        [h](const rules::Change::Retype& r) { return r.card == h; });
+        if (card != sun && reached && model_.onTable(h)) card->showModelCard(model_.card(h));
     }
 }

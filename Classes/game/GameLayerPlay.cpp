@@ -138,9 +138,10 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     if (!card || holeOver_) return;
     if (std::find(gameCardSprites.begin(), gameCardSprites.end(), card) == gameCardSprites.end()) return;
     if (HoleInputQueue::holdCard(*this, card) || !canTouch) return;  // a press made during a flight waits
-    const CardType type = card->getMyCardType();
-    const bool fits = compareCardSprite && compareCardSprite->canCollecctTheCardSprite(card);
-    const rules::TapKind kind = rules::tapKind(type, fits);
+    // The model decides what the tap does; the scene shows it.
+    const rules::TapKind kind = model_.tapKindOf(card->handle());
+    const bool isSun =
+        model_.onTable(card->handle()) && model_.card(card->handle()).type == CardType::SunCard;
     const rules::HoleMove move{rules::MoveKind::Tap, card->getMyId()};
     if (kind == rules::TapKind::Play && !widget("btn_compare_area")) {
         ENG_LOGW(kTag, "%s has no \"btn_compare_area\": the card cannot be played", kLayoutFile);
@@ -178,7 +179,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         undoManager.addNewOnceUndoData(card);
         tryToAddUndoDataWhenClickGameCardSuc();
         undoManager.addLastOnceCardUndoData(compareCardSprite);
-        if (type == CardType::SunCard) clickTheSunCard(card);  // its burst lifts the glare
+        if (isSun) clickTheSunCard(card);  // its burst lifts the glare
         compareCardSpriteChangeToTheCard(card);
         card->setMyTouchable(false);
         collectTheGameCardEffect(card);

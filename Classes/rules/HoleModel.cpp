@@ -410,10 +410,18 @@ void HoleModel::removeGlare(int sun) {
     }
 }
 
-bool HoleModel::canTap(int h) const {
-    if (!onTable(h)) return false;
+bool HoleModel::liftSunGlare(int sun, Change* change) {
+    if (!onTable(sun) || card(sun).type != CardType::SunCard) return false;
+    begin(change);
+    removeGlare(sun);
+    finish(change);
+    return true;
+}
+
+TapKind HoleModel::tapKindOf(int h) const {
+    if (!onTable(h)) return TapKind::Refused;
     const Card& c = card(h);
-    return c.touchable && tapKind(c.type, open_ >= 0 && fits(card(open_), c)) != TapKind::Refused;
+    return c.touchable ? tapKind(c.type, open_ >= 0 && fits(card(open_), c)) : TapKind::Refused;
 }
 
 void HoleModel::takeFromTable(int h, int action) {
@@ -433,7 +441,7 @@ bool HoleModel::tap(int h, Change* change) {
     startMove();
     Card& c = at(h);
     const CardType type = c.type;
-    const TapKind kind = tapKind(type, open_ >= 0 && fits(card(open_), c));
+    const TapKind kind = tapKindOf(h);
     if (kind == TapKind::ClubCard) {
         // The club card flies to the bag: off the table, the club into the bag.
         takeFromTable(h, 3);

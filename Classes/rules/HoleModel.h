@@ -141,7 +141,9 @@ public:
     uint64_t touchableMask() const;
     // Tableau cards still on the table, layout order.
     std::vector<int> table() const;
-    bool onTable(int handle) const { return handle < tableSize_ && ((onTable_ >> handle) & 1u); }
+    bool onTable(int handle) const {
+        return handle >= 0 && handle < tableSize_ && ((onTable_ >> handle) & 1u);
+    }
     uint64_t onTableMask() const { return onTable_; }
     int remaining() const { return static_cast<int>(__builtin_popcountll(onTable_)); }
     int tableHandle(int32_t id) const;                            // -1 when no tableau card has that id
@@ -169,8 +171,10 @@ public:
     ShotStep stepShot(bool isUndo);
 
     // ---- Checks -----------------------------------------------------------------------------------
+    // What a tap on this card does now (Refused for a card not on the table or not touchable).
+    TapKind tapKindOf(int handle) const;
     // Whether a tap on this tableau card is taken now.
-    bool canTap(int handle) const;
+    bool canTap(int handle) const { return tapKindOf(handle) != TapKind::Refused; }
     bool canDraw() const { return !heap_.empty(); }
     bool canPlayClub(int rank) const;
     // Former open cards "+5 Cards" could give back now (at most five are).
@@ -199,6 +203,11 @@ public:
     // shown, else the top heap card, becomes the open card; one undo step. False (changing
     // nothing) for a card that is not a rough on the table.
     bool clearRough(int handle);
+
+    // The burst of a sun card still on the table, shown by itself (no move): its glare is lifted
+    // from the cards it reaches, as a play of it would lift it. False (changing nothing) for a card
+    // that is not a sun card on the table.
+    bool liftSunGlare(int sun, Change* change = nullptr);
 
     // Runs the card state refresh (after dealing it has run already).
     void refresh();

@@ -186,6 +186,52 @@ TEST_F(HoleModelTest, HazardsLockAndOpenAsTheirCardsLeave) {
     }
 }
 
+// What a tap would do, asked before it is taken; a handle that names no card on the table is refused.
+TEST_F(HoleModelTest, TapKindOfEachCardAndOfHandlesOffTheTable) {
+    HoleModel m = model(deal({{1, true, {}, 6},
+                              {2, true, {}, 9},
+                              {3, true, {}, 4, CardType::GrassCard},
+                              {4, true, {}, 0, CardType::EarthKeyCard},
+                              {5, false, {6}, 4},
+                              {6, true, {}, 3, CardType::GrassCard}},
+                             5));
+    struct Case {
+        int handle;
+        TapKind kind;
+    } cases[] = {{0, TapKind::Play},
+                 {1, TapKind::Refused},
+                 {2, TapKind::Rough},
+                 {3, TapKind::Wedge},
+                 {4, TapKind::Refused} /* covered */,
+                 {5, TapKind::Refused} /* a rough that does not fit */,
+                 {-1, TapKind::Refused},
+                 {6, TapKind::Refused} /* the open card */,
+                 {99, TapKind::Refused}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.tapKindOf(c.handle), c.kind) << c.handle;
+        EXPECT_EQ(m.canTap(c.handle), c.kind != TapKind::Refused) << c.handle;
+    }
+    ASSERT_TRUE(m.tap(0));
+    EXPECT_EQ(m.tapKindOf(0), TapKind::Refused);  // played already
+}
+
+// A sun card's burst shown by itself lifts its glare as its play would, and only a sun card's does.
+TEST_F(HoleModelTest, ASunBurstByItselfLiftsTheGlareOfItsCards) {
+    HoleModel m =
+        model(deal({{1, true, {}, 6, CardType::SunCard, {2, 3}}, {2, true, {}, 4}, {3, false, {1}, 8}}, 5));
+    ASSERT_EQ(m.card(1).type, CardType::SunLockCard);
+    Change ch;
+    EXPECT_FALSE(m.liftSunGlare(1, &ch));  // not a sun card
+    EXPECT_FALSE(m.liftSunGlare(-1, &ch));
+    ASSERT_TRUE(m.liftSunGlare(0, &ch));
+    EXPECT_EQ(m.card(1).type, CardType::NormalCard);
+    EXPECT_FALSE(m.card(1).sunLight);
+    EXPECT_TRUE(m.card(1).touchable);
+    EXPECT_FALSE(m.card(2).touchable);  // still face down under the sun card
+    EXPECT_EQ(ch.unlocked.front(), 1);
+    EXPECT_TRUE(m.tap(1));
+}
+
 TEST_F(HoleModelTest, ClubCardsAndBagClubs) {
     // A normal card turning up becomes a club card once in ten (a draw of 0 to 9), only when the
     // bag does not show its club, and once per hole.
