@@ -96,6 +96,8 @@ nlohmann::json holeJson() {
         texts[name] = t ? nlohmann::json(t->getString()) : nlohmann::json(nullptr);
     }
     return {{"levelId", snap.levelId},
+            {"dealNumber", hole->dealNumber()},
+            {"practice", hole->isPractice()},
             {"par", snap.par},
             {"remaining", snap.remaining()},
             {"canTouch", snap.canTouch},

@@ -188,7 +188,9 @@ void reportFirstFrame() {
 }
 
 // For the benchmark script: with GOLF_FRAME_LOG=FILE, one line per frame shown: seconds since
-// the loop started and the process's processor seconds (all threads) so far.
+// the loop started, the process's processor seconds (all threads) so far, and the frames run and
+// the frames that came late so far (a frame runs on the interval's beat while something is due,
+// whether or not it changes the picture).
 class FrameLog {
 public:
     FrameLog() {
@@ -198,12 +200,13 @@ public:
     ~FrameLog() {
         if (file_) std::fclose(file_);
     }
-    void frame() {
+    void frame(unsigned long late) {
         if (!file_) return;
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        std::fprintf(file_, "%.6f %.6f\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9);
+        std::fprintf(file_, "%.6f %.6f %lu %lu\n", wall, static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9,
+                     eng::Director::getInstance()->getTotalFrames(), late);
         std::fflush(file_);  // the benchmark reads it while the game runs
     }
 
@@ -256,9 +259,9 @@ int runWindowed(const GameOptions& opt, GameApp& app) {
         if (opt.quitAfterScreenshot) director->end();
     });
     FrameLog frameLog;
-    loop.onFrameShown = [&frameLog] {
+    loop.onFrameShown = [&frameLog, &loop] {
         reportFirstFrame();
-        frameLog.frame();
+        frameLog.frame(loop.lateFrames());
     };
     if (!opt.screenshot.empty()) {
         const auto when =

@@ -20,6 +20,7 @@
 #include "manager/DealtHole.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/StatisticsManager.h"
 #include "manager/ThemeManager.h"
@@ -129,6 +130,7 @@ void GameLayer::onEnter() {
 
 void GameLayer::onExit() {
     if (currentLayer() == this) currentLayer() = nullptr;
+    PracticeRun::share()->leaveHole(practice_);
     StoreResults::detach(this);
     eng::Node::onExit();
 }
@@ -179,6 +181,7 @@ bool GameLayer::init() {
     initClubBagNode();
     initCardUI();
     initOtherUI();
+    showDealNumber();
     bindPlayButtons();
     initGuideMode();
     model_.setBag(shownBag());  // a guided run shows only some clubs
@@ -193,13 +196,6 @@ bool GameLayer::init() {
 
 // ---------------------------------------------------------------------------------------------
 // Deal
-
-void GameLayer::chooseDeal() {
-    const long set = GameManager::share()->takeNextDealNumber();
-    dealNumber_ = rules::isDealNumber(set) ? set : rules::drawDealNumber(rules::gameRandom());
-    random_ = rules::holeRandom(dealNumber_);
-    ENG_LOGI(kTag, "level %d: deal %ld", levelId, dealNumber_);
-}
 
 void GameLayer::initCardData() {
     auto* ds = DataSourceCSV::getInstance();
@@ -365,7 +361,10 @@ void GameLayer::initCardUI() {
     deal.rewards = rewardCards;
     // The model runs the first card state refresh as it is made; the sprites' refresh shows it.
     // It draws every chance of play from the hole's source, where the deal left it.
-    model_ = rules::HoleModel(deal, shownBag(), random_);
+    // A practice makes no club card: one would give its club to the player.
+    rules::Options options;
+    options.clubCards = practice_ == 0;
+    model_ = rules::HoleModel(deal, shownBag(), random_, options);
     initGameCardSprites();
     initCompareCardSprite();
     initHeapCardSprite();
@@ -628,7 +627,7 @@ void GameLayer::initGuideMode() {
 }
 
 void GameLayer::sendStartEvents() {
-    if (GameManager::share()->getLevelWinNum() != 0) return;
+    if (GameManager::share()->getLevelWinNum() != 0 || practice_ != 0) return;
     gameanalytics::GameAnalytics::addDesignEvent("Game:Star");
     ClientCtrl::share()->reportEvent("Game_start");
 }

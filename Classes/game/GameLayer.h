@@ -80,6 +80,9 @@ public:
     long dealNumber() const { return dealNumber_; }
     // The hole's own random source, which dealt it and draws every chance of its play.
     const rules::Random& holeRandom() const { return random_; }
+    // A finished hole's deal played again from its scorecard: it earns and records nothing.
+    bool isPractice() const { return practice_ != 0; }
+    static constexpr const char* kDealNumberName = "deal_number";
 
     // Deal.
     void initCardData();
@@ -522,11 +525,14 @@ private:
     void moveFrom(const std::string& name, const eng::Vec2& offset, float delay, float duration);
 
     // Picks the hole's deal number (the one set for it, else a new one from the game's source) and
-    // starts the hole's own source from it.
+    // starts the hole's own source from it (GameLayerDeal.cpp).
     void chooseDeal();
+    // The small "Deal N" text under the club bag, clear of every table card and the guide's banner.
+    void showDealNumber();
 
     int levelId = 0;
     long dealNumber_ = 0;
+    int practice_ = 0;      // the practice hole's number (PracticeRun); 0: a hole of the run
     rules::Random random_;  // the hole's own source: the deal and every draw in play
     rules::HoleLayout holeLayout_;
     std::unique_ptr<rules::Dealer> dealer_;  // while dealing

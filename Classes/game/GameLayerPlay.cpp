@@ -20,6 +20,7 @@
 #include "game/HoleInputQueue.h"
 #include "manager/GameManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "platform/ClientCtrl.h"
@@ -530,6 +531,13 @@ void GameLayer::openSettingBoard() {
 }
 
 void GameLayer::msgRestartCallBack(eng::Ref*) {
+    if (isPractice()) {
+        // A practice starts again on its deal; the run it left stays kept.
+        canTouch = false;
+        holeOver_ = true;
+        if (PracticeRun::share()->begin()) showHoleScene();
+        return;
+    }
     auto* game = GameManager::share();
     game->setLevelWinNum(0);
     game->setLevelTotalScore(0);

@@ -1,4 +1,4 @@
-// The saved hole: saving the hole as dealt and after every move, and continuing a saved hole by
+// The saved hole: saving the hole after every move, and continuing a saved hole by
 // dealing it again from its deal number and playing its moves again.
 #include <algorithm>
 #include <memory>
@@ -144,6 +144,11 @@ SavedCheck GameLayer::savedCheckNow() const {
 }
 
 void GameLayer::beginSavedHole() {
+    if (isPractice()) {
+        // A practice stores nothing: there is nothing of it to continue.
+        dealSandbox().reset();
+        return;
+    }
     observeMoves([this](const rules::HoleMove& move) { saveAfterMove(move); });
     dealSandbox().reset();
     if (toReplay_) return;  // played again as the scene enters

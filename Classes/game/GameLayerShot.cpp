@@ -19,6 +19,7 @@
 #include "common/ScreenKit.h"
 #include "game/GameLayer.h"
 #include "manager/GameManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "manager/StatisticsManager.h"
@@ -236,6 +237,14 @@ void GameLayer::getRewardCardEffect() {
 
 void GameLayer::playGiftEffect() {
     if (giftBoard) return;  // one gift board at a time
+    if (isPractice()) {
+        // A practice pays no gold: no gift board, and a cleared table ends as the board's close would.
+        if (isWin) {
+            GameManager::share()->pushLevelRemainCard(0);
+            playWinEffect();
+        }
+        return;
+    }
     giftBoard = eng::CSLoader::createNode(kGiftFile);
     giftBoard->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     giftBoard->setPosition(convertToNodeSpace(WIN_CENTER()));
@@ -375,5 +384,11 @@ void GameLayer::playWinEffect() {
 void GameLayer::win() {
     if (hasLeftHole) return;
     hasLeftHole = true;
+    if (isPractice()) {
+        // Back to the scorecard of the run as it was: the practice records nothing.
+        PracticeRun::share()->end();
+        showScorecardAgain();
+        return;
+    }
     showHoleResultScene();
 }

@@ -39,9 +39,24 @@ HoleVerdictLine::Place HoleVerdictLine::choose(const std::vector<eng::Rect>& car
     return {kUnderParMeter, 15.f};
 }
 
-HoleVerdictLine* HoleVerdictLine::attach(GameLayer* hole, VerdictWorker::Budget budget) {
+namespace {
+VerdictWorker::Budget& holeBudget() {
+    static VerdictWorker::Budget budget;
+    return budget;
+}
+}  // namespace
+
+void HoleVerdictLine::setBudget(const VerdictWorker::Budget& budget) {
+    holeBudget() = budget;
+}
+
+VerdictWorker::Budget HoleVerdictLine::budget() {
+    return holeBudget();
+}
+
+HoleVerdictLine* HoleVerdictLine::attach(GameLayer* hole) {
     if (!hole) return nullptr;
-    auto* line = new HoleVerdictLine(hole, budget);
+    auto* line = new HoleVerdictLine(hole, budget());
     if (!line->init()) {
         delete line;
         return nullptr;
@@ -81,6 +96,7 @@ bool HoleVerdictLine::init() {
 void HoleVerdictLine::onEnter() {
     eng::Node::onEnter();
     if (token_ == 0) token_ = hole_->observeMoves([this](const rules::HoleMove& move) { moveTaken(move); });
+    scheduleUpdate(true);
     settingChanged();
 }
 
@@ -115,7 +131,18 @@ void HoleVerdictLine::moveTaken(const rules::HoleMove& move) {
     ask();
 }
 
+void HoleVerdictLine::update(float) {
+    if (!worker_) return;
+    const rules::ClubBag& bag = hole_->model().bag();
+    if (bag.iron == askedBag_.iron && bag.golden == askedBag_.golden) return;
+    // Clubs bought (or given) in the hole: chances the last answer did not count.
+    verdict_ = rules::Verdict{};
+    show();
+    ask();
+}
+
 void HoleVerdictLine::ask() {
+    askedBag_ = hole_->model().bag();
     // Both answers known to be "cannot": nothing the player does from here (short of an undo or
     // "+5 Cards", which come back through moveTaken) can change them.
     if (verdict_.clear == rules::Outlook::Cannot && verdict_.par == rules::Outlook::Cannot) {

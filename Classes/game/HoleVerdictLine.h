@@ -6,8 +6,8 @@
 // thinking, while the player has turned verdicts off in the settings.
 //
 // A verdict of "cannot" stays true through every later play, draw and club (they only take
-// chances away), so the line keeps it without asking again; an undo or "+5 Cards" gives chances
-// back: the line then hides and asks afresh.
+// chances away), so the line keeps it without asking again; an undo, "+5 Cards" or a club that
+// joins the bag (bought in the hole) gives chances back: the line then hides and asks afresh.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +30,11 @@ public:
     static constexpr int kDepth = 900;  // over the layout, under the boards (GameLayer::kBoardDepth)
 
     // Adds the line to the hole (a child of it) and judges the hole from its first frame on.
-    static HoleVerdictLine* attach(GameLayer* hole, VerdictWorker::Budget budget = {});
+    static HoleVerdictLine* attach(GameLayer* hole);
+    // The budget of every hole's worker from now on (VerdictWorker::Budget{} unless set; runs under
+    // a slow sanitizer give it more time).
+    static void setBudget(const VerdictWorker::Budget& budget);
+    static VerdictWorker::Budget budget();
     std::string getTypeName() const override { return "HoleVerdictLine"; }
 
     // Where the line stands, in the hole's design units: the first of its places (under the par
@@ -50,6 +54,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Each frame that runs anyway (a quiet update): a bag changed without a move is asked about.
+    void update(float dt) override;
 
 private:
     explicit HoleVerdictLine(GameLayer* hole, VerdictWorker::Budget budget) : hole_(hole), budget_(budget) {}
@@ -66,4 +72,5 @@ private:
     eng::Text* text_ = nullptr;
     int token_ = 0;
     rules::Verdict verdict_;
+    rules::ClubBag askedBag_;  // the bag of the hole last asked about
 };

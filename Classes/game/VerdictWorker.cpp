@@ -1,16 +1,42 @@
 #include "game/VerdictWorker.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/MainThreadQueue.h"
 
+namespace {
+// The workers alive, for the fork handlers.
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<VerdictWorker*>& registry() {
+    static std::vector<VerdictWorker*> workers;
+    return workers;
+}
+}  // namespace
+
 VerdictWorker::VerdictWorker(Answer answer, Budget budget)
-    : budget_(budget), shared_(std::make_shared<Shared>()), thread_() {
+    : budget_(budget), shared_(std::make_shared<Shared>()) {
     shared_->answer = std::move(answer);
-    thread_ = std::thread([this] { run(); });
+    static std::once_flag handlers;
+    std::call_once(handlers, [] { pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild); });
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        registry().push_back(this);
+    }
+    thread_ = std::make_unique<std::thread>([this] { run(); });
 }
 
 VerdictWorker::~VerdictWorker() {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        std::erase(registry(), this);
+    }
     shared_->alive = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -19,7 +45,38 @@ VerdictWorker::~VerdictWorker() {
         cancel_.store(true);
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_) thread_->join();
+}
+
+void VerdictWorker::beforeFork() {
+    registryMutex().lock();
+    for (VerdictWorker* w : registry()) {
+        {
+            std::lock_guard<std::mutex> lock(w->mutex_);
+            w->again_ = w->working_;
+            w->cancel_.store(true);
+        }
+        w->busy_.lock();  // the search has stopped; its question waits for afterwards
+        w->mutex_.lock();
+    }
+}
+
+void VerdictWorker::afterForkInParent() {
+    for (VerdictWorker* w : registry()) {
+        w->mutex_.unlock();
+        w->busy_.unlock();
+    }
+    registryMutex().unlock();
+}
+
+void VerdictWorker::afterForkInChild() {
+    for (VerdictWorker* w : registry()) {
+        w->mutex_.unlock();
+        w->busy_.unlock();
+        // Its thread is not in this process: nothing to join, nothing to answer.
+        static_cast<void>(w->thread_.release());
+    }
+    registryMutex().unlock();
 }
 
 void VerdictWorker::ask(const rules::HoleModel& now, int par) {
@@ -57,7 +114,11 @@ void VerdictWorker::run() {
             q = std::move(*next_);
             next_.reset();
             cancel_.store(false);
+            working_ = q.generation;
         }
+        // Everything that allocates, frees or posts happens while busy_ is held, so that a fork
+        // (which waits for busy_) never copies this thread's allocator or queue locks held.
+        std::unique_lock<std::mutex> busy(busy_);
         ++begun_;
         rules::SearchLimits limits;
         limits.nodeBudget = budget_.nodes;
@@ -65,12 +126,23 @@ void VerdictWorker::run() {
         limits.cancel = &cancel_;
         const rules::Verdict verdict = rules::judgeHole(q.model, q.par, limits);
         if (verdict.cancelled) {
-            ++cancelled_;
-            continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (again_ == q.generation) {
+                // Stopped for a fork, not by a newer question: taken up again (unless one came).
+                again_ = 0;
+                --begun_;
+                if (!next_) next_ = std::move(q);
+            } else {
+                ++cancelled_;
+            }
+        } else {
+            ++answered_;
+            eng::MainThreadQueue::instance().post([shared = shared_, generation = q.generation, verdict] {
+                if (shared->alive && shared->generation == generation && shared->answer)
+                    shared->answer(verdict);
+            });
         }
-        ++answered_;
-        eng::MainThreadQueue::instance().post([shared = shared_, generation = q.generation, verdict] {
-            if (shared->alive && shared->generation == generation && shared->answer) shared->answer(verdict);
-        });
+        q = Question{};
+        busy.unlock();
     }
 }

@@ -8,6 +8,11 @@
 // few hundred positions, and its answer, if one is already on its way, is dropped: only the
 // answer to the latest question is ever delivered. Nothing here waits on the worker except the
 // destructor, which cancels first.
+//
+// A fork() of the process (pthread_atfork) first stops every worker's search at a point where it
+// holds no lock of its own, of the queue or of the allocator, and takes it up again in the parent;
+// in the child the worker's thread does not exist: questions are taken and never answered there,
+// and the worker is left to the child's exit.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -62,6 +67,9 @@ private:
     };
 
     void run();
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
 
     Budget budget_;
     std::shared_ptr<Shared> shared_;
@@ -70,6 +78,9 @@ private:
     std::optional<Question> next_;
     bool quit_ = false;
     std::atomic<bool> cancel_{false};
+    uint64_t working_ = 0;  // under mutex_: the question last taken up
+    uint64_t again_ = 0;    // under mutex_: the question a fork stopped, to be taken up again
+    std::mutex busy_;       // held by the thread while it searches and posts
     std::atomic<int> begun_{0}, cancelled_{0}, answered_{0};
-    std::thread thread_;  // last: starts once everything above is made
+    std::unique_ptr<std::thread> thread_;  // last: starts once everything above is made
 };

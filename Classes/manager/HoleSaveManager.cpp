@@ -9,6 +9,7 @@
 #include "manager/LevelManager.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
+#include "manager/StatisticsManager.h"
 
 namespace {
 const char* const kTag = "resume";
@@ -106,6 +107,9 @@ void HoleSaveManager::restoreRun(const SavedRun& r) {
         game->pushLevelPar(r.pars[i]);
     }
     for (int cards : r.cardsLeft) game->pushLevelRemainCard(cards);
+    // The score so far, as the scorecard counted it after each finished hole (the hole's total and
+    // its par meter's stars stand on it).
+    game->setLevelTotalScore(StatisticsManager::courseScore(r.pars, r.cardsLeft));
     game->setLevelWinNum(r.holeIndex);
     game->setIsGuideMode(r.guided);
     game->setIsRestart(false);

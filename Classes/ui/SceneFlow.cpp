@@ -64,6 +64,10 @@ void showHoleResultScene() {
     eng::Director::getInstance()->replaceScene(ScoreLayer::createScene());
 }
 
+void showScorecardAgain() {
+    eng::Director::getInstance()->replaceScene(ScoreLayer::createReviewScene());
+}
+
 eng::Node* createTipBoard(TipType type) {
     return TipBoard::create(type);
 }

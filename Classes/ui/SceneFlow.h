@@ -23,6 +23,9 @@ void showHomeScene();
 void showHoleScene();
 // Replaces the running scene with the hole result scene (the hole just played, or a restart).
 void showHoleResultScene();
+// Replaces the running scene with the scorecard of the run as it stands, recording nothing (after
+// a practice of a finished hole's deal).
+void showScorecardAgain();
 // The hole scene registers how it is built; showHoleScene logs and stays put while none is set.
 void setHoleSceneFactory(std::function<eng::Scene*()> factory);
 void setHomeSceneFactory(std::function<eng::Scene*()> factory);

@@ -25,6 +25,7 @@
 #include "manager/GameManager.h"
 #include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
 #include "manager/SaveTransaction.h"
 #include "manager/StatisticsManager.h"
@@ -117,6 +118,12 @@ eng::Scene* ScoreLayer::createScene() {
     return scene;
 }
 
+eng::Scene* ScoreLayer::createReviewScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = eng::createRef<ScoreLayer>(true, true)) scene->addChild(layer);
+    return scene;
+}
+
 ScoreLayer* ScoreLayer::create(bool afterHole) {
     return eng::createRef<ScoreLayer>(afterHole);
 }
@@ -126,6 +133,10 @@ ScoreLayer::~ScoreLayer() {
 }
 
 bool ScoreLayer::init(bool afterHole) {
+    return init(afterHole, false);
+}
+
+bool ScoreLayer::init(bool afterHole, bool review) {
     setName("ScoreLayer");
     auto* game = GameManager::share();
     if (game->getIsRestart()) {
@@ -136,6 +147,7 @@ bool ScoreLayer::init(bool afterHole) {
         return true;
     }
     afterHole_ = afterHole;
+    review_ = afterHole && review;
     courseScore_ = 0;
     starResult_ = 0;
     okEnabled_ = true;
@@ -157,9 +169,9 @@ bool ScoreLayer::init(bool afterHole) {
     {
         // A hole result (at the last hole, the course end) is stored whole or not at all.
         std::optional<SaveTransaction> save;
-        if (afterHole_) save.emplace("hole result");
-        if (afterHole_) StatisticsManager::share()->recordHoleResult();
-        if (afterHole_) HoleSaveManager::share()->forget();  // the hole is over: nothing to continue
+        if (records()) save.emplace("hole result");
+        if (records()) StatisticsManager::share()->recordHoleResult();
+        if (records()) HoleSaveManager::share()->forget();  // the hole is over: nothing to continue
         initInfo();
         if (save && !save->commit()) setText(rootNode_, "gold_num", ProfileManager::share()->getGold());
     }
@@ -167,12 +179,15 @@ bool ScoreLayer::init(bool afterHole) {
     CSBHelper::registerButton(
         rootNode_, "Button_ok",
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { btnOkCallBack(sender, type); });
+    if (afterHole_) addDealAgainButton();
     playAppearEffect();
     return true;
 }
 
 void ScoreLayer::initInfo() {
     auto* game = GameManager::share();
+    // The board over a practice hole: the run it left, which has no hole in play.
+    const bool practising = !afterHole_ && PracticeRun::share()->inPractice();
     const std::vector<int> pars = game->getLevelParVector();
     const std::vector<int> cards = game->getLevelRemainCardVector();
     const int n = static_cast<int>(pars.size());
@@ -204,11 +219,11 @@ void ScoreLayer::initInfo() {
                 setText(row, "score_text", format("+%d", kOverParCap), kOverPar);
                 courseScore_ += kOverParCap;
             }
-            if (afterHole_) {
+            if (records()) {
                 reportTutorialHole();
                 if (i + 1 == n) judgeCoursePass();
             }
-        } else if (i == p && !afterHole_) {
+        } else if (i == p && !afterHole_ && !practising) {
             // The hole in progress, from the cards still on the table.
             // The hole in play counts as the finished ones do: at most +5.
             const int left = game->getCurLevelTempRemainCard();
@@ -222,7 +237,7 @@ void ScoreLayer::initInfo() {
         }
     }
 
-    if (afterHole_ && p >= 1 && p <= kRows)
+    if (records() && p >= 1 && p <= kRows)
         animateFinishedHole(CSBHelper::seekNodeByName(rootNode_, format("hole_%d", p)));
 
     setText(rootNode_, "course_cards_text", format("%d", cardsTotal));
@@ -245,7 +260,7 @@ void ScoreLayer::initInfo() {
         setText(rootNode_, "cur_hole", format("%d", p));
         game->setLevelTotalScore(s);
     } else {
-        setText(rootNode_, "cur_hole", format("%d", p + 1));
+        setText(rootNode_, "cur_hole", format("%d", practising ? p : p + 1));
     }
 
     if (n < kRows) {
@@ -267,7 +282,10 @@ void ScoreLayer::initInfo() {
                 w->setPositionX(w->getPositionX() + shift);
     }
 
-    if (!afterHole_) {
+    if (practising) {
+        // Over a practice of the hole last finished: the run as it stands, no hole in play.
+        setText(rootNode_, "hole_complete_text", format("Practice of hole %d of %d", std::max(p, 1), n));
+    } else if (!afterHole_) {
         // Over a hole still in play: that hole is in play, and the verdict is of the holes done.
         setText(rootNode_, "hole_complete_text", format("Hole %d of %d in play", std::min(p + 1, n), n));
         if (p < 1) setText(rootNode_, "the_hole_result", "No hole finished yet", kEven);
@@ -279,7 +297,7 @@ void ScoreLayer::initInfo() {
     setText(rootNode_, "total_hole", format("/%d", n));
 
     initStar();
-    if (afterHole_) sendTheLevelInfo();
+    if (records()) sendTheLevelInfo();
 }
 
 void ScoreLayer::animateFinishedHole(eng::Node* row) {
@@ -300,7 +318,7 @@ void ScoreLayer::animateFinishedHole(eng::Node* row) {
 
 void ScoreLayer::reportTutorialHole() {
     auto* game = GameManager::share();
-    if (tutorialReported_ || !afterHole_ || !game->getIsGuideMode() ||
+    if (tutorialReported_ || !records() || !game->getIsGuideMode() ||
         LevelManager::share()->getCurPassLevel() != 0)
         return;
     tutorialReported_ = true;
@@ -369,8 +387,8 @@ void ScoreLayer::initStar() {
 
     const int n = static_cast<int>(game->getLevelParVector().size());
     const int p = static_cast<int>(game->getLevelRemainCardVector().size());
-    if (afterHole_ && n > 0 && p == n && s < 1) {
-        starResult_ = s <= t3 ? 3 : (s <= t2 ? 2 : 1);
+    if (afterHole_ && n > 0 && p == n && s < 1) starResult_ = s <= t3 ? 3 : (s <= t2 ? 2 : 1);
+    if (records() && n > 0 && p == n && s < 1) {
         if (LevelManager::share()->getIsCurrentGameChallenge()) {
             refreshChallengeDate();
         } else {
@@ -451,7 +469,7 @@ std::string ScoreLayer::levelInfoUrl(const std::string& base, int levelId, int c
 }
 
 void ScoreLayer::sendTheLevelInfo() {
-    if (!afterHole_) return;
+    if (!records()) return;
     auto* game = GameManager::share();
     const CSVRow& level = DataSourceCSV::getInstance()
                               ->selectTable(LevelManager::kLevelTable)

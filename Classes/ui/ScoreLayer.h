@@ -11,6 +11,9 @@
 //   as a board    (create(false) added over the hole, after the hole pushed the cards still on the
 //                 table as the temporary remain card): the hole in progress shows in grey; nothing
 //                 is recorded; OK removes the board and posts "msgCanTouch".
+//   again         (createReviewScene, after a practice of the finished hole's deal): the card of
+//                 the after-hole mode as it stands, with nothing recorded or sent again.
+// After a hole (and again), "Play this deal again" starts a practice of the hole just finished.
 //
 // A layer made while a restart of the course run is pending clears the restart flag and stays
 // empty. The layer listens to "msgUpdateScoreGold" (the rating gift) until it is destroyed.
@@ -41,9 +44,13 @@ public:
 
     // A scene holding an after-hole layer.
     static eng::Scene* createScene();
+    // A scene holding an after-hole layer that records nothing (the run's card once more).
+    static eng::Scene* createReviewScene();
     // The layer in after-hole mode (true) or board mode (false); null when building fails.
     static ScoreLayer* create(bool afterHole);
     bool init(bool afterHole);
+    bool init(bool afterHole, bool review);
+    static constexpr const char* kDealAgainName = "Button_deal_again";
     ~ScoreLayer() override;
     std::string getTypeName() const override { return "ScoreLayer"; }
 
@@ -60,6 +67,8 @@ public:
     void refreshChallengeDate();
 
     void btnOkCallBack(eng::Ref* sender, eng::Widget::TouchEventType type);
+    // "Play this deal again": the practice of the hole just finished (ScoreLayerPractice.cpp).
+    void btnDealAgainCallBack();
     void msgUpdateScoreGoldCallBack(eng::Ref* sender);
 
     // The statistics address for a hole: `base` (host and port) followed by "/?game_name=...".
@@ -79,6 +88,7 @@ public:
     bool isWatchingBestLine() const { return watching_; }
 
     bool isAfterHole() const { return afterHole_; }
+    bool isReview() const { return review_; }
     bool isBuilt() const { return rootNode_ != nullptr; }
     int getCourseScore() const { return courseScore_; }
     int getStarResult() const { return starResult_; }
@@ -90,9 +100,13 @@ private:
     void animateFinishedHole(eng::Node* row);
     void reportTutorialHole();
     void judgeCoursePass();
+    // After-hole mode, the first time: the hole's result is stored and reported.
+    bool records() const { return afterHole_ && !review_; }
+    void addDealAgainButton();
 
     eng::Node* rootNode_ = nullptr;
     bool afterHole_ = true;
+    bool review_ = false;
     int courseScore_ = 0;
     int starResult_ = 0;
     bool okEnabled_ = false;

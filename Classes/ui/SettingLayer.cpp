@@ -56,6 +56,7 @@ bool SettingLayer::init() {
         kit::onClick(rootNode_, "Button_verdicts", [this] { btnVerdictsCallBack(nullptr); });
         showVerdictChoice();
     }
+    addDealsToggle();
     return true;
 }
 

@@ -40,6 +40,9 @@ public:
     // OK and close: the slider's volume applied and stored, "msgRemoveBoard" posted.
     void btnOkCallBack(eng::Ref* sender);
     void btnContactUsCallBack(eng::Ref* sender);
+    // "Only deals that can be cleared": on / off, stored at once (SettingDeals.cpp).
+    static constexpr const char* kOnlyClearableName = "Button_only_clearable";
+    void btnOnlyClearableCallBack();
     // Turns the hole's verdict line on or off (stored at once).
     void btnVerdictsCallBack(eng::Ref* sender);
 
@@ -48,6 +51,8 @@ private:
     bool init() override;
     eng::ListView* buildList(const char* name, bool face, eng::Sprite*& marker);
     void moveMarker(bool face, int id);
+    void addDealsToggle();
+    void showOnlyClearable();
     void showVerdictChoice();
 
     eng::Node* rootNode_ = nullptr;
@@ -56,6 +61,7 @@ private:
     eng::Sprite* faceMarker_ = nullptr;
     eng::Sprite* backMarker_ = nullptr;
     eng::Slider* slider_ = nullptr;
+    eng::Button* onlyClearable_ = nullptr;
     eng::Button* verdictButton_ = nullptr;
     bool closed_ = false;
 };

@@ -2,8 +2,10 @@
 # Measures the desktop game in a real window under Xvfb. For each window size (1280x720 and
 # 2560x1440):
 #   - the deal: processor time (ms, all threads) from the first dealt frame to the last, the
-#     frames shown per second during it and the frames that came late (more than 1.5 frame
-#     intervals after the one before),
+#     frames run per second during it (a frame runs on the interval's beat while anything is due;
+#     one that changes nothing is not drawn again) and the frames that came late (more than half
+#     an interval after they were due, as the game's frame loop counts them; 0 for a game that
+#     does not log them), and the frames drawn per second,
 #   - a hole at rest (course 4): processor use (% of one core) and wake-ups per second over
 #     IDLE_SECONDS, once the deal has settled,
 #   - one heap draw (the Space key, which clicks the heap button): processor time (ms) over the
@@ -117,11 +119,12 @@ hole_run() {
         # The deal: the first run of frames after the first one that follow each other at the
         # frame rate (a gap of more than 0.1 s ends it).
         awk -v k="$size" 'NR == 1 {next}
-             NR == 2 {w0 = $1; c0 = $2; wl = $1; cl = $2; n = 0; late = 0; next}
-             !done && $1 - wl < 0.1 {if ($1 - wl > 1.5 / 60) late++; wl = $1; cl = $2; n++; next}
+             NR == 2 {w0 = $1; c0 = $2; f0 = $3; l0 = $4; wl = $1; cl = $2; fl = $3; ll = $4; n = 0; next}
+             !done && $1 - wl < 0.1 {wl = $1; cl = $2; fl = $3; ll = $4; n++; next}
              {done = 1}
-             END {if (n > 0) printf "deal-%s %.1f\ndeal-fps-%s %.1f\ndeal-late-%s %d\n", k, (cl - c0) * 1000,
-                                    k, n / (wl - w0), k, late}' "$log" >> "$out"
+             END {if (n > 0) printf "deal-%s %.1f\ndeal-shown-%s %.1f\ndeal-fps-%s %.1f\ndeal-late-%s %d\n",
+                                    k, (cl - c0) * 1000, k, n / (wl - w0), k, (fl - f0) / (wl - w0), k, ll - l0}' \
+            "$log" >> "$out"
     fi
 }
 
@@ -140,7 +143,7 @@ for bi in "${!bins[@]}"; do
     echo "== ${bins[$bi]} (medians of $RUNS runs)"
     for size in $SIZES; do
         echo "$size: deal $(fig "$bi" "deal-$size") ms CPU at $(fig "$bi" "deal-fps-$size") frames/s" \
-            "($(fig "$bi" "deal-late-$size") late frames);" \
+            "($(fig "$bi" "deal-late-$size") late; $(fig "$bi" "deal-shown-$size") drawn a second);" \
             "heap draw $(fig "$bi" "click-$size") ms CPU net of idle"
         echo "$size: hole at rest $(fig "$bi" "idle-$size-cpu") % of a core," \
             "$(fig "$bi" "idle-$size-wakes") wake-ups/s; guided hole $(fig "$bi" "guided-$size-cpu") %," \

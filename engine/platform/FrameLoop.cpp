@@ -29,6 +29,10 @@ double FrameLoop::cadenceStep(double sinceCadence, double interval) {
     return sinceCadence + 0.0005 >= interval && sinceCadence < 2 * interval ? interval : sinceCadence;
 }
 
+bool FrameLoop::isLate(double sinceCadence, double plannedWait, double interval) {
+    return !std::isinf(plannedWait) && sinceCadence > std::max(plannedWait, interval) + 0.5 * interval;
+}
+
 void FrameLoop::at(Clock::time_point t, std::function<void()> fn) {
     alarms_.push_back(Alarm{t, std::move(fn)});
 }
@@ -38,6 +42,7 @@ void FrameLoop::tick(Clock::time_point now) {
     const double interval = director->getAnimationInterval();
     const double dt = frameDelta(seconds(now - last_), planned_, interval);
     last_ = now;
+    if (isLate(seconds(now - cadence_), planned_, interval)) ++late_;
     cadence_ += std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(cadenceStep(seconds(now - cadence_), interval)));
     const unsigned long drawn = director->getDrawnFrames();

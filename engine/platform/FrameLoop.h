@@ -37,6 +37,13 @@ public:
     // How far the cadence moves at a frame shown sinceCadence after its last step: one interval
     // while frames follow each other (late by less than an interval), else up to the frame.
     static double cadenceStep(double sinceCadence, double interval);
+    // Whether a frame run sinceCadence after the last frame's beat came late: more than half an
+    // interval after it was due (the wait planned, at least an interval). A frame that ends a
+    // sleep with nothing due (plannedWait infinite) is never late.
+    static bool isLate(double sinceCadence, double plannedWait, double interval);
+    // Frames that came late since the loop began (a frame that took too long, or a wake-up the
+    // system gave late); for the benchmarks.
+    unsigned long lateFrames() const { return late_; }
 
 private:
     void tick(Clock::time_point now);
@@ -44,6 +51,7 @@ private:
     Clock::time_point last_{};
     Clock::time_point cadence_{};  // when the last frame was due on the interval's beat
     double planned_ = 0;           // seconds the last wait was planned for (from the last frame)
+    unsigned long late_ = 0;
     struct Alarm {
         Clock::time_point when;
         std::function<void()> fn;

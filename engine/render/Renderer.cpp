@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "base/Log.h"
 #include "render/SoftwareRaster.h"
@@ -461,10 +462,14 @@ void Renderer::findDirty() {
     for (; j < m; ++j) mark(last_[j]);
     if (!any) return;
     // Runs of marked tiles along each row, a run grown downwards while the row below has the
-    // same run.
-    std::vector<SDL_Rect> open;  // runs of the row above, still growing
+    // same run; `open` holds the runs of the row above, still growing. (The lists are kept
+    // between frames, so that a frame allocates none.)
+    std::vector<SDL_Rect>& open = rowsOpen_;
+    std::vector<SDL_Rect>& runs = rowRuns_;
+    std::vector<SDL_Rect>& next = rowsNext_;
+    open.clear();
     for (int ty = 0; ty <= rows; ++ty) {
-        std::vector<SDL_Rect> runs;
+        runs.clear();
         if (ty < rows) {
             const unsigned char* row = tiles_.data() + static_cast<ptrdiff_t>(ty) * cols;
             for (int tx = 0; tx < cols;) {
@@ -478,7 +483,7 @@ void Renderer::findDirty() {
                 tx = end;
             }
         }
-        std::vector<SDL_Rect> next;
+        next.clear();
         for (SDL_Rect& r : runs) {
             auto it = std::find_if(open.begin(), open.end(),
                                    [&](const SDL_Rect& o) { return o.x == r.x && o.w == r.w; });
@@ -548,32 +553,112 @@ bool Renderer::coversWhole(const SDL_Rect& d) const {
            minY <= static_cast<float>(d.y - 1) && maxY >= static_cast<float>(d.y + d.h + 1);
 }
 
+// Draws the part r of the output from quad `start` on: over the still layer's pixels of it (which
+// show the quads below `start`), or from the clear colour when start is 0. The layer keeps r as it
+// stands once the first `keepAt` quads are drawn.
+void Renderer::drawPart(const SDL_Rect& r, size_t start, size_t keepAt) {
+    if (start > 0) {
+        base_.restore(surface_, r);
+    } else if (!coversWhole(r)) {
+        SDL_Rect fill = r;
+        SDL_FillRect(surface_, &fill, SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a));
+    }
+    const int rx0 = r.x, ry0 = r.y, rx1 = r.x + r.w, ry1 = r.y + r.h;
+    for (size_t k = start; k < frame_.size(); ++k) {
+        if (k == keepAt) base_.store(surface_, r, k);
+        const Recorded& q = frame_[k];
+        if (q.bounds[2] <= rx0 || q.bounds[0] >= rx1 || q.bounds[3] <= ry0 || q.bounds[1] >= ry1) continue;
+        const int clip[4] = {std::max(q.clip[0], rx0), std::max(q.clip[1], ry0), std::min(q.clip[2], rx1),
+                             std::min(q.clip[3], ry1)};
+        rasterise(q, clip);
+        ++rasterised_;
+    }
+    if (keepAt == frame_.size()) base_.store(surface_, r, keepAt);
+}
+
+// Each tile of the still layer keeps the output as the quads below the first one that changed
+// there drew it: still quads above a quad that moves elsewhere (a heap of cards over the table
+// while a card shakes on the far side) are kept too. A tile held deeper than what stayed the same
+// over it since the last frame is dropped; a part drawn again starts from the pixels its tiles
+// hold and keeps them as deep as they now stay the same.
 void Renderer::redrawDirty() {
-    const Uint32 clear = SDL_MapRGBA(surface_->format, clear_.r, clear_.g, clear_.b, clear_.a);
-    for (const SDL_Rect& d : dirty_) {
-        // Where the still layer holds the rectangle: its pixels, then only the quads above it.
-        // Elsewhere the rectangle is drawn whole, and the layer keeps it as it stands once the
-        // still quads are drawn.
-        const bool restored = baseValid_ && base_.holds(d);
-        if (restored)
-            base_.restore(surface_, d);
-        else if (!coversWhole(d))
-            SDL_FillRect(surface_, &d, clear);
-        bool keep = baseValid_ && !restored;
-        const int rx0 = d.x, ry0 = d.y, rx1 = d.x + d.w, ry1 = d.y + d.h;
-        for (size_t k = restored ? baseLen_ : 0; k < frame_.size(); ++k) {
-            if (keep && k == baseLen_) {
-                base_.store(surface_, d);
-                keep = false;
+    rasterised_ = 0;
+    if (!baseValid_) {
+        for (const SDL_Rect& d : dirty_) drawPart(d, 0, std::numeric_limits<size_t>::max());
+        return;
+    }
+    const size_t n = frame_.size(), m = last_.size();
+    const int cols = base_.columns(), rows = base_.rows();
+    // still_[tile]: the first quad touching the tile, in this frame or at the same place in the
+    // last, that is not the same in both (n: none).
+    still_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), n);
+    const auto mark = [&](const int b[4], size_t k) {
+        if (b[0] >= b[2] || b[1] >= b[3]) return;
+        for (int ty = b[1] / kTile; ty <= (b[3] - 1) / kTile && ty < rows; ++ty)
+            for (int tx = b[0] / kTile; tx <= (b[2] - 1) / kTile && tx < cols; ++tx) {
+                size_t& s =
+                    still_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)];
+                s = std::min(s, k);
             }
-            const Recorded& q = frame_[k];
-            if (q.bounds[2] <= rx0 || q.bounds[0] >= rx1 || q.bounds[3] <= ry0 || q.bounds[1] >= ry1)
-                continue;
-            const int clip[4] = {std::max(q.clip[0], rx0), std::max(q.clip[1], ry0), std::min(q.clip[2], rx1),
-                                 std::min(q.clip[3], ry1)};
-            rasterise(q, clip);
+    };
+    for (size_t k = baseLen_; k < std::max(n, m); ++k) {
+        if (k < n && k < m && frame_[k].sameAs(last_[k])) continue;
+        if (k < n) mark(frame_[k].bounds, k);
+        if (k < m) mark(last_[k].bounds, k);
+    }
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < cols; ++tx) {
+            const long held = base_.depthAt(tx, ty);
+            if (held >= 0 &&
+                static_cast<size_t>(held) >
+                    still_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)])
+                base_.drop(tx, ty);
         }
-        if (keep && frame_.size() == baseLen_) base_.store(surface_, d);
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    // A tile starts where its held pixels stop (0 when none) and is kept as deep as it stays the
+    // same, when that is deeper.
+    const auto startOf = [&](int tx, int ty) {
+        const long held = base_.depthAt(tx, ty);
+        return held >= 0 ? static_cast<size_t>(held) : 0;
+    };
+    const auto keepOf = [&](int tx, int ty) {
+        const size_t s =
+            still_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)];
+        const long held = base_.depthAt(tx, ty);
+        return held >= 0 && static_cast<size_t>(held) >= s ? kNone : s;
+    };
+    for (const SDL_Rect& d : dirty_) {
+        // The rectangle in parts of tiles alike in both: runs along each tile row, grown downwards
+        // while the row below has the same run.
+        open_.clear();
+        const int tx0 = d.x / kTile, tx1 = (d.x + d.w - 1) / kTile;
+        const int ty0 = d.y / kTile, ty1 = (d.y + d.h - 1) / kTile;
+        const auto pixels = [&](int t0, int t1, int u0, int u1) {
+            const int x0 = std::max(t0 * kTile, d.x), y0 = std::max(u0 * kTile, d.y);
+            return SDL_Rect{x0, y0, std::min((t1 + 1) * kTile, d.x + d.w) - x0,
+                            std::min((u1 + 1) * kTile, d.y + d.h) - y0};
+        };
+        for (int ty = ty0; ty <= ty1 + 1; ++ty) {
+            next_.clear();
+            for (int tx = tx0; ty <= ty1 && tx <= tx1;) {
+                const size_t start = startOf(tx, ty), keep = keepOf(tx, ty);
+                int end = tx + 1;
+                while (end <= tx1 && startOf(end, ty) == start && keepOf(end, ty) == keep) ++end;
+                Run run{tx, end - 1, ty, ty, start, keep};
+                auto it = std::find_if(open_.begin(), open_.end(), [&](const Run& o) {
+                    return o.tx0 == run.tx0 && o.tx1 == run.tx1 && o.start == start && o.keep == keep;
+                });
+                if (it != open_.end()) {
+                    run.ty0 = it->ty0;
+                    open_.erase(it);
+                }
+                next_.push_back(run);
+                tx = end;
+            }
+            for (const Run& done : open_)
+                drawPart(pixels(done.tx0, done.tx1, done.ty0, done.ty1), done.start, done.keep);
+            open_.swap(next_);
+        }
     }
 }
 

@@ -70,9 +70,11 @@ public:
     // A retained renderer keeps the quads at the bottom of the frame that stay the same while
     // others above them change (the table under moving cards) in a layer of its own, filled tile
     // by tile as those tiles are drawn: the parts drawn again where it holds them start from that
-    // layer and draw only the quads above it. These say how many quads the layer holds (0: none)
-    // and how many tiles of it are kept, and give its memory back (a window at rest does; the
-    // layer is made again when it pays).
+    // layer and draw only the quads above it. A tile holds more than those where more stays the
+    // same: every quad below the first that changed there (a heap of cards over the table while
+    // a card moves elsewhere). These say how many quads the layer holds everywhere it holds a
+    // tile (0: none) and how many tiles of it are kept, and give its memory back (a window at rest
+    // does; the layer is made again when it pays).
     size_t cachedBaseQuads() const { return baseValid_ ? baseLen_ : 0; }
     size_t cachedBaseTiles() const { return baseValid_ ? base_.heldTiles() : 0; }
     void releaseCaches();
@@ -118,6 +120,9 @@ public:
     SDL_Surface* surface() const { return surface_; }
     // Number of quads drawn since beginFrame (for tests and benchmarks).
     size_t quadCount() const { return quads_; }
+    // A retained renderer's last frame: how many times a quad was rasterised into the parts
+    // drawn again (for tests and benchmarks).
+    size_t rasterisedQuads() const { return rasterised_; }
     // Pictures uploaded to this renderer and still alive (always 0 for the software renderer,
     // which reads pictures where they are).
     size_t uploadedCount() const { return uploads_.size(); }
@@ -157,9 +162,20 @@ private:
     void findDirty();
     void updateBase();
     void redrawDirty();
+    void drawPart(const SDL_Rect& r, size_t start, size_t keepAt);
     bool coversWhole(const SDL_Rect& d) const;
-    StillLayer base_;  // where it holds them, the output's pixels with only the first baseLen_ quads drawn
+    // Parts of a dirty rectangle being gathered: tiles tx0..tx1 of rows ty0..ty1.
+    struct Run {
+        int tx0, tx1, ty0, ty1;
+        size_t start, keep;
+    };
+    std::vector<Run> open_, next_;
+    std::vector<SDL_Rect> rowsOpen_, rowRuns_, rowsNext_;  // findDirty's, kept between frames
+    std::vector<size_t> still_;                            // of each tile of the output, this frame
+    StillLayer
+        base_;  // where it holds them, the output's pixels with the quads below the first that changed there
     size_t baseLen_ = 0;
+    size_t rasterised_ = 0;
     bool baseValid_ = false;
     size_t lastPrefix_ = 0;  // quads at the start of the last frame the same as the frame before
     bool retained_ = false;

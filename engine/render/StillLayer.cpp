@@ -39,6 +39,7 @@ bool StillLayer::resize(int w, int h, int tile) {
     cols_ = (w + tile - 1) / tile;
     rows_ = (h + tile - 1) / tile;
     tiles_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_), 0);
+    depth_.assign(tiles_.size(), 0);
     return true;
 }
 
@@ -64,7 +65,13 @@ bool StillLayer::holds(const SDL_Rect& r) const {
     return true;
 }
 
-void StillLayer::store(const SDL_Surface* from, const SDL_Rect& r) {
+void StillLayer::drop(int tx, int ty) {
+    unsigned char& t = tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols_) + static_cast<size_t>(tx)];
+    if (t) --held_;
+    t = 0;
+}
+
+void StillLayer::store(const SDL_Surface* from, const SDL_Rect& r, size_t depth) {
     if (!pixels_ || !from || from->w != w_ || from->h != h_) return;
     const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
     const int x1 = std::min(r.x + r.w, w_), y1 = std::min(r.y + r.h, h_);
@@ -83,10 +90,10 @@ void StillLayer::store(const SDL_Surface* from, const SDL_Rect& r) {
         if (!covered(ty, y0, y1, h_)) continue;
         for (int tx = x0 / tile_; tx <= (x1 - 1) / tile_; ++tx) {
             if (!covered(tx, x0, x1, w_)) continue;
-            unsigned char& t =
-                tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols_) + static_cast<size_t>(tx)];
-            if (!t) ++held_;
-            t = 1;
+            const size_t at = static_cast<size_t>(ty) * static_cast<size_t>(cols_) + static_cast<size_t>(tx);
+            if (!tiles_[at]) ++held_;
+            tiles_[at] = 1;
+            depth_[at] = depth;
         }
     }
 }

@@ -33,8 +33,17 @@ public:
     // Whether every tile that `r` touches is held.
     bool holds(const SDL_Rect& r) const;
     // Copies r's pixels (inside the output) from `from` (of the output's size) and holds the
-    // tiles r covers wholly or up to the output's edge. r is to be tile-aligned.
-    void store(const SDL_Surface* from, const SDL_Rect& r);
+    // tiles r covers wholly or up to the output's edge, as the first `depth` quads of the frame
+    // drew them. r is to be tile-aligned.
+    void store(const SDL_Surface* from, const SDL_Rect& r, size_t depth = 0);
+    // Tile (tx, ty): how many quads its held pixels show (-1: not held); drop() holds it no more.
+    long depthAt(int tx, int ty) const {
+        const size_t t = static_cast<size_t>(ty) * static_cast<size_t>(cols_) + static_cast<size_t>(tx);
+        return tiles_[t] ? static_cast<long>(depth_[t]) : -1;
+    }
+    void drop(int tx, int ty);
+    int columns() const { return cols_; }
+    int rows() const { return rows_; }
     // Copies r's pixels held into `to`.
     void restore(SDL_Surface* to, const SDL_Rect& r) const;
     size_t heldTiles() const { return held_; }
@@ -45,6 +54,7 @@ private:
     size_t bytes_ = 0;
     int w_ = 0, h_ = 0, tile_ = 1, cols_ = 0, rows_ = 0;
     std::vector<unsigned char> tiles_;  // 1: held
+    std::vector<size_t> depth_;         // of each tile held
     size_t held_ = 0;
 };
 

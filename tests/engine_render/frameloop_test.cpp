@@ -201,6 +201,12 @@ TEST(FrameLoopTiming, WaitAndFrameTime) {
                           Case{0, 1.9 * iv, iv}, Case{0, 2 * iv, 2 * iv}, Case{0, 3.5, 3.5}}) {
         EXPECT_NEAR(FrameLoop::cadenceStep(c.since, iv), c.want, 1e-9) << c.since;
     }
+    // Late: more than half an interval after the frame was due; a frame after a sleep with
+    // nothing due never is.
+    for (const Case& c : {Case{0, iv, 0}, Case{0, 1.4 * iv, 0}, Case{0, 1.6 * iv, 1}, Case{0, 3 * iv, 1},
+                          Case{2, 2.005, 0}, Case{2, 2.02, 1}, Case{kInf, 30, 0}}) {
+        EXPECT_EQ(FrameLoop::isLate(c.since, c.until, iv), c.want != 0) << c.until << " " << c.since;
+    }
 }
 
 TEST(KeyNames, ParseAsTheKeyboardSendsThem) {

@@ -290,3 +290,35 @@ TEST_F(RasterPaths, RetainedFramesOverAnOpaqueBackgroundEqualThePlainRenderer) {
         }
     }
 }
+
+// Still quads above one that moves elsewhere (a heap of cards over the table while a card
+// shakes on its far side) are kept in the still layer too: over a card flying above the heap only
+// the quads from the flying one up are drawn again, and every frame equals the frame drawn whole,
+// also once the shaking card comes over the heap and the layer has to let go of it there.
+TEST_F(RasterPaths, StillQuadsAboveAMoveElsewhereAreKept) {
+    auto pics = pictures();
+    const Color4B white(255, 255, 255, 255);
+    std::vector<Quad> all{Quad{1, -20, -20, 240, 170, 0.f, white, BlendMode::Alpha},
+                          Quad{0, 10, 10, 30, 30, 0.f, white, BlendMode::Alpha}};  // shakes
+    for (int i = 0; i < 20; ++i)
+        all.push_back(Quad{i % 3 == 2 ? 0 : 2, 120.f + static_cast<float>(i), 50, 40, 40, 0.f, white,
+                           BlendMode::Alpha});
+    all.push_back(Quad{0, 125, 60, 30, 30, 0.f, Color4B(255, 255, 255, 200), BlendMode::Alpha});  // flies
+    SurfaceTarget kept(SDL_PIXELFORMAT_ARGB8888);
+    int light = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        all[1].x = 10.f + static_cast<float>(frame % 3);
+        if (frame >= 20) all[1].x = 100.f + static_cast<float>(frame);  // over the heap now
+        all.back().x += 0.6f, all.back().y += 0.3f;
+        draw(*kept.r, all, pics);
+        if (frame >= 4 && frame < 20) light += kept.r->rasterisedQuads() <= 4;
+        SurfaceTarget fresh(SDL_PIXELFORMAT_ARGB8888);
+        draw(*fresh.r, all, pics);
+        ASSERT_EQ(differing(pixels(*kept.r), pixels(*fresh.r)), 0u);
+    }
+    // Over tiles the layer holds the heap's 20 quads are not drawn again: in most frames only the
+    // flying and the shaking quad are (a frame whose flying quad reaches a tile not yet held draws
+    // that tile whole).
+    EXPECT_GE(light, 12);
+}

@@ -14,6 +14,7 @@ namespace {
 class MoveCrashTest : public PlayFixture {
 protected:
     std::string storePath() const { return (dir_ / "store.sqlite").string(); }
+    CrashSweepResult sweep(const std::function<void()>& move) { return sweepCrashes(storePath(), move); }
     static std::vector<rules::HoleMove> savedMoves() {
         const std::optional<SavedHole> hole = HoleSaveManager::share()->load();
         return hole ? hole->moves : std::vector<rules::HoleMove>{};
@@ -33,7 +34,7 @@ protected:
 TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
     STTimeManager::share()->setCurrentTime(1700000000);
     ProfileManager::share()->setUndoNum(3);
-    // No verdict thread: a child forked while it runs may inherit a lock it holds.
+    // No verdict thread: a child forked while it thinks may inherit a lock it holds.
     VerdictSetting::setShown(false);
     std::vector<Row> rows = row({1, 2, 3, 4, 5, 6, 7, 8});
     addBlockers(rows);
@@ -76,7 +77,7 @@ TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
         eng::UserDefault::getInstance()->close();
         std::filesystem::copy_file(storePath(), storePath() + ".kept",
                                    std::filesystem::copy_options::overwrite_existing);
-        const CrashSweepResult r = sweepCrashes(storePath(), c.move);
+        const CrashSweepResult r = sweep(c.move);
         EXPECT_TRUE(r.faults.empty()) << ::testing::PrintToString(r.faults);
         EXPECT_GT(r.crashPoints, 0);
         EXPECT_GT(r.foundBefore, 0);
@@ -106,7 +107,7 @@ TEST_F(MoveCrashTest, AMoveAndItsSavedHoleAreStoredTogetherOrNotAtAll) {
     wait(1.f);
     const int gold = profile->getGoldNum();
     const size_t moves = savedMoves().size();
-    const CrashSweepResult r = sweepCrashes(storePath(), [hole] { hole->btnAddCardCallBack(); });
+    const CrashSweepResult r = sweep([hole] { hole->btnAddCardCallBack(); });
     EXPECT_TRUE(r.faults.empty()) << ::testing::PrintToString(r.faults);
     EXPECT_GT(r.foundBefore, 0);
     std::printf("[ kill points ] +5 Cards: %d, before %d, after %d\n", r.crashPoints, r.foundBefore,

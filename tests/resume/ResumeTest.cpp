@@ -17,16 +17,20 @@
 #include "driver/ScriptDriver.h"
 #include "game/GameLayer.h"
 #include "launch/GameApp.h"
+#include "manager/DailyChallengeManage.h"
 #include "manager/GameManager.h"
 #include "manager/HoleSaveManager.h"
 #include "manager/LevelManager.h"
+#include "manager/PracticeRun.h"
 #include "manager/ProfileManager.h"
+#include "manager/StatisticsManager.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/HomeLayer.h"
 #include "ui/SceneFlow.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -110,6 +114,9 @@ protected:
         EXPECT_TRUE(LevelManager::share()->startCourseFromMap(4));
         auto* game = GameManager::share();
         game->pushLevelRemainCard(cardsLeft);
+        // The score so far, as the scorecard leaves it after the first hole.
+        game->setLevelTotalScore(
+            StatisticsManager::courseScore(game->getLevelParVector(), game->getLevelRemainCardVector()));
         CHOOSE_LEVEL_ID = game->getNextLevelId();
         showHoleScene();
         return settledHole();
@@ -134,6 +141,11 @@ Profile profileNow() {
     Profile out{p->getGoldNum(), p->getGoldIronNum(), p->getUndoNum(), {}};
     for (int n = 2; n <= 9; ++n) out.irons.push_back(p->hasIron(n));
     return out;
+}
+
+std::string textOf(GameLayer* hole, const std::string& name) {
+    auto* t = dynamic_cast<eng::Text*>(hole->widget(name));
+    return t ? t->getString() : "<missing>";
 }
 
 void expectSameHole(const rules::HoleSnapshot& a, const rules::HoleSnapshot& b) {
@@ -181,6 +193,9 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     ASSERT_FALSE(left.hasFreeUndo);
     ASSERT_FALSE(ProfileManager::share()->hasIron(6) && left.bag.golden == profile.golden + 1);
     const size_t moves = HoleSaveManager::share()->load()->moves.size();
+    const int scoreSoFar = GameManager::share()->getLevelTotalScore();
+    ASSERT_NE(scoreSoFar, 0) << "a first hole off par, so that a score lost on the way shows";
+    const std::string totalText = textOf(hole, "total_score");
 
     quitAndStartAgain();
     homeScreen();
@@ -208,6 +223,8 @@ TEST_F(ResumeTest, AHoleLeftMidWayContinuesAsItWasLeftWithItsCourseRun) {
     EXPECT_EQ(game->getLevelWinNum(), 1);
     EXPECT_EQ(game->getLevelChooseTag(), 3);
     EXPECT_EQ(LevelManager::share()->getChooseLevelId(), 4);
+    EXPECT_EQ(game->getLevelTotalScore(), scoreSoFar);
+    EXPECT_EQ(textOf(again, "total_score"), totalText) << "the hole shows the run's score so far";
     // The hole plays on and is saved again after its next move.
     ASSERT_TRUE(tapVisible("btn_heap_area"));
     frames(1);
@@ -221,6 +238,18 @@ TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
     ASSERT_TRUE(tapVisible("btn_heap_area"));
     ASSERT_NE(settledHole(), nullptr);
     const std::string course4 = storedHole();
+
+    // A practice of that deal (as a scorecard offers it) is never saved and replaces nothing.
+    ASSERT_TRUE(PracticeRun::share()->begin());
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    ASSERT_TRUE(GameLayer::current()->isPractice());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tapVisible("btn_heap_area"));
+        ASSERT_NE(settledHole(), nullptr);
+    }
+    EXPECT_EQ(storedHole(), course4);
+    PracticeRun::share()->end();
 
     // Course 5 opened and left untouched: course 4 is still the one to continue.
     quitAndStartAgain();
@@ -244,6 +273,33 @@ TEST_F(ResumeTest, AnotherHoleReplacesTheSavedHoleOnlyOnceItIsPlayed) {
     ASSERT_TRUE(now);
     EXPECT_EQ(now->label(), "Course 5, Hole 1");
     EXPECT_EQ(now->moves.size(), 1u);
+}
+
+TEST_F(ResumeTest, ADailyHoleContinuesInItsDailyRun) {
+    srand48(13);
+    LevelManager::share()->setCurPassLevel(8);
+    auto* daily = DailyChallengeManage::share();
+    daily->setChallengeData(2026, 12, 23);
+    ASSERT_TRUE(LevelManager::share()->startDailyCourse(2));
+    daily->setPlayLevel(2);
+    showHoleScene();
+    ASSERT_NE(settledHole(), nullptr);
+    ASSERT_TRUE(tapVisible("btn_heap_area"));
+    ASSERT_NE(settledHole(), nullptr);
+    const rules::HoleSnapshot left = GameLayer::current()->snapshot();
+
+    quitAndStartAgain();
+    homeScreen();
+    auto* button = dynamic_cast<eng::Button*>(eng::ScriptDriver::findVisible("Button_continue"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleText(), "Continue: Daily 2, Hole 1");
+    ASSERT_TRUE(tapVisible("Button_continue"));
+    frames(1);
+    ASSERT_NE(GameLayer::current(), nullptr);
+    expectSameHole(GameLayer::current()->snapshot(), left);
+    EXPECT_TRUE(LevelManager::share()->getIsCurrentGameChallenge());
+    EXPECT_EQ(DailyChallengeManage::share()->getPlayLevel(), 2);
+    EXPECT_EQ(GameManager::share()->getLevelChooseTag(), 2);
 }
 
 // The very first hole of a new player: the guided run of course 1, whose script holds the heap back.

@@ -4,6 +4,7 @@
 #include "audio/Audio.h"
 #include "base/UserDefault.h"
 #include "driver/ScriptDriver.h"
+#include "manager/PracticeRun.h"
 #include "platform/NetTime.h"
 #include "ui/ScoreLayer.h"
 
@@ -176,4 +177,43 @@ TEST_F(HoleEndTest, GoldenRewardOpensTheGiftAndClosingItEndsTheHole) {
     EXPECT_EQ(std::find(children.begin(), children.end(), gift), children.end()) << "the board has faded out";
     wait(2.5f);
     EXPECT_TRUE(atHoleResult());
+}
+
+// The same golden reward in a practice of the hole's deal: no gift, no gold, and the end leads back
+// to the run's scorecard with the run as it was.
+TEST_F(HoleEndTest, APracticeEarnsNoGiftAndEndsOnTheRunsScorecardAsItWas) {
+    GameLayer* first = hole(7, 3);
+    const long number = first->dealNumber();
+    const std::vector<int> ids = GameManager::share()->getLevelIdVector();
+    ProfileManager::share()->setGold(300);
+    ASSERT_TRUE(PracticeRun::share()->begin());
+    eng::Director::getInstance()->replaceScene(GameLayer::createScene());
+    frames(1);
+    wait(1.5f);
+    GameLayer* h = GameLayer::current();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(h->isPractice());
+    EXPECT_EQ(h->dealNumber(), number);
+    run(h, std::string(22, 'p'));
+    ASSERT_EQ(h->snapshot().rewardNum, 3);
+    clearTable(h);
+    h->setWin(true);
+    const int saves = NetTime::cloudSaveRequestCount();
+    h->setShootCounters(0, 0);
+    h->getRewardCardEffect();
+    h->refreshShootLoadingBar(false);
+    wait(3.f);
+    EXPECT_EQ(h->getGiftBoard(), nullptr);
+    EXPECT_EQ(ProfileManager::share()->getGoldNum(), 300);
+    EXPECT_EQ(NetTime::cloudSaveRequestCount(), saves);
+    ASSERT_NE(h->getWinEffect(), nullptr) << "the hole ends as after the gift";
+    wait(4.f);
+    ASSERT_TRUE(atHoleResult());
+    auto* card = dynamic_cast<ScoreLayer*>(eng::ScriptDriver::findVisible("ScoreLayer"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isReview());
+    EXPECT_FALSE(PracticeRun::share()->inPractice());
+    EXPECT_TRUE(GameManager::share()->getLevelRemainCardVector().empty())
+        << "the run's hole is still to play";
+    EXPECT_EQ(GameManager::share()->getLevelIdVector(), ids);
 }

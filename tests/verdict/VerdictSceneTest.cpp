@@ -21,12 +21,21 @@ const std::string kBoth = std::string(HoleVerdictLine::kCannotClear) + "\n" + Ho
 
 class VerdictSceneTest : public PlayFixture {
 protected:
+    // Room for every search of these holes to run to its end, under the thread sanitizer too.
+    void SetUp() override {
+        PlayFixture::SetUp();
+        HoleVerdictLine::setBudget({.nodes = 3000000, .time = std::chrono::seconds(20)});
+    }
+    void TearDown() override {
+        HoleVerdictLine::setBudget({});
+        PlayFixture::TearDown();
+    }
     static HoleVerdictLine* line(GameLayer* hole) { return childOf<HoleVerdictLine>(hole); }
 
-    // Runs frames, giving the worker real time, until `done` (at most 10 s).
+    // Runs frames, giving the worker real time, until `done` (at most 30 s).
     template <typename F>
     static bool frameUntil(F done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             frames(1);
             if (done()) return true;
@@ -100,6 +109,17 @@ TEST_F(VerdictSceneTest, ACardThatShowsCanEndTheHopeAndAnUndoBringsItBack) {
         if (eng::Node* w = hole->widget(widget); w && w->isVisible()) {
             EXPECT_FALSE(box.intersectsRect(w->getWorldBoundingBox())) << widget;
         }
+
+    // Golden clubs bought in the hole reach the Queen: hope is back without a move.
+    ProfileManager::share()->setGoldIron(3);
+    eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
+    frames(1);
+    EXPECT_EQ(l->shownText(), "");
+    ASSERT_TRUE(answered(l, l->worker()->counts().begun));
+    EXPECT_EQ(l->shownText(), "");
+    ProfileManager::share()->setGoldIron(1);
+    eng::NotificationCenter::getInstance()->postNotification("msgUpdateGameClub");
+    ASSERT_TRUE(frameUntil([l] { return !l->shownText().empty(); }));
 
     const int before = l->worker()->counts().answered;
     ASSERT_TRUE(tap("btn_undo"));

@@ -1,6 +1,8 @@
 // The verdict worker's thread: a new question stops the one in progress, only the latest answer
 // comes back, on the main thread, and the worker goes away promptly while it is thinking.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -117,6 +119,43 @@ TEST_F(VerdictWorkerTest, AQuestionCutShortByItsTimeIsAnsweredWithoutAClaim) {
     EXPECT_FALSE(answers[0].settled);
     EXPECT_EQ(answers[0].clear, Outlook::Likely);
     EXPECT_EQ(answers[0].par, Outlook::Likely);
+}
+
+// Waits for a child for at most 10 s; true when it exited with 0.
+bool childEndsWell(pid_t pid) {
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(VerdictWorkerTest, ForksWhileThinkingLeaveChildrenThatWorkAndAParentThatStillAnswers) {
+    std::vector<Verdict> answers;
+    VerdictWorker worker([&answers](const Verdict& v) { answers.push_back(v); },
+                         {.nodes = 200000, .time = 1h});
+    worker.ask(stuck(24, 8), 0);
+    ASSERT_TRUE(drainUntil([&] { return worker.counts().begun == 1; }));
+    for (int round = 0; round < 60; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The child: the worker's thread is not here; asking and allocating must not hang.
+            worker.ask(stuck(6, 2), 4);
+            std::vector<HoleModel> many(100, stuck(20, 4));
+            _exit(many.size() == 100 ? 0 : 1);
+        }
+        ASSERT_TRUE(childEndsWell(pid)) << "round " << round;
+        std::this_thread::sleep_for(2ms);  // the search goes on meanwhile
+    }
+    // The question each fork stopped is taken up again and answered here.
+    ASSERT_TRUE(drainUntil([&] { return !answers.empty(); }, 60s));
+    EXPECT_EQ(worker.counts().cancelled, 0);
 }
 
 }  // namespace
