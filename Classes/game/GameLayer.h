@@ -545,6 +545,8 @@ private:
     // once the card's flight lands) or an undo put back (taken back, in the undo's own store
     // writes). The bag panel shows what the profile holds.
     void followClubCards(const rules::Change& change);
+    // A card a tap took off the table shows the model's touch and area.
+    void showPlayedCard(CardSprite* card) const;
     static CardSprite* spriteOfHandle(const std::vector<CardSprite*>& among, int handle);
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;

@@ -160,7 +160,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         refreshScore();
         refreshShootLoadingBar(false);
         refreshGameCardSpriteCardState();
-        card->setMyTouchable(false);
+        showPlayedCard(card);
         card->setVisible(false);
         runGuideIfGuided();
         playSound(kPlaceSound);
@@ -181,7 +181,7 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
         undoManager.addLastOnceCardUndoData(compareCardSprite);
         if (isSun) clickTheSunCard(card);  // its burst lifts the glare
         compareCardSpriteChangeToTheCard(card);
-        card->setMyTouchable(false);
+        showPlayedCard(card);
         collectTheGameCardEffect(card);
         refreshScore();
         refreshShootLoadingBar(false);
@@ -196,6 +196,17 @@ void GameLayer::msgClickGameCardSpriteCallBack(eng::Ref* sender) {
     }
     refreshUndoShadow();
     moveTaken(move);
+}
+
+void GameLayer::showPlayedCard(CardSprite* card) const {
+    // A card the model took off the table: its touch and area as the model has them now.
+    const int h = card->handle();
+    if (h >= 0 && h < model_.tableSize() && !model_.onTable(h)) {
+        card->setMyTouchable(model_.card(h).touchable);
+        card->setMyCardArea(model_.card(h).area);
+    } else {
+        card->setMyTouchable(false);
+    }
 }
 
 bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const CardSprite* card) {
