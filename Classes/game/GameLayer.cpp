@@ -509,8 +509,13 @@ void GameLayer::initOtherUI() {
     auto* profile = ProfileManager::share();
     setText(rootNode, "card_num", std::to_string(heapCards.size()));
     const int holes = std::max<int>(1, static_cast<int>(gm->getLevelIdVector().size()));
+    // A practice plays the hole just finished again: the run shows as it stood before that hole.
+    std::vector<int> cardsLeft = gm->getLevelRemainCardVector();
+    const bool practised = practice_ != 0 && !cardsLeft.empty();
+    if (practised) cardsLeft.pop_back();
+    const int holeShown = static_cast<int>(cardsLeft.size()) + 1;
     setText(rootNode, "cur_hole_text",
-            std::to_string(gm->getLevelWinNum() + 1) + "/" + std::to_string(holes));
+            std::to_string(practised ? holeShown : gm->getLevelWinNum() + 1) + "/" + std::to_string(holes));
     setText(rootNode, "gold_num", profile->getGold());
     setText(rootNode, "gold_club_num", profile->getGoldIron());
     setText(rootNode, "fill_bag_gold_club", profile->getGoldIron());
@@ -519,7 +524,8 @@ void GameLayer::initOtherUI() {
     for (int i = 10; i <= std::min(12, par + 6); ++i)
         CSBHelper::setChildVisible(rootNode, "Sprite_" + std::to_string(i) + "_bottom", true);
 
-    const int total = gm->getLevelTotalScore();
+    const int total = practised ? StatisticsManager::courseScore(gm->getLevelParVector(), cardsLeft)
+                                : gm->getLevelTotalScore();
     if (total > 0) {
         setText(rootNode, "total_score", signedText(total), eng::Color4B(255, 0, 0, 255));
     } else if (total < 0) {

@@ -192,6 +192,13 @@ TEST_F(DealsTest, APracticeOfTheFinishedHoleDealsItAgainAndChangesNothingStored)
         auto* label = dynamic_cast<eng::Text*>(eng::ScriptDriver::findVisible(GameLayer::kDealNumberName));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), "Practice \xC2\xB7 Deal " + std::to_string(number));
+        // The run shows as it stood before the hole practised: its first hole, an even score.
+        auto* total = dynamic_cast<eng::Text*>(eng::ScriptDriver::findVisible("total_score"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->getString(), "E");
+        auto* hole = dynamic_cast<eng::Text*>(eng::ScriptDriver::findVisible("cur_hole_text"));
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->getString(), "1/" + std::to_string(run.pars.size()));
         if (round == 0) {
             frames(90);
             // The scorecard over the practice shows the run it left, with no hole in play.
