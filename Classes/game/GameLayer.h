@@ -547,6 +547,9 @@ private:
     void followClubCards(const rules::Change& change);
     // A card a tap took off the table shows the model's touch and area.
     void showPlayedCard(CardSprite* card) const;
+    // Whether the model has this card touchable on the table and passing the collect rule against
+    // the card the open card sprite shows (the previous one while a draw is under way).
+    bool fitsOpenSprite(const CardSprite* card) const;
     static CardSprite* spriteOfHandle(const std::vector<CardSprite*>& among, int handle);
     // The clubs the bag shows and the golden clubs left.
     rules::ClubBag shownBag() const;

@@ -39,9 +39,19 @@ void addTipSprite(eng::Node* parent) {
 
 }  // namespace
 
+bool GameLayer::fitsOpenSprite(const CardSprite* card) const {
+    if (!card || !compareCardSprite) return false;
+    const int h = card->handle();
+    if (!model_.onTable(h) || !model_.card(h).touchable) return false;
+    // The open card as the model has it; a club the model did not take shows its own face.
+    const int open = compareCardSprite->handle();
+    const bool modelled = open >= 0 && open < static_cast<int>(model_.cards().size());
+    return rules::canCollect(modelled ? model_.gameCard(open) : GameCard(*compareCardSprite),
+                             model_.gameCard(h));
+}
+
 bool GameLayer::isCardPlayableNow(const CardSprite* card) const {
-    return card && compareCardSprite && card->getMyTouchable() &&
-           compareCardSprite->canCollecctTheCardSprite(card);
+    return fitsOpenSprite(card);
 }
 
 bool GameLayer::hasTouchCard() const {

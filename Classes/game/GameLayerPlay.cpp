@@ -309,10 +309,10 @@ void GameLayer::btnHeapAreaCallBack() {
 }
 
 void GameLayer::checkCardCanMove() {
-    if (!compareCardSprite) return;
+    // Called before the drawn card turns up: the open card sprite still shows the card the
+    // player could have played on.
     for (CardSprite* card : gameCardSprites)
-        if (card->getMyTouchable() && compareCardSprite->canCollecctTheCardSprite(card))
-            card->runAction(STShock::create(0.3f));
+        if (fitsOpenSprite(card)) card->runAction(STShock::create(0.3f));
 }
 
 void GameLayer::flipCard(bool partOfStep) {

@@ -16,10 +16,10 @@ void tapNode(const eng::Node* node) {
     eng::ScriptDriver::tapAt(box.getMidX(), box.getMidY());
 }
 
+// The model decides: a wedge or a club card is taken whatever the open card, any other card must
+// fit it.
 bool playable(const GameLayer* hole, const CardSprite* card) {
-    const CardType t = card->getMyCardType();
-    if (t == CardType::EarthKeyCard || t == CardType::ClubCard) return true;
-    return hole->openSprite() && hole->openSprite()->canCollecctTheCardSprite(card);
+    return hole->model().canTap(card->handle());
 }
 
 // A player taps a card where it shows: its centre must not lie under a card drawn above it.
