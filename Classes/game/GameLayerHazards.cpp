@@ -26,10 +26,15 @@ void GameLayer::clickTheGrassCard(CardSprite* card) {
     undoManager.addNewOnceUndoData(card);
     undoManager.addLastOnceCardUndoData(spent);
 
-    // The rough is cleared now, so a second tap cannot spend another card on it; its grass goes
-    // when the spent card turns over it.
-    card->setMyCardType(CardType::NormalCard);
-    card->setMyTouchable(true);
+    // The model clears the rough (a tap has had it do so already; a call of its own asks it now),
+    // so a second tap cannot spend another card on it. The card shows the model's kind and touch;
+    // its grass goes when the spent card turns over it.
+    const int h = card->handle();
+    if (model_.onTable(h)) {
+        if (model_.card(h).type == CardType::GrassCard) model_.clearRough(h);
+        card->setMyCardType(model_.card(h).type);
+        card->setMyTouchable(model_.card(h).touchable);
+    }
 
     if (spent) {
         const eng::Vec2 at = card->getPosition();
@@ -55,9 +60,6 @@ void GameLayer::clickTheGrassCard(CardSprite* card) {
     }
 
     // The new open card is the model's: a former open card coming back, else the top heap card.
-    // (A tap has had the model clear the rough already; a call of its own asks the model now.)
-    const int h = card->handle();
-    if (h >= 0 && h < model_.tableSize() && model_.card(h).type == CardType::GrassCard) model_.clearRough(h);
     CardSprite* former = spriteOfHandle(collectCardSprites, model_.open());
     if (former && former != spent) {
         undoManager.addLastOnceCardUndoData(former);
