@@ -55,6 +55,13 @@ float distance(const eng::Vec2& a, const eng::Vec2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The area the model gives a card the scene shows (a club the model did not take keeps the one the
+// scene would give it).
+CardArea modelArea(const rules::HoleModel& model, const CardSprite* card, CardArea otherwise) {
+    const int h = card->handle();
+    return h >= 0 && h < static_cast<int>(model.cards().size()) ? model.card(h).area : otherwise;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -226,11 +233,11 @@ bool GameLayer::eraseCardSpriteVector(std::vector<CardSprite*>& list, const Card
 void GameLayer::compareCardSpriteChangeToTheCard(CardSprite* card) {
     const int raise = model_.addCardTimes >= 1 ? 5 * model_.addCardTimes : 0;
     if (compareCardSprite && compareCardSprite != card) {
-        compareCardSprite->setMyCardArea(CardArea::CollectArea);
+        compareCardSprite->setMyCardArea(modelArea(model_, compareCardSprite, CardArea::CollectArea));
         collectCardSprites.push_back(compareCardSprite);
         compareCardSprite->setLocalZOrder(300 + static_cast<int>(collectCardSprites.size()) + raise);
     }
-    card->setMyCardArea(CardArea::CompareArea);
+    card->setMyCardArea(modelArea(model_, card, CardArea::CompareArea));
     card->setLocalZOrder(400 + raise);
     compareCardSprite = card;
 }
@@ -328,7 +335,11 @@ void GameLayer::flipCard(bool partOfStep) {
     }
     heapCardSprites.pop_back();
     compareCardSpriteChangeToTheCard(top);
-    top->open();
+    const int h = top->handle();
+    if (h < 0 || h >= static_cast<int>(model_.cards().size()) || model_.card(h).faceUp)
+        top->open();  // face up as the model has it
+    else
+        top->close();
     top->runAction(eng::Sequence::create({eng::MoveTo::create(0.3f, c), eng::DelayTime::create(0.1f),
                                           eng::CallFunc::create([this] { canDrawHeap = true; })}));
     setText(rootNode, "card_num", std::to_string(heapCardSprites.size()));
