@@ -63,10 +63,18 @@ inline int64_t toFixed(float v) {
     return static_cast<int64_t>(x >= 0 ? x + 0.5 : x - 0.5);
 }
 
+// A texel coordinate as a texel index within [lo, hi]; clamped before the conversion, since a
+// picture drawn hugely scaled puts it far beyond what an int holds (and NaN gives lo).
+inline int texelIndex(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
+
 // The texel row an upright row of pixels reads.
 inline const uint32_t* texelRow(const Source& s, float ty) {
     return reinterpret_cast<const uint32_t*>(
-        s.pixels + static_cast<ptrdiff_t>(std::clamp(static_cast<int>(ty), s.minY, s.maxY)) * s.pitch);
+        s.pixels + static_cast<ptrdiff_t>(texelIndex(ty, s.minY, s.maxY)) * s.pitch);
 }
 
 // 0..255 as 0..256, so that "* w >> 8" stands for "* w / 255" (within one step).
@@ -631,7 +639,7 @@ void drawQuad(SDL_Surface* target, const PixelRect& clip, SDL_Surface* picture, 
             const float ty = sy1 - va * sh;
             uint8_t* dst = at + static_cast<ptrdiff_t>(y) * target->pitch;
             if (copy || gatherOnce) {
-                const int texelRowNow = std::clamp(static_cast<int>(ty), s.minY, s.maxY);
+                const int texelRowNow = texelIndex(ty, s.minY, s.maxY);
                 const bool repeat = texelRowNow == lastTexelRow && (gatherOnce || y == lastY + 1);
                 lastTexelRow = texelRowNow, lastY = y;
                 if (copy && repeat) {
