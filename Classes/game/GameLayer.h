@@ -200,6 +200,8 @@ private:
     // The bag panel's buttons in their owned or missing looks and the fill-bag price.
     void showIronOwned(int n);
     void showIronMissing(int n);
+    // The bag's iron buttons as the profile owns them; counts the missing ones.
+    void showProfileIrons();
     void bindGoldenButtons();
     void refreshGoldenClubTexts();
     void refreshFillBag();

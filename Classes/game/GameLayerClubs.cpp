@@ -124,16 +124,8 @@ void GameLayer::refreshFillBag() {
     CSBHelper::setChildVisible(rootNode, "fill_bag_gold_panel", !all);
 }
 
-void GameLayer::bindClubBag() {
+void GameLayer::showProfileIrons() {
     auto* profile = ProfileManager::share();
-    auto* nc = eng::NotificationCenter::getInstance();
-    nc->addObserver(
-        this, [this](eng::Ref* o) { msgPopTheBagCallBack(o); }, "msgUseClubOfBag");
-    nc->addObserver(
-        this, [this](eng::Ref* o) { msgBuyClubCallBack(o); }, "msgBuyClub");
-    nc->addObserver(
-        this, [this](eng::Ref* o) { msgUpdateClub(o); }, "msgUpdateGameClub");
-
     missingIronNum = 0;
     for (int n = 2; n <= 9; ++n) {
         if (profile->hasIron(n)) {
@@ -143,6 +135,18 @@ void GameLayer::bindClubBag() {
             ++missingIronNum;
         }
     }
+}
+
+void GameLayer::bindClubBag() {
+    auto* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgPopTheBagCallBack(o); }, "msgUseClubOfBag");
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgBuyClubCallBack(o); }, "msgBuyClub");
+    nc->addObserver(
+        this, [this](eng::Ref* o) { msgUpdateClub(o); }, "msgUpdateGameClub");
+
+    showProfileIrons();
     bindGoldenButtons();
     if (eng::Button* fill = bagButton("fill_bag_button"))
         fill->addClickEventListener([this](eng::Ref* sender) { msgFillBagCallBack(sender); });

@@ -234,16 +234,7 @@ bool GameLayer::replayMove(const rules::HoleMove& move) {
 }
 
 void GameLayer::showProfileBag() {
-    auto* profile = ProfileManager::share();
-    missingIronNum = 0;
-    for (int n = 2; n <= 9; ++n) {
-        if (profile->hasIron(n)) {
-            showIronOwned(n);
-        } else {
-            showIronMissing(n);
-            ++missingIronNum;
-        }
-    }
+    showProfileIrons();
     if (clubBagNode) clubBagNode->initClub();
     bindGoldenButtons();
     refreshGoldenClubTexts();

@@ -16,10 +16,7 @@ uint64_t bit(int i) {
 
 // Face-up tableau cards still on the table.
 uint64_t upOnTable(const Model& m) {
-    uint64_t up = 0;
-    for (int i = 0; i < m.tableSize(); ++i)
-        if (m.card(i).faceUp) up |= bit(i);
-    return up & m.onTableMask();
+    return m.faceUpMask() & m.onTableMask();
 }
 
 bool hasType(const Model& m, CardType type) {

@@ -90,16 +90,9 @@ namespace {
 
 using Model = rules::HoleModel;
 
-uint64_t bit(int i) {
-    return uint64_t{1} << i;
-}
-
 // Face-up tableau cards still on the table.
 uint64_t upOnTable(const Model& m) {
-    uint64_t up = 0;
-    for (int i = 0; i < m.tableSize(); ++i)
-        if (m.card(i).faceUp) up |= bit(i);
-    return up & m.onTableMask();
+    return m.faceUpMask() & m.onTableMask();
 }
 
 // The house player: sees the face-up cards and plays the move that opens the longest run among
